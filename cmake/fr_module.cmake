@@ -1,0 +1,55 @@
+# Helpers that every module and test folder uses, so warnings, include paths and sanitizers
+# are set in one place.
+#
+#   fr_module(fr_core SOURCES a.cpp b.cpp DEPS fr_math PRIVATE_DEPS nlohmann_json::nlohmann_json)
+#   fr_test(test_core SOURCES test_world.cpp DEPS fr_core)
+#   fr_bench(bench_core SOURCES bench_frame.cpp DEPS fr_core)
+
+set(FR_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Werror -Wno-missing-field-initializers)
+
+function(fr_apply_common target)
+  target_compile_options(${target} PRIVATE ${FR_WARNINGS})
+  if(FR_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+function(fr_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  fr_apply_common(${name})
+  if(FR_SANITIZE)
+    target_link_options(${name} PUBLIC -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+function(fr_executable name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  fr_apply_common(${name})
+endfunction()
+
+function(fr_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  find_package(GTest REQUIRED)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE FR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                             FR_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  fr_apply_common(${name})
+  include(GoogleTest)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 300)
+endfunction()
+
+function(fr_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  fr_apply_common(${name})
+endfunction()
