@@ -1,0 +1,468 @@
+#include "platform/core/prefs.hpp"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.hpp"
+#include "platform/core/text_format.hpp"
+
+// Sections: float text · reading and validating the file · moving a damaged file aside ·
+// atomic durable writes · the store's operations · the current store.
+
+namespace fr {
+namespace {
+
+using Json = nlohmann::json;
+
+std::string errno_text(int err) { return std::strerror(err); }
+
+// ---- float text -------------------------------------------------------------------------------
+
+/// Shortest exact text of a float. NaNs carry their bits ("nan:0x7fc00000") so that payload and
+/// sign survive the round trip too.
+std::string float_text(float v) {
+    if (std::isnan(v)) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "nan:0x%08x", static_cast<unsigned>(std::bit_cast<std::uint32_t>(v)));
+        return buf;
+    }
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+std::optional<float> parse_float_text(std::string_view s) {
+    if (s.starts_with("nan:0x")) {
+        std::uint32_t bits = 0;
+        const char* first = s.data() + 6;
+        const char* last = s.data() + s.size();
+        auto res = std::from_chars(first, last, bits, 16);
+        if (res.ec != std::errc() || res.ptr != last || last - first != 8) return std::nullopt;
+        float v = std::bit_cast<float>(bits);
+        if (!std::isnan(v)) return std::nullopt;
+        return v;
+    }
+    float v = 0;
+    auto res = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+bool same_value(const PrefValue& a, const PrefValue& b) {
+    if (a.index() != b.index()) return false;
+    if (auto fa = std::get_if<float>(&a))
+        return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    return a == b;
+}
+
+// ---- reading and validating the file -----------------------------------------------------------
+
+struct LoadResult {
+    std::map<std::string, PrefValue, std::less<>> values;
+    std::string problem;  // empty when the file was fine
+};
+
+std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+/// One entry's value, or a description of what is wrong with it.
+std::variant<PrefValue, std::string> parse_entry(const Json& e) {
+    if (!e.is_object()) return std::string("is not an object");
+    for (auto it = e.begin(); it != e.end(); ++it)
+        if (it.key() != "type" && it.key() != "value") return "has an unknown member " + in_quotes(it.key());
+    auto type = e.find("type");
+    auto value = e.find("value");
+    if (type == e.end() || !type->is_string()) return std::string("has no \"type\" string");
+    if (value == e.end()) return std::string("has no \"value\"");
+    const std::string& t = type->get_ref<const std::string&>();
+    if (t == "int") {
+        if (value->is_number_integer()) {
+            // number_integer covers both signed and unsigned storage; compare in the wider type.
+            if (value->is_number_unsigned()) {
+                auto u = value->get<std::uint64_t>();
+                if (u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return PrefValue(static_cast<int>(u));
+            } else {
+                auto i = value->get<std::int64_t>();
+                if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max())
+                    return PrefValue(static_cast<int>(i));
+            }
+        }
+        return std::string("is an int whose value is not a whole number in the 32-bit range");
+    }
+    if (t == "float") {
+        if (value->is_string()) {
+            if (auto f = parse_float_text(value->get_ref<const std::string&>())) return PrefValue(*f);
+        } else if (value->is_number()) {
+            // Accepted for hand-edited files; written files always hold the exact text form.
+            const double d = value->get<double>();
+            if (std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))
+                return PrefValue(static_cast<float>(d));
+        }
+        return std::string("is a float whose value is not a float number");
+    }
+    if (t == "string") {
+        if (value->is_string()) return PrefValue(value->get<std::string>());
+        return std::string("is a string whose value is not a string");
+    }
+    return "has an unknown type " + in_quotes(t) + " (expected \"int\", \"float\" or \"string\")";
+}
+
+LoadResult parse_store(const std::string& text) {
+    LoadResult r;
+    Json doc;
+    try {
+        doc = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        std::string w = e.what();
+        const size_t at = w.find("parse error");
+        r.problem = "not valid JSON: " + (at == std::string::npos ? w : w.substr(at));
+        return r;
+    }
+    if (!doc.is_object()) {
+        r.problem = "the top level is not an object";
+        return r;
+    }
+    auto version = doc.find("version");
+    if (version == doc.end() || !version->is_number_integer() || version->get<std::int64_t>() != 1) {
+        r.problem = "\"version\" is missing or is not 1";
+        return r;
+    }
+    auto entries = doc.find("entries");
+    if (entries == doc.end() || !entries->is_object()) {
+        r.problem = "\"entries\" is missing or is not an object";
+        return r;
+    }
+    for (auto it = entries->begin(); it != entries->end(); ++it) {
+        auto parsed = parse_entry(it.value());
+        if (auto* why = std::get_if<std::string>(&parsed)) {
+            r.problem = "entry " + in_quotes(it.key()) + " " + *why;
+            r.values.clear();
+            return r;
+        }
+        r.values.emplace(it.key(), std::get<PrefValue>(std::move(parsed)));
+    }
+    return r;
+}
+
+/// Reads the whole file. nullopt with `missing` set when there is no file; nullopt with
+/// `problem` set when it exists but cannot be read.
+std::optional<std::string> read_file(const std::filesystem::path& path, bool& missing, std::string& problem) {
+    missing = false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            missing = true;
+        } else {
+            problem = "cannot be opened: " + errno_text(errno);
+        }
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        problem = "is not a regular file";
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string text;
+    char buf[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            problem = "cannot be read: " + errno_text(errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+/// Flushes a directory so that a rename inside it is on disk.
+bool sync_dir(const std::filesystem::path& dir, std::string& problem) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        problem = "cannot open the directory to flush it: " + errno_text(errno);
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    if (!ok) problem = "cannot flush the directory: " + errno_text(errno);
+    ::close(fd);
+    return ok;
+}
+
+// ---- moving a damaged file aside ------------------------------------------------------------
+
+/// Renames the damaged file to <file>.corrupt-<n>; the new path, or nullopt with `problem` set.
+std::optional<std::filesystem::path> move_aside(const std::filesystem::path& file, const std::filesystem::path& dir,
+                                                std::string& problem) {
+    for (int n = 1; n < 100000; ++n) {
+        std::filesystem::path target = file;
+        target += ".corrupt-" + std::to_string(n);
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) == 0) continue;
+        if (::rename(file.c_str(), target.c_str()) != 0) {
+            problem = errno_text(errno);
+            return std::nullopt;
+        }
+        std::string sync_problem;
+        sync_dir(dir, sync_problem);  // the rename happened; a failed flush only weakens durability
+        return target;
+    }
+    problem = "every name " + file.filename().string() + ".corrupt-<n> is taken";
+    return std::nullopt;
+}
+
+// ---- atomic durable writes --------------------------------------------------------------------
+
+bool write_all(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string serialise(const std::map<std::string, PrefValue, std::less<>>& values) {
+    Json entries = Json::object();
+    for (const auto& [key, value] : values) {
+        Json e = Json::object();
+        e["type"] = std::string(type_name(static_cast<PrefType>(value.index())));
+        if (auto i = std::get_if<int>(&value))
+            e["value"] = *i;
+        else if (auto f = std::get_if<float>(&value))
+            e["value"] = float_text(*f);
+        else
+            e["value"] = std::get<std::string>(value);
+        entries[key] = std::move(e);
+    }
+    Json doc = Json::object();
+    doc["version"] = 1;
+    doc["entries"] = std::move(entries);
+    // Strings from game code need not be valid UTF-8; replace bad bytes rather than fail the save.
+    return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace
+
+// ---- the store's operations ------------------------------------------------------------------
+
+std::string_view type_name(PrefType type) {
+    switch (type) {
+        case PrefType::integer: return "int";
+        case PrefType::floating: return "float";
+        case PrefType::string: return "string";
+    }
+    return "?";
+}
+
+std::string PrefEntry::value_text() const {
+    if (auto i = std::get_if<int>(&value)) return std::to_string(*i);
+    if (auto f = std::get_if<float>(&value)) return format_number(*f);
+    return std::get<std::string>(value);
+}
+
+Prefs Prefs::open(const std::filesystem::path& dir) {
+    Prefs p;
+    p.dir_ = dir;
+    p.file_ = dir / k_file_name;
+    p.persistent_ = true;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) log::error("prefs: cannot create the data directory " + dir.string() + ": " + ec.message());
+    p.load();
+    return p;
+}
+
+Prefs Prefs::in_memory() { return Prefs(); }
+
+void Prefs::load() {
+    bool missing = false;
+    std::string problem;
+    auto text = read_file(file_, missing, problem);
+    if (missing) return;
+    if (text) {
+        LoadResult r = parse_store(*text);
+        if (r.problem.empty()) {
+            values_ = std::move(r.values);
+            return;
+        }
+        problem = std::move(r.problem);
+    }
+    std::string move_problem;
+    if (auto aside = move_aside(file_, dir_, move_problem)) {
+        log::warning("prefs: " + file_.string() + ": " + problem + "; moved it aside to " + aside->string() +
+                     " and started with an empty store");
+    } else {
+        persistent_ = false;
+        saved_ = false;
+        log::error("prefs: " + file_.string() + ": " + problem + "; could not move it aside (" + move_problem +
+                   "), so the file is left untouched and changes are kept in memory only for this run");
+    }
+}
+
+bool Prefs::save() {
+    saved_ = write_store();
+    return saved_;
+}
+
+bool Prefs::write_store() {
+    if (!persistent_) return file_.empty();
+    const std::string data = serialise(values_);
+    std::filesystem::path tmp = file_;
+    tmp += ".tmp";
+    auto fail = [&](const std::string& what, int err) {
+        log::error("prefs: cannot save " + file_.string() + ": " + what + ": " + errno_text(err));
+        ::unlink(tmp.c_str());
+        return false;
+    };
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return fail("cannot create " + tmp.string(), errno);
+    if (!write_all(fd, data)) {
+        const int err = errno;
+        ::close(fd);
+        return fail("cannot write " + tmp.string(), err);
+    }
+    if (::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return fail("cannot flush " + tmp.string(), err);
+    }
+    if (::close(fd) != 0) return fail("cannot close " + tmp.string(), errno);
+    if (::rename(tmp.c_str(), file_.c_str()) != 0) return fail("cannot rename " + tmp.string(), errno);
+    std::string problem;
+    if (!sync_dir(dir_, problem)) {
+        log::error("prefs: saved " + file_.string() + " but " + problem);
+        return false;
+    }
+    return true;
+}
+
+bool Prefs::store(std::string_view key, PrefValue value) {
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        // Unchanged: nothing to write, unless an earlier save failed and the disk lags behind.
+        if (same_value(it->second, value)) return saved_ || save();
+        it->second = std::move(value);
+    } else {
+        values_.emplace(std::string(key), std::move(value));
+    }
+    return save();
+}
+
+int Prefs::get_int(std::string_view key, int fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    auto v = std::get_if<int>(&it->second);
+    return v ? *v : fallback;
+}
+
+float Prefs::get_float(std::string_view key, float fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    auto v = std::get_if<float>(&it->second);
+    return v ? *v : fallback;
+}
+
+std::string Prefs::get_string(std::string_view key, std::string_view fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::string(fallback);
+    auto v = std::get_if<std::string>(&it->second);
+    return v ? *v : std::string(fallback);
+}
+
+bool Prefs::set_int(std::string_view key, int value) { return store(key, value); }
+bool Prefs::set_float(std::string_view key, float value) { return store(key, value); }
+bool Prefs::set_string(std::string_view key, std::string_view value) { return store(key, std::string(value)); }
+
+bool Prefs::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+std::optional<PrefType> Prefs::type_of(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return static_cast<PrefType>(it->second.index());
+}
+
+bool Prefs::delete_key(std::string_view key) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return saved_ || save();
+    values_.erase(it);
+    return save();
+}
+
+bool Prefs::delete_all() {
+    values_.clear();
+    return save();
+}
+
+std::vector<PrefEntry> Prefs::entries() const {
+    std::vector<PrefEntry> out;
+    out.reserve(values_.size());
+    for (const auto& [key, value] : values_) out.push_back({key, value});
+    return out;
+}
+
+// ---- the current store ------------------------------------------------------------------------
+
+std::filesystem::path default_data_dir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // The XDG rules say relative values are to be ignored.
+    if (xdg && xdg[0] == '/') return std::filesystem::path(xdg) / "fruitroll";
+    const char* home = std::getenv("HOME");
+    if (!home || !home[0]) {
+        const passwd* pw = ::getpwuid(::getuid());
+        home = pw ? pw->pw_dir : nullptr;
+    }
+    if (home && home[0]) return std::filesystem::path(home) / ".local" / "share" / "fruitroll";
+    log::warning("prefs: neither XDG_DATA_HOME nor HOME is set; using ./fruitroll-data for saved data");
+    return "fruitroll-data";
+}
+
+namespace {
+
+Prefs*& installed() {
+    static Prefs* store = nullptr;
+    return store;
+}
+
+}  // namespace
+
+Prefs& prefs() {
+    if (Prefs* p = installed()) return *p;
+    static Prefs fallback = Prefs::in_memory();
+    static bool warned = false;
+    if (!warned) {
+        warned = true;
+        log::warning("prefs: no preference store is installed; values are kept in memory only");
+    }
+    return fallback;
+}
+
+Prefs* set_current_prefs(Prefs* store) {
+    Prefs* previous = installed();
+    installed() = store;
+    return previous;
+}
+
+}  // namespace fr

@@ -1,0 +1,139 @@
+#pragma once
+// The preference store: the game's persistent integers, floats and strings by key (saved level,
+// coin total, sound settings, consent answers).
+//
+// Values. Each key holds one value of one type: a 32-bit int, a float or a string. Setting a key
+// replaces its value and its type. Reading a key that is missing, or that holds another type,
+// gives the fallback (0, 0.0f or "" unless the caller passes one): get_float on an int key reads
+// 0, never a converted value. Floats come back bit-identical, including -0, infinities and NaN
+// payloads.
+//
+// Files. A store lives in one file, prefs.json, in a data directory (created when missing). The
+// default directory follows the XDG rules: $XDG_DATA_HOME/fruitroll, else
+// $HOME/.local/share/fruitroll; the application passes --data-dir to use another. Every change is
+// written at once, atomically and durably: the whole store goes to prefs.json.tmp in the same
+// directory, is flushed to disk, renamed over prefs.json, and the directory is flushed. A process
+// killed at any moment leaves either the old or the new store, never a mix; a leftover
+// prefs.json.tmp is ignored and overwritten by the next change. One process per data directory.
+//
+// Damaged files. A prefs.json that cannot be read, is not valid JSON, or has the wrong shape is
+// never wiped: it is renamed to prefs.json.corrupt-<n> (the first unused n from 1), a warning
+// naming the file and the problem is logged, and the store starts empty. If it cannot be moved
+// aside, an error is logged and the store keeps its changes in memory only for this run, leaving
+// the file untouched.
+//
+// Failed writes (disk full, read-only directory) are logged as errors naming the file and the
+// reason; the change stays in memory so the running game remains consistent, and the setter
+// returns false; the next change writes the whole store again. Setters return true once the change
+// is on disk (always for in-memory stores). String values are written as UTF-8; invalid bytes are
+// saved as U+FFFD.
+//
+// The current store. Game code calls fr::prefs(). The application opens its store once and
+// installs it with set_current_prefs(&store); tests install a store on a temporary directory with
+// ScopedCurrentPrefs. The installed store is not owned and must outlive its installation. Until
+// one is installed, prefs() is a process-wide in-memory store (a warning says so once).
+// Single-threaded, like the rest of the engine.
+//
+// File layout (keys in byte order, floats as their shortest exact text):
+//   {"version": 1, "entries": {"COINS": {"type": "int", "value": 120},
+//                              "Sound_Volume": {"type": "float", "value": "0.5"},
+//                              "name": {"type": "string", "value": "Ann"}}}
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace fr {
+
+enum class PrefType { integer, floating, string };
+
+/// "int", "float" or "string" — the names used in the file and in reports.
+std::string_view type_name(PrefType type);
+
+using PrefValue = std::variant<int, float, std::string>;
+
+/// One stored value, as listed by Prefs::entries().
+struct PrefEntry {
+    std::string key;
+    PrefValue value;
+
+    PrefType type() const { return static_cast<PrefType>(value.index()); }
+    /// The value as text for reports: ints plainly, floats in their shortest form, strings as is.
+    std::string value_text() const;
+};
+
+class Prefs {
+public:
+    static constexpr std::string_view k_file_name = "prefs.json";
+
+    /// Opens (or creates) the store in `dir`; see "Damaged files" above for bad files.
+    static Prefs open(const std::filesystem::path& dir);
+    /// A store that is never written to disk.
+    static Prefs in_memory();
+
+    int get_int(std::string_view key, int fallback = 0) const;
+    float get_float(std::string_view key, float fallback = 0.0f) const;
+    std::string get_string(std::string_view key, std::string_view fallback = {}) const;
+
+    bool set_int(std::string_view key, int value);
+    bool set_float(std::string_view key, float value);
+    bool set_string(std::string_view key, std::string_view value);
+
+    bool has_key(std::string_view key) const;
+    /// The type a key holds, nullopt when missing.
+    std::optional<PrefType> type_of(std::string_view key) const;
+    /// Removes one key (nothing to do, and true, when it is missing).
+    bool delete_key(std::string_view key);
+    /// Removes every key.
+    bool delete_all();
+
+    /// Every entry, ordered by key (byte order).
+    std::vector<PrefEntry> entries() const;
+    size_t size() const { return values_.size(); }
+
+    /// The store's file; empty for an in-memory store.
+    const std::filesystem::path& file() const { return file_; }
+    /// True when changes go to disk.
+    bool persistent() const { return persistent_; }
+
+private:
+    Prefs() = default;
+    bool store(std::string_view key, PrefValue value);
+    bool save();
+    bool write_store();
+    void load();
+
+    std::map<std::string, PrefValue, std::less<>> values_;
+    std::filesystem::path dir_;
+    std::filesystem::path file_;
+    bool persistent_ = false;
+    bool saved_ = true;  // the file matches values_ (false after a failed save)
+};
+
+/// $XDG_DATA_HOME/fruitroll when that is set to an absolute path, else $HOME/.local/share/fruitroll
+/// (HOME from the environment, else the user database).
+std::filesystem::path default_data_dir();
+
+/// The current store (see the top of this header).
+Prefs& prefs();
+/// Installs `store` as the current one (nullptr goes back to the in-memory fallback); returns the
+/// previously installed store, or nullptr.
+Prefs* set_current_prefs(Prefs* store);
+
+/// Installs a store for the lifetime of this object, then restores the previous one.
+class ScopedCurrentPrefs {
+public:
+    explicit ScopedCurrentPrefs(Prefs& store) : previous_(set_current_prefs(&store)) {}
+    ~ScopedCurrentPrefs() { set_current_prefs(previous_); }
+    ScopedCurrentPrefs(const ScopedCurrentPrefs&) = delete;
+    ScopedCurrentPrefs& operator=(const ScopedCurrentPrefs&) = delete;
+
+private:
+    Prefs* previous_;
+};
+
+}  // namespace fr
