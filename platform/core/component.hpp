@@ -1,0 +1,106 @@
+#pragma once
+// Component: the base of every behaviour attached to a scene object.
+//
+// Hooks (all empty by default; only the engine calls them), in the order the World guarantees:
+//   wake        once, when the object is first active in hierarchy (own flag not needed);
+//               in a newly loaded scene every wake runs before any enable
+//   on_enable   each time the component starts running (enabled and object active)
+//   start       once, at the start of the next frame after the first enable, before the
+//               component's first physics_step or update
+//   physics_step  every fixed step (0.02 s of scaled time) while running
+//   update      every frame while running;  late_update  after all updates and delayed steps
+//   on_disable  each time it stops running (disabled, object deactivated, or destroyed)
+//   on_destroy  when destroyed (end of frame), if it was ever woken
+//   validate    after level data was filled in, and again whenever it is edited
+//   on_trigger_* / on_collision_*  after each physics step, also to disabled components
+//   on_tap      when a press went down on this object's collider this frame
+//
+// Delayed steps: start_task(coroutine()) runs a Task owned by this component; inside it
+// `co_await wait(seconds)` waits in scaled game time and `co_await next_frame()` one frame.
+// Tasks end when they return, when the component is destroyed or its object deactivated.
+
+#include <string>
+
+#include "platform/core/ref.hpp"
+#include "platform/core/task.hpp"
+
+namespace fr {
+
+class SceneObject;
+class Transform;
+class World;
+class Time;
+
+namespace physics {
+class Collider;
+struct Collision;
+}  // namespace physics
+
+class Component : public EngineObject {
+public:
+    Component() = default;
+    ~Component() override;
+
+    SceneObject& object() const { return *object_; }
+    Transform& transform() const;
+    World& world() const;
+    const Time& time() const;
+
+    bool enabled() const { return enabled_; }
+    /// Turns the component on or off; enable/disable hooks run at once when that changes
+    /// whether it runs.
+    void set_enabled(bool enabled);
+    /// Enabled, object active in hierarchy, and attached to the world.
+    bool is_active_and_enabled() const { return running_; }
+    bool destroy_pending() const { return destroy_pending_; }
+
+    /// The registered type name ("Game_Manager"), or the C++ name when not registered.
+    std::string type_name() const;
+
+    template <class T>
+    T* get_component() const;
+
+    // --- hooks -------------------------------------------------------------------------------
+    virtual void wake() {}
+    virtual void on_enable() {}
+    virtual void on_disable() {}
+    virtual void start() {}
+    virtual void physics_step() {}
+    virtual void update() {}
+    virtual void late_update() {}
+    virtual void on_destroy() {}
+    virtual void validate() {}
+    virtual void on_trigger_enter(physics::Collider&) {}
+    virtual void on_trigger_stay(physics::Collider&) {}
+    virtual void on_trigger_exit(physics::Collider&) {}
+    virtual void on_collision_enter(const physics::Collision&) {}
+    virtual void on_collision_stay(const physics::Collision&) {}
+    virtual void on_collision_exit(const physics::Collision&) {}
+    virtual void on_tap() {}
+
+    // --- delayed steps -----------------------------------------------------------------------
+    /// Runs the task at once up to its first wait; it then belongs to this component. On an
+    /// inactive object the task is refused with a warning (it never runs).
+    TaskId start_task(Task task);
+    void stop_task(TaskId id);
+    void stop_all_tasks();
+    /// Awaitable: resumes on the first frame (after this one) whose scaled time is at or past
+    /// now + seconds.
+    WaitSeconds wait(float seconds) const;
+    /// Awaitable: resumes in the next frame.
+    NextFrame next_frame() const;
+
+private:
+    friend class World;
+    friend class SceneObject;
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool running_ = false;  // on_enable called and on_disable not yet
+    bool woken_ = false;
+    bool started_ = false;
+    bool start_queued_ = false;
+    bool destroy_pending_ = false;
+    bool registered_ = false;
+};
+
+}  // namespace fr

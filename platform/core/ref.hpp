@@ -1,0 +1,99 @@
+#pragma once
+// EngineObject and Ref<T>: weak references that know when their target is gone.
+//
+// Scene objects and components derive from EngineObject. Code and level data never hold raw
+// pointers to them across frames; they hold Ref<T>, which reads as absent (`!ref`, get() ==
+// nullptr) once the target has been destroyed (at the end of the frame in which destroy() was
+// called). A Ref costs one pointer; the first Ref to an object allocates a small shared block,
+// later copies only bump a counter (single-threaded, no atomics).
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+namespace fr {
+
+namespace detail {
+class RefBlock;
+}
+
+class EngineObject {
+public:
+    EngineObject();
+    virtual ~EngineObject();
+    EngineObject(const EngineObject&) = delete;
+    EngineObject& operator=(const EngineObject&) = delete;
+
+    /// A number unique to this object for the whole run (never reused).
+    std::uint64_t instance_id() const { return instance_id_; }
+
+    detail::RefBlock* ref_block() const;
+
+private:
+    mutable detail::RefBlock* block_ = nullptr;
+    std::uint64_t instance_id_;
+};
+
+namespace detail {
+class RefBlock {
+public:
+    EngineObject* target = nullptr;
+    std::uint32_t count = 0;  // Refs pointing here, plus one while the target is alive
+
+    void retain() { ++count; }
+    void release() {
+        if (--count == 0) delete this;
+    }
+};
+}  // namespace detail
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) : block_(target ? target->ref_block() : nullptr) {
+        if (block_) block_->retain();
+    }
+    Ref(T& target) : Ref(&target) {}
+    Ref(const Ref& o) : block_(o.block_) {
+        if (block_) block_->retain();
+    }
+    Ref(Ref&& o) noexcept : block_(std::exchange(o.block_, nullptr)) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& o) : Ref(o.get()) {}
+    ~Ref() {
+        if (block_) block_->release();
+    }
+    Ref& operator=(Ref o) noexcept {
+        std::swap(block_, o.block_);
+        return *this;
+    }
+
+    /// The target, or nullptr once it has been destroyed (or when never set).
+    T* get() const {
+        if (!block_ || !block_->target) return nullptr;
+        // Every Ref<T> was made from a T*, so the target's dynamic type is T or derived from it.
+        return static_cast<T*>(block_->target);
+    }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const Ref& o) const { return get() == o.get(); }
+    bool operator==(const T* p) const { return get() == p; }
+    void reset() { *this = Ref(); }
+
+private:
+    template <class U>
+    friend class Ref;
+    detail::RefBlock* block_ = nullptr;
+};
+
+/// Reference to a component type found only by a runtime cast (for references to any component).
+template <class T, class U>
+T* ref_cast(const Ref<U>& r) {
+    return dynamic_cast<T*>(r.get());
+}
+
+}  // namespace fr

@@ -1,0 +1,394 @@
+#include "platform/core/scene_loader.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "platform/core/type_info.hpp"
+#include "platform/core/world.hpp"
+
+// Sections: messages · pass 1 (objects, components, templates) · pass 2 (fields) · entry points
+
+namespace fr {
+namespace {
+
+const std::vector<std::string> k_top_keys = {"scene", "templates", "objects"};
+const std::vector<std::string> k_scene_keys = {"sky"};
+const std::vector<std::string> k_object_keys = {"id",       "name",       "tag",      "layer", "active",
+                                                "position", "rotation",   "scale",    "components",
+                                                "children", "template",   "set"};
+
+/// Thrown inside the loader only, to unwind to the entry point with one message.
+struct LoadFailure {
+    std::string message;
+};
+
+std::string unknown_key(std::string_view what, const std::string& key, const std::vector<std::string>& valid) {
+    std::string near = nearest_name(key, valid);
+    return "unknown " + std::string(what) + " \"" + key + "\"" + (near.empty() ? "" : "; did you mean \"" + near + "\"?");
+}
+
+struct FieldJob {
+    SceneObject* object;
+    std::string object_id;
+    Component* component;
+    const TypeDesc* desc;
+    const Json* fields;  // the component's JSON object (reserved keys skipped)
+    std::string scope;   // id prefix for references inside a template instance
+};
+
+struct OverrideJob {
+    SceneObject* root;
+    std::string root_id;
+    const Json* set;
+    std::string scope;
+};
+
+class Loader : public LoadContext {
+public:
+    Loader(World& world, std::string label, const TypeRegistry& registry, const SceneLoadOptions& options)
+        : world_(world), label_(std::move(label)), registry_(registry), options_(options) {}
+
+    LoadedScene run(const Json& root) {
+        if (!root.is_object()) fail_file("the file must hold a JSON object {\"objects\": [ … ]}");
+        for (auto it = root.begin(); it != root.end(); ++it)
+            if (std::find(k_top_keys.begin(), k_top_keys.end(), it.key()) == k_top_keys.end())
+                fail_file(unknown_key("top-level member", it.key(), k_top_keys));
+        if (auto s = root.find("scene"); s != root.end()) read_scene_settings(*s);
+        if (auto t = root.find("templates"); t != root.end()) read_template_defs(*t);
+        auto objs = root.find("objects");
+        if (objs == root.end() || !objs->is_array()) fail_file("\"objects\" must be a list of objects");
+        for (std::size_t i = 0; i < objs->size(); ++i)
+            build_object((*objs)[i], nullptr, "", "objects[" + std::to_string(i) + "]", result_.objects);
+        // Fields after every object exists, so references may point forwards. Jobs may grow while
+        // this runs (a field that names a spawn template builds it).
+        // Template overrides come after the template's own fields.
+        std::size_t next_field = 0, next_override = 0;
+        while (next_field < field_jobs_.size() || next_override < override_jobs_.size()) {
+            while (next_field < field_jobs_.size()) read_fields(field_jobs_[next_field++]);
+            if (next_override < override_jobs_.size()) apply_overrides(override_jobs_[next_override++]);
+        }
+        for (auto* list : {&result_.objects, &result_.templates})
+            for (auto& o : *list)
+                for (auto& c : o->components()) c->validate();
+        return std::move(result_);
+    }
+
+    // --- LoadContext
+    SceneObject* object_by_id(std::string_view id) override {
+        if (!current_scope_.empty()) {
+            auto local = ids_.find(current_scope_ + std::string(id));
+            if (local != ids_.end()) return local->second;
+        }
+        auto it = ids_.find(std::string(id));
+        return it == ids_.end() ? nullptr : it->second;
+    }
+    SceneObject* template_by_id(std::string_view id) override {
+        std::string key(id);
+        if (auto it = built_templates_.find(key); it != built_templates_.end()) return it->second;
+        auto def = template_defs_.find(key);
+        if (def == template_defs_.end()) return nullptr;
+        std::vector<std::unique_ptr<SceneObject>> staged;
+        Json instance = {{"template", key}};
+        SceneObject* o = build_object(instance, nullptr, "", "template '" + key + "'", staged, "#template:" + key + "/");
+        built_templates_[key] = o;
+        for (auto& s : staged) result_.templates.push_back(std::move(s));
+        return o;
+    }
+    std::string check_asset(std::string_view path) override {
+        if (path.rfind("builtin:", 0) == 0) return {};
+        std::filesystem::path p(path);
+        if (p.is_absolute() || std::string(path).find("..") != std::string::npos)
+            return "asset paths are relative to the assets folder and stay inside it: \"" + std::string(path) + "\"";
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::path(options_.assets_dir) / p, ec))
+            return "missing asset \"" + std::string(path) + "\" (looked in " + options_.assets_dir + ")";
+        return {};
+    }
+    const TypeRegistry& registry() const override { return registry_; }
+
+private:
+    [[noreturn]] void fail_file(const std::string& what) { throw LoadFailure{label_ + ": " + what}; }
+    [[noreturn]] void fail_object(const std::string& where, const std::string& name, const std::string& id,
+                                  const std::string& what) {
+        std::string who = name.empty() ? where : "object \"" + name + "\"";
+        if (!id.empty()) who += " (id " + id + ")";
+        throw LoadFailure{label_ + ": " + who + ": " + what};
+    }
+
+    void read_scene_settings(const Json& s) {
+        if (!s.is_object()) fail_file("\"scene\" must be an object of scene settings");
+        for (auto it = s.begin(); it != s.end(); ++it)
+            if (std::find(k_scene_keys.begin(), k_scene_keys.end(), it.key()) == k_scene_keys.end())
+                fail_file("scene settings: " + unknown_key("setting", it.key(), k_scene_keys));
+        if (auto sky = s.find("sky"); sky != s.end()) {
+            if (!sky->is_string()) fail_file("scene settings: \"sky\" must be a material asset path");
+            if (auto e = check_asset(sky->get<std::string>()); !e.empty()) fail_file("scene settings: \"sky\": " + e);
+            result_.sky_material = sky->get<std::string>();
+        }
+    }
+
+    void read_template_defs(const Json& t) {
+        if (!t.is_array()) fail_file("\"templates\" must be a list of objects with ids");
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const Json& def = t[i];
+            std::string where = "templates[" + std::to_string(i) + "]";
+            if (!def.is_object() || !def.contains("id") || !def["id"].is_string())
+                fail_file(where + ": a template needs an \"id\"");
+            std::string id = def["id"].get<std::string>();
+            if (!template_defs_.emplace(id, &def).second) fail_file(where + ": duplicate template id '" + id + "'");
+        }
+    }
+
+    // ------------------------------------------------------------ pass 1
+    SceneObject* build_object(const Json& def, SceneObject* parent, const std::string& scope, const std::string& where,
+                              std::vector<std::unique_ptr<SceneObject>>& out, std::string template_scope = {}) {
+        if (!def.is_object()) fail_file(where + ": expected an object definition {…}");
+        std::string name = def.contains("name") && def["name"].is_string() ? def["name"].get<std::string>() : "";
+        std::string local_id = def.contains("id") && def["id"].is_string() ? def["id"].get<std::string>() : "";
+        for (auto it = def.begin(); it != def.end(); ++it)
+            if (std::find(k_object_keys.begin(), k_object_keys.end(), it.key()) == k_object_keys.end())
+                fail_object(where, name, local_id, unknown_key("member", it.key(), k_object_keys));
+        if (def.contains("id") && !def["id"].is_string()) fail_object(where, name, "", "\"id\" must be a string");
+        if (def.contains("name") && !def["name"].is_string())
+            fail_object(where, "", local_id, "\"name\" must be a string");
+
+        SceneObject* o = nullptr;
+        std::string full_id = local_id.empty() ? "" : scope + local_id;
+        if (auto t = def.find("template"); t != def.end()) {
+            if (!t->is_string()) fail_object(where, name, local_id, "\"template\" must be a template id");
+            std::string tid = t->get<std::string>();
+            auto it = template_defs_.find(tid);
+            if (it == template_defs_.end()) {
+                std::vector<std::string> known;
+                for (auto& [k, v] : template_defs_) known.push_back(k);
+                fail_object(where, name, local_id, "dangling reference: " + unknown_key("template", tid, known));
+            }
+            if (active_templates_.count(tid)) fail_object(where, name, local_id, "template '" + tid + "' contains itself");
+            active_templates_.insert(tid);
+            // The template's own ids live under the instance's id (or a generated one).
+            std::string inner_scope = !template_scope.empty() ? template_scope
+                                      : full_id.empty()      ? scope + "#" + std::to_string(++anonymous_) + "/"
+                                                             : full_id + "/";
+            o = build_object(*it->second, parent, inner_scope, where + " (template '" + tid + "')", out);
+            active_templates_.erase(tid);
+            // The template's root id is replaced by the instance id.
+            if (!full_id.empty()) register_id(full_id, o, where, name);
+            apply_object_settings(def, *o, where, name.empty() ? o->name() : name, local_id);
+            if (auto s = def.find("set"); s != def.end())
+                override_jobs_.push_back({o, full_id, &*s, inner_scope});
+            add_components(def, *o, full_id, scope, where);
+            add_children(def, *o, scope, where, out);
+            return o;
+        }
+        if (def.contains("set")) fail_object(where, name, local_id, "\"set\" is only for template instances");
+
+        auto owned = std::make_unique<SceneObject>(world_, name.empty() ? (local_id.empty() ? "Object" : local_id) : name);
+        o = owned.get();
+        if (parent) {
+            o->transform().set_parent(&parent->transform(), false);
+        }
+        out.push_back(std::move(owned));
+        if (!full_id.empty()) register_id(full_id, o, where, name);
+        apply_object_settings(def, *o, where, name, local_id);
+        add_components(def, *o, full_id, scope, where);
+        add_children(def, *o, scope, where, out);
+        return o;
+    }
+
+    void register_id(const std::string& id, SceneObject* o, const std::string& where, const std::string& name) {
+        if (!ids_.emplace(id, o).second) fail_object(where, name, id, "duplicate id '" + id + "'");
+    }
+
+    void apply_object_settings(const Json& def, SceneObject& o, const std::string& where, const std::string& name,
+                               const std::string& id) {
+        auto need = [&](const char* key, bool ok, const char* expected) {
+            if (!ok) fail_object(where, name, id, std::string("\"") + key + "\" must be " + expected);
+        };
+        if (auto v = def.find("name"); v != def.end()) o.set_name(v->get<std::string>());
+        if (auto v = def.find("tag"); v != def.end()) {
+            need("tag", v->is_string(), "a string");
+            o.set_tag(v->get<std::string>());
+        }
+        if (auto v = def.find("layer"); v != def.end()) {
+            need("layer", v->is_number_integer() && v->get<int>() >= 0 && v->get<int>() <= 31, "a layer number 0..31");
+            o.set_layer(v->get<int>());
+        }
+        if (auto v = def.find("active"); v != def.end()) {
+            need("active", v->is_boolean(), "true or false");
+            o.set_active(v->get<bool>());  // staged: no hooks run
+        }
+        Vec3 p = o.transform().local_position();
+        Quat r = o.transform().local_rotation();
+        Vec3 s = o.transform().local_scale();
+        current_scope_.clear();
+        std::string err;
+        if (auto v = def.find("position"); v != def.end())
+            if (err = FieldCodec<Vec3>::read(*v, p, *this); !err.empty()) fail_object(where, name, id, "\"position\": " + err);
+        if (auto v = def.find("rotation"); v != def.end())
+            if (err = FieldCodec<Quat>::read(*v, r, *this); !err.empty()) fail_object(where, name, id, "\"rotation\": " + err);
+        if (auto v = def.find("scale"); v != def.end())
+            if (err = FieldCodec<Vec3>::read(*v, s, *this); !err.empty()) fail_object(where, name, id, "\"scale\": " + err);
+        o.transform().set_local_position(p);
+        o.transform().set_local_rotation(r);
+        o.transform().set_local_scale(s);
+    }
+
+    void add_components(const Json& def, SceneObject& o, const std::string& id, const std::string& scope,
+                        const std::string& where) {
+        auto list = def.find("components");
+        if (list == def.end()) return;
+        if (!list->is_array()) fail_object(where, o.name(), id, "\"components\" must be a list");
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const Json& c = (*list)[i];
+            std::string cw = "component [" + std::to_string(i) + "]";
+            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+                fail_object(where, o.name(), id, cw + ": needs \"type\": \"<component type>\"");
+            std::string type = c["type"].get<std::string>();
+            const TypeDesc* d = registry_.find(type);
+            if (!d || !d->is_component) {
+                std::string near = registry_.nearest(type);
+                fail_object(where, o.name(), id,
+                            "unknown component type \"" + type + "\"" + (near.empty() ? "" : "; did you mean \"" + near + "\"?"));
+            }
+            if (!d->create_component) fail_object(where, o.name(), id, "component type " + type + " cannot be made from level data");
+            auto made = d->create_component();
+            if (auto e = c.find("enabled"); e != c.end()) {
+                if (!e->is_boolean()) fail_object(where, o.name(), id, "component " + type + ": \"enabled\" must be true or false");
+                made->set_enabled(e->get<bool>());
+            }
+            Component& comp = o.attach_component(std::move(made));
+            field_jobs_.push_back({&o, id, &comp, d, &c, scope});
+        }
+    }
+
+    void add_children(const Json& def, SceneObject& o, const std::string& scope, const std::string& where,
+                      std::vector<std::unique_ptr<SceneObject>>& out) {
+        auto list = def.find("children");
+        if (list == def.end()) return;
+        if (!list->is_array()) fail_object(where, o.name(), "", "\"children\" must be a list of objects");
+        for (std::size_t i = 0; i < list->size(); ++i)
+            build_object((*list)[i], &o, scope, where + " child [" + std::to_string(i) + "]", out);
+    }
+
+    // ------------------------------------------------------------ pass 2
+    void read_field(const FieldJob& job, const std::string& field, const Json& value) {
+        const FieldDesc* f = job.desc->field(field);
+        if (!f) {
+            std::vector<std::string> names;
+            for (const auto& fd : job.desc->fields) names.push_back(fd.name);
+            fail_object("", job.object->name(), job.object_id,
+                        "component " + job.desc->name + ": " + unknown_key("field", field, names));
+        }
+        current_scope_ = job.scope;
+        std::string err = f->read(job.desc->component_to_object(job.component), value, *this);
+        current_scope_.clear();
+        if (!err.empty())
+            fail_object("", job.object->name(), job.object_id,
+                        "component " + job.desc->name + ", field \"" + field + "\": " + err);
+    }
+
+    void read_fields(const FieldJob& job) {
+        for (auto it = job.fields->begin(); it != job.fields->end(); ++it) {
+            if (it.key() == "type" || it.key() == "enabled") continue;
+            read_field(job, it.key(), it.value());
+        }
+    }
+
+    void apply_overrides(const OverrideJob& job) {
+        if (!job.set->is_object())
+            fail_object("", job.root->name(), job.root_id, "\"set\" must map \"[child/path:]Type.field\" to values");
+        for (auto it = job.set->begin(); it != job.set->end(); ++it) {
+            const std::string& key = it.key();
+            std::string path, rest = key;
+            if (auto colon = key.find(':'); colon != std::string::npos) {
+                path = key.substr(0, colon);
+                rest = key.substr(colon + 1);
+            }
+            auto dot = rest.find('.');
+            if (dot == std::string::npos)
+                fail_object("", job.root->name(), job.root_id, "\"set\": key \"" + key + "\" must read \"[child/path:]Type.field\"");
+            std::string type = rest.substr(0, dot), field = rest.substr(dot + 1);
+            SceneObject* target = job.root;
+            if (!path.empty()) {
+                Transform* t = job.root->transform().find(path);
+                if (!t) fail_object("", job.root->name(), job.root_id, "\"set\": no child \"" + path + "\" in the template");
+                target = &t->object();
+            }
+            Component* comp = codec_detail::find_named_component(*target, type, registry_);
+            if (!comp)
+                fail_object("", job.root->name(), job.root_id,
+                            "\"set\": object \"" + target->name() + "\" has no " + type + " component");
+            FieldJob fj{target, job.root_id, comp, registry_.find(type), nullptr, job.scope};
+            read_field(fj, field, it.value());
+        }
+    }
+
+    World& world_;
+    std::string label_;
+    const TypeRegistry& registry_;
+    const SceneLoadOptions& options_;
+    LoadedScene result_;
+    std::map<std::string, SceneObject*> ids_;
+    std::map<std::string, const Json*> template_defs_;
+    std::map<std::string, SceneObject*> built_templates_;
+    std::set<std::string> active_templates_;
+    std::vector<FieldJob> field_jobs_;
+    std::vector<OverrideJob> override_jobs_;
+    std::string current_scope_;
+    int anonymous_ = 0;
+};
+
+std::pair<int, int> line_and_column(std::string_view text, std::size_t byte) {
+    int line = 1, column = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return {line, column};
+}
+
+}  // namespace
+
+std::optional<LoadedScene> load_scene_text(World& world, std::string_view text, std::string_view label,
+                                           const TypeRegistry& registry, const SceneLoadOptions& options,
+                                           std::string& error) {
+    Json root;
+    try {
+        root = Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+        // nlohmann reports the byte after the fault; point at the fault itself.
+        auto [line, column] = line_and_column(text, e.byte > 0 ? e.byte - 1 : 0);
+        std::string what = e.what();
+        if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
+        error = std::string(label) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": malformed JSON: " + what;
+        return std::nullopt;
+    }
+    try {
+        Loader loader(world, std::string(label), registry, options);
+        return loader.run(root);
+    } catch (const LoadFailure& f) {
+        error = f.message;
+        return std::nullopt;
+    }
+}
+
+std::optional<LoadedScene> load_scene_file(World& world, const std::string& path, const TypeRegistry& registry,
+                                           const SceneLoadOptions& options, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot open the scene file";
+        return std::nullopt;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return load_scene_text(world, buffer.str(), path, registry, options, error);
+}
+
+}  // namespace fr

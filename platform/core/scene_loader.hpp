@@ -1,0 +1,43 @@
+#pragma once
+// The scene-file loader: JSON scene files into staged objects, refused whole on any fault.
+//
+// The format is documented in docs/scene-format.md. Loading has two passes: every object (and
+// every template instance) is created with its components, then every field is read, so that
+// references may point forwards. Any fault — malformed JSON (with line and column), unknown
+// component type or field (with the nearest valid name), wrong kind of value, dangling
+// reference, duplicate id — stops the load with one message naming the file, the object and the
+// field, and nothing is attached to the world. On success the caller attaches the objects
+// (World::attach_loaded), which wakes and enables them; validate() has run on every component by
+// then.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fr {
+
+class SceneObject;
+class TypeRegistry;
+class World;
+
+struct LoadedScene {
+    std::vector<std::unique_ptr<SceneObject>> objects;    // every object, parents before children
+    std::vector<std::unique_ptr<SceneObject>> templates;  // spawn templates the scene refers to
+    std::string sky_material;                             // scene setting "sky", an asset path
+};
+
+struct SceneLoadOptions {
+    std::string assets_dir = "assets";  // asset paths are checked against this folder
+};
+
+/// Loads a scene file. `label` names the file in messages (default: the path).
+std::optional<LoadedScene> load_scene_file(World& world, const std::string& path, const TypeRegistry& registry,
+                                           const SceneLoadOptions& options, std::string& error);
+/// Loads scene JSON held in memory; `label` stands for the file name in messages.
+std::optional<LoadedScene> load_scene_text(World& world, std::string_view text, std::string_view label,
+                                           const TypeRegistry& registry, const SceneLoadOptions& options,
+                                           std::string& error);
+
+}  // namespace fr

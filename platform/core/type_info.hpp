@@ -1,0 +1,144 @@
+#pragma once
+// TypeInfo<T>: the builder a type's describe() fills (see type_registry.hpp).
+
+#include <cassert>
+#include <type_traits>
+
+#include "platform/core/field_codec.hpp"
+#include "platform/core/type_registry.hpp"
+
+namespace fr {
+
+namespace detail {
+template <class A>
+constexpr ArgKind arg_kind_of() {
+    using D = std::decay_t<A>;
+    if constexpr (std::is_same_v<D, bool>)
+        return ArgKind::boolean;
+    else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>)
+        return ArgKind::integer;
+    else if constexpr (std::is_floating_point_v<D>)
+        return ArgKind::number;
+    else if constexpr (std::is_same_v<D, std::string>)
+        return ArgKind::text;
+    else if constexpr (std::is_same_v<D, Ref<SceneObject>> || std::is_same_v<D, SceneObject*>)
+        return ArgKind::object;
+    else
+        static_assert(sizeof(A) == 0, "operations take bool, int, float, std::string or a scene object");
+}
+
+template <class A>
+std::decay_t<A> from_op_arg(const OpArg& arg) {
+    using D = std::decay_t<A>;
+    if constexpr (std::is_same_v<D, bool>) {
+        if (auto* b = std::get_if<bool>(&arg)) return *b;
+        if (auto* i = std::get_if<int>(&arg)) return *i != 0;
+        return false;
+    } else if constexpr (std::is_enum_v<D>) {
+        if (auto* i = std::get_if<int>(&arg)) return static_cast<D>(*i);
+        return D{};
+    } else if constexpr (std::is_integral_v<D>) {
+        if (auto* i = std::get_if<int>(&arg)) return static_cast<D>(*i);
+        if (auto* f = std::get_if<float>(&arg)) return static_cast<D>(*f);
+        if (auto* b = std::get_if<bool>(&arg)) return static_cast<D>(*b);
+        return 0;
+    } else if constexpr (std::is_floating_point_v<D>) {
+        if (auto* f = std::get_if<float>(&arg)) return static_cast<D>(*f);
+        if (auto* i = std::get_if<int>(&arg)) return static_cast<D>(*i);
+        return 0;
+    } else if constexpr (std::is_same_v<D, std::string>) {
+        if (auto* s = std::get_if<std::string>(&arg)) return *s;
+        return {};
+    } else if constexpr (std::is_same_v<D, SceneObject*>) {
+        if (auto* r = std::get_if<Ref<SceneObject>>(&arg)) return r->get();
+        return nullptr;
+    } else {
+        if (auto* r = std::get_if<Ref<SceneObject>>(&arg)) return *r;
+        return {};
+    }
+}
+}  // namespace detail
+
+template <class T>
+class TypeInfo {
+public:
+    explicit TypeInfo(TypeDesc& desc) : desc_(desc) {}
+
+    /// A level-data field. `member` may belong to a base class of T.
+    template <class M, class B>
+    TypeInfo& field(std::string name, M B::*member) {
+        static_assert(std::is_base_of_v<B, T>, "the field must belong to the type or a base of it");
+        assert(!desc_.field(name) && "field registered twice");
+        FieldDesc f;
+        f.name = std::move(name);
+        f.kind = FieldCodec<M>::kind;
+        f.read = [member](void* o, const Json& j, LoadContext& ctx) {
+            return FieldCodec<M>::read(j, static_cast<T*>(o)->*member, ctx);
+        };
+        f.write = [member](const void* o) { return FieldCodec<M>::write(static_cast<const T*>(o)->*member); };
+        f.copy = [member](void* to, const void* from) {
+            FieldCodec<M>::copy(static_cast<T*>(to)->*member, static_cast<const T*>(from)->*member);
+        };
+        f.remap = [member](void* o, const RefRemap& r) { FieldCodec<M>::remap(static_cast<T*>(o)->*member, r); };
+        desc_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// An operation without argument that level data may call.
+    template <class R, class B>
+    TypeInfo& call(std::string name, R (B::*fn)()) {
+        static_assert(std::is_base_of_v<B, T>);
+        CallDesc c;
+        c.name = std::move(name);
+        c.arg = ArgKind::none;
+        c.invoke = [fn](EngineObject& target, const OpArg&) { (cast(target).*fn)(); };
+        desc_.calls.push_back(std::move(c));
+        return *this;
+    }
+
+    /// An operation with one argument.
+    template <class R, class B, class A>
+    TypeInfo& call(std::string name, R (B::*fn)(A)) {
+        static_assert(std::is_base_of_v<B, T>);
+        CallDesc c;
+        c.name = std::move(name);
+        c.arg = detail::arg_kind_of<A>();
+        c.invoke = [fn](EngineObject& target, const OpArg& arg) { (cast(target).*fn)(detail::from_op_arg<A>(arg)); };
+        desc_.calls.push_back(std::move(c));
+        return *this;
+    }
+
+    TypeDesc& desc() { return desc_; }
+
+private:
+    static T& cast(EngineObject& target) {
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T&>(static_cast<Component&>(target));
+        else
+            return static_cast<T&>(target);
+    }
+    TypeDesc& desc_;
+};
+
+template <class T>
+TypeDesc& TypeRegistry::add(std::string name) {
+    if (const TypeDesc* existing = find(typeid(T))) {
+        assert(false && "type registered twice");
+        return const_cast<TypeDesc&>(*existing);
+    }
+    TypeDesc d;
+    d.name = std::move(name);
+    d.type = std::type_index(typeid(T));
+    if constexpr (std::is_base_of_v<Component, T>) {
+        d.is_component = true;
+        if constexpr (std::is_default_constructible_v<T>)
+            d.create_component = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        d.component_to_object = [](Component* c) -> void* { return static_cast<T*>(c); };
+    }
+    TypeDesc& stored = insert(std::move(d));
+    TypeInfo<T> info(stored);
+    T::describe(info);
+    return stored;
+}
+
+}  // namespace fr

@@ -1,0 +1,208 @@
+#pragma once
+// World: the scene, its objects and the frame loop.
+//
+// The World owns every scene object (and through them every component), the clock, the input
+// state of the frame, the delayed-step scheduler, the engine systems of other modules and the
+// scene management. One World runs on one thread.
+//
+// A frame (step_frame), in this order:
+//   1. input latched; systems' frame_start
+//   2. pending starts (components enabled since the last flush, in enable order)
+//   3. physics: scaled frame time fills an accumulator; for each whole fixed step (at most
+//      Time::max_steps_per_frame): every running component's physics_step, then the systems'
+//      simulate (simulation + contact callbacks). Time scale 0 runs no step.
+//   4. taps: a press that went down this frame goes to the systems' tap hooks
+//   5. update of running components
+//   6. delayed steps whose wait has ended; then systems' after_tasks (tweens)
+//   7. late_update of running components; systems' after_late_update
+//   8. systems' draw
+//   9. end of frame: queued destructions (on_disable, on_destroy, then freed), systems'
+//      end_of_frame, then a requested scene load.
+// Components enabled during a frame first run (start, then their hooks) in the next frame.
+// Components added in the middle of a phase are not called in that phase.
+//
+// Scene load: every object of the old scene except the survivors is destroyed (hooks as for a
+// destroy), the new scene's objects are created, every new component on an active object is
+// woken, then every running one enabled; starts come at the next frame's step 2.
+
+#include <cassert>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/input.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/core/task.hpp"
+#include "platform/core/time.hpp"
+#include "platform/core/world_system.hpp"
+
+namespace fr {
+
+class SceneLibrary;
+
+/// The scene shown now: build index (−1 when not from the build list), name, sky material.
+struct ActiveScene {
+    int build_index = -1;
+    std::string name;
+    std::string path;          // scene file, relative to the assets folder
+    std::string sky_material;  // asset path of the sky material; the renderer resolves it
+};
+
+/// Settings the game asks of the application; the window honours them, headless runs record them.
+struct AppSettings {
+    int target_frame_rate = -1;  // -1: platform default
+    bool keep_screen_awake = false;
+    bool quit_requested = false;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // --- objects -------------------------------------------------------------------------------
+    /// Creates an active, empty object at the origin (a root, or a child of `parent`).
+    SceneObject& create_object(std::string name, Transform* parent = nullptr);
+    /// Queues the object (and its subtree) for destruction at the end of this frame.
+    void destroy(SceneObject& object);
+    void destroy(Component& component);
+    /// Keeps this object's root (and so the object) across scene loads.
+    void dont_destroy_on_load(SceneObject& object);
+    /// Copies an object tree: registered level-data fields are copied, references into the
+    /// copied tree point at the copy. The copy is active like its original (a template's copy is
+    /// active) and is woken and enabled at once. Name: original name + "(Clone)".
+    SceneObject& instantiate(const SceneObject& original, Vec3 position, Quat rotation,
+                             Transform* parent = nullptr);
+    SceneObject& instantiate(const SceneObject& original, Transform* parent = nullptr);
+    /// Keeps an object as a template (never active, never woken, not found by scene queries).
+    SceneObject& add_template(std::unique_ptr<SceneObject> object);
+    /// Attaches objects built by the scene loader (roots and descendants, in file order): all are
+    /// registered, then every component on an active object is woken, then enabled.
+    void attach_loaded(std::vector<std::unique_ptr<SceneObject>> objects);
+
+    // --- finding (scene order: roots in order, each depth first) ------------------------------
+    const std::vector<Transform*>& roots() const { return roots_; }
+    /// First active object with this name (a path "a/b" looks from a root down).
+    SceneObject* find_object(std::string_view name_or_path) const;
+    SceneObject* find_object_with_tag(std::string_view tag) const;
+    std::vector<SceneObject*> find_objects_with_tag(std::string_view tag) const;
+    template <class T>
+    T* find_component(bool include_inactive = false) const {
+        for (Transform* r : roots_)
+            if (T* t = r->object().get_component_in_children<T>(include_inactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void find_components(std::vector<T*>& out, bool include_inactive = false) const {
+        for (Transform* r : roots_) r->object().get_components_in_children(out, include_inactive);
+    }
+    template <class T>
+    std::vector<T*> find_components(bool include_inactive = false) const {
+        std::vector<T*> out;
+        find_components(out, include_inactive);
+        return out;
+    }
+    /// Every object of the scene (not templates), in creation order.
+    std::size_t object_count() const { return objects_.size(); }
+    template <class F>
+    void for_each_object(F&& f) const {
+        for (const auto& o : objects_) f(*o);
+    }
+
+    // --- frame ---------------------------------------------------------------------------------
+    /// Runs one frame of `frame_seconds` (unscaled) through steps 1–9.
+    void step_frame(float frame_seconds);
+    const Time& time() const { return time_; }
+    void set_time_scale(float scale) { time_.set_time_scale(scale); }
+    Input& input() { return input_; }
+    const Input& input() const { return input_; }
+    TaskScheduler& tasks() { return tasks_; }
+    AppSettings& app() { return app_; }
+    const AppSettings& app() const { return app_; }
+    /// Asks the application to end after this frame.
+    void quit() { app_.quit_requested = true; }
+
+    template <class S>
+    S& system() {
+        for (auto& e : systems_)
+            if (e.type == std::type_index(typeid(S))) return static_cast<S&>(*e.system);
+        auto owned = std::make_unique<S>(*this);
+        S& ref = *owned;
+        systems_.push_back({std::type_index(typeid(S)), std::move(owned)});
+        return ref;
+    }
+    template <class S>
+    S* find_system() const {
+        for (auto& e : systems_)
+            if (e.type == std::type_index(typeid(S))) return static_cast<S*>(e.system.get());
+        return nullptr;
+    }
+
+    // --- scenes --------------------------------------------------------------------------------
+    /// The build list and the loader; the app sets it once (tests may leave it empty).
+    void set_scene_library(std::shared_ptr<SceneLibrary> library) { library_ = std::move(library); }
+    SceneLibrary* scene_library() const { return library_.get(); }
+    /// Requests a scene by build index or name; it replaces the scene at the end of this frame.
+    /// An unknown index or name is an error logged at once; the request is ignored.
+    void load_scene(int build_index);
+    void load_scene(std::string_view name);
+    /// Loads at once (before the first frame); false with an error logged when it fails.
+    bool load_scene_now(int build_index);
+    bool load_scene_now(std::string_view name);
+    const ActiveScene& active_scene() const { return scene_; }
+    ActiveScene& active_scene() { return scene_; }
+    bool scene_load_pending() const { return pending_scene_ >= 0; }
+
+    // --- internal: called by SceneObject and Component ---------------------------------------
+    void component_attached(Component& c);
+    void activation_changed(SceneObject& o);
+    void component_enabled_changed(Component& c);
+    void object_reparented(SceneObject& o);
+
+private:
+    struct SystemEntry {
+        std::type_index type;
+        std::unique_ptr<WorldSystem> system;
+    };
+
+    void register_object(SceneObject& o);
+    void refresh_activation(SceneObject& root, std::vector<SceneObject*>& changed);
+    void wake_and_enable(const std::vector<SceneObject*>& objects);
+    void update_running(Component& c);
+    void run_pending_starts();
+    void run_physics(float scaled_seconds);
+    void route_taps();
+    template <class Hook>
+    void for_each_running(Hook hook);
+    void flush_destructions();
+    void destroy_now(SceneObject& o);
+    void destroy_component_now(Component& c);
+    void free_dead();
+    bool replace_scene(int build_index);
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;    // creation order
+    std::vector<std::unique_ptr<SceneObject>> templates_;
+    std::vector<Transform*> roots_;
+    std::vector<Component*> components_;     // dispatch order (attach order); nullptr = freed
+    std::vector<Component*> pending_starts_;
+    std::vector<EngineObject*> destroy_queue_;
+    std::vector<EngineObject*> destroy_batch_;
+    std::vector<SystemEntry> systems_;
+    std::vector<WorldSystem*> tap_order_;
+    Time time_;
+    Input input_;
+    TaskScheduler tasks_;
+    AppSettings app_;
+    ActiveScene scene_;
+    std::shared_ptr<SceneLibrary> library_;
+    int pending_scene_ = -1;
+    bool components_dirty_ = false;
+    bool objects_dirty_ = false;
+};
+
+}  // namespace fr
