@@ -217,7 +217,6 @@ std::optional<std::string> render(const FormatArg& arg, std::string_view spec_te
 
 std::string format_number(float value) { return shortest_text(value); }
 std::string format_number(double value) { return shortest_text(value); }
-std::string format_number(std::int64_t value) { return std::to_string(value); }
 
 std::string format_bool(bool value) { return value ? "True" : "False"; }
 

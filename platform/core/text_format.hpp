@@ -41,7 +41,11 @@ std::string format_number(float value);
 /// Shortest text that reads back as the same double.
 std::string format_number(double value);
 /// Integers print as they are.
-std::string format_number(std::int64_t value);
+template <class T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+std::string format_number(T value) {
+    return std::to_string(value);
+}
 
 /// "True" / "False".
 std::string format_bool(bool value);
@@ -86,6 +90,8 @@ private:
 /// only read during the call; text arguments must outlive it.
 std::string format_args(std::string_view pattern, std::initializer_list<FormatArg> args);
 
+/// Call it qualified, fr::format(…): unqualified calls with std:: arguments would also find
+/// std::format by argument-dependent lookup on libraries that have <format>.
 template <class... Args>
 std::string format(std::string_view pattern, const Args&... args) {
     return format_args(pattern, {FormatArg(args)...});

@@ -52,6 +52,8 @@ TEST(TextFormat, DoublesPrintShortest) {
     EXPECT_EQ(format_number(1e300), "1e+300");
     EXPECT_EQ(format_number(0.15f), "0.15") << "a float is shortened as a float, not as its double";
     EXPECT_EQ(format_number(std::int64_t{-42}), "-42");
+    EXPECT_EQ(format_number(7), "7");
+    EXPECT_EQ(format_number(7u), "7");
 }
 
 // Every finite float reads back from its text as the very same bits.
@@ -117,28 +119,28 @@ TEST(TextFormat, PatternsSubstituteTheirArguments) {
         const char* want;
     };
     const std::vector<Case> cases = {
-        {format("Level {0}", 3), "Level 3"},
-        {format("{0:00}:{1:00}", 1, 5), "01:05"},
-        {format("{0:00}:{1:00}", 12, 30), "12:30"},
-        {format("{0:0.0} kg", 2.25f), "2.3 kg"},
-        {format("{0:0.0}", 0.35f), "0.4"},
-        {format("{0:0.00}", 5), "5.00"},
-        {format("{0:00}", 2.5f), "03"},
-        {format("{0:000}", -7), "-007"},
-        {format("{0:0.0#}", 1.25f), "1.25"},
-        {format("{0:0.0#}", 1.0f), "1.0"},
-        {format("{0:#.0}", 0.5f), ".5"},
-        {format("{0:F1}", 0.35f), "0.4"},
-        {format("{0:D3}", 7u), "007"},
-        {format("{1} {0}", "a", name), "Ann a"},
-        {format("{0} / {0}", 0.15f), "0.15 / 0.15"},
-        {format("{0}", 2.5), "2.5"},
-        {format("{0} {1}", true, false), "True False"},
-        {format("{{{0}}}", 7), "{7}"},
-        {format("{0}", std::numeric_limits<std::uint64_t>::max()), "18446744073709551615"},
-        {format("{0}", std::numeric_limits<std::int64_t>::min()), "-9223372036854775808"},
-        {format("{0:00}", std::numeric_limits<std::int64_t>::min()), "-9223372036854775808"},
-        {format("no placeholders"), "no placeholders"},
+        {fr::format("Level {0}", 3), "Level 3"},
+        {fr::format("{0:00}:{1:00}", 1, 5), "01:05"},
+        {fr::format("{0:00}:{1:00}", 12, 30), "12:30"},
+        {fr::format("{0:0.0} kg", 2.25f), "2.3 kg"},
+        {fr::format("{0:0.0}", 0.35f), "0.4"},
+        {fr::format("{0:0.00}", 5), "5.00"},
+        {fr::format("{0:00}", 2.5f), "03"},
+        {fr::format("{0:000}", -7), "-007"},
+        {fr::format("{0:0.0#}", 1.25f), "1.25"},
+        {fr::format("{0:0.0#}", 1.0f), "1.0"},
+        {fr::format("{0:#.0}", 0.5f), ".5"},
+        {fr::format("{0:F1}", 0.35f), "0.4"},
+        {fr::format("{0:D3}", 7u), "007"},
+        {fr::format("{1} {0}", "a", name), "Ann a"},
+        {fr::format("{0} / {0}", 0.15f), "0.15 / 0.15"},
+        {fr::format("{0}", 2.5), "2.5"},
+        {fr::format("{0} {1}", true, false), "True False"},
+        {fr::format("{{{0}}}", 7), "{7}"},
+        {fr::format("{0}", std::numeric_limits<std::uint64_t>::max()), "18446744073709551615"},
+        {fr::format("{0}", std::numeric_limits<std::int64_t>::min()), "-9223372036854775808"},
+        {fr::format("{0:00}", std::numeric_limits<std::int64_t>::min()), "-9223372036854775808"},
+        {fr::format("no placeholders"), "no placeholders"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
     EXPECT_TRUE(capture.lines().empty()) << capture.texts().front();
@@ -155,15 +157,15 @@ TEST(TextFormat, BadPatternsAreLoggedAndLeftVisible) {
     auto run = [&](std::string got, const char* want, const char* error) {
         cases.push_back({std::move(got), want, error});
     };
-    run(format("Coins {2}", 1), "Coins {2}", "placeholder {2} has no argument (1 given)");
-    run(format("{0:xyz}", 1), "{0:xyz}", "unknown number format \"xyz\"");
-    run(format("{0:00}", "text"), "{0:00}", "not a number");
-    run(format("{0:0.0}", true), "{0:0.0}", "not a number");
-    run(format("{0:D2}", 1.5f), "{0:D2}", "integer format on a fractional number");
-    run(format("a {0", 1), "a {0", "unclosed '{' at offset 2");
-    run(format("a } b"), "a } b", "lone '}' at offset 2");
-    run(format("{x}", 1), "{x}", "does not start with an argument number");
-    run(format("{0:0.}", 1), "{0:0.}", "unknown number format");
+    run(fr::format("Coins {2}", 1), "Coins {2}", "placeholder {2} has no argument (1 given)");
+    run(fr::format("{0:xyz}", 1), "{0:xyz}", "unknown number format \"xyz\"");
+    run(fr::format("{0:00}", "text"), "{0:00}", "not a number");
+    run(fr::format("{0:0.0}", true), "{0:0.0}", "not a number");
+    run(fr::format("{0:D2}", 1.5f), "{0:D2}", "integer format on a fractional number");
+    run(fr::format("a {0", 1), "a {0", "unclosed '{' at offset 2");
+    run(fr::format("a } b"), "a } b", "lone '}' at offset 2");
+    run(fr::format("{x}", 1), "{x}", "does not start with an argument number");
+    run(fr::format("{0:0.}", 1), "{0:0.}", "unknown number format");
     ASSERT_EQ(capture.lines().size(), cases.size());
     for (size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(cases[i].got, cases[i].want);
