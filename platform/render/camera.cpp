@@ -1,0 +1,114 @@
+#include "platform/render/camera.hpp"
+
+#include <cmath>
+
+#include "platform/core/world.hpp"
+#include "platform/math/scalar.hpp"
+
+namespace fr::render {
+
+void Camera::describe(TypeInfo<Camera>& t) {
+    t.field("orthographic", &Camera::orthographic);
+    t.field("orthographicSize", &Camera::orthographic_size);
+    t.field("fieldOfView", &Camera::field_of_view);
+    t.field("nearClipPlane", &Camera::near_clip);
+    t.field("farClipPlane", &Camera::far_clip);
+    t.field("aspect", &Camera::fixed_aspect);
+    t.field("backgroundColor", &Camera::background);
+    t.field("depth", &Camera::depth);
+}
+
+Camera* Camera::main(const World& world) {
+    Camera* first = nullptr;
+    for (Camera* c : world.find_components<Camera>()) {
+        if (!c->is_active_and_enabled()) continue;
+        if (c->object().compare_tag("MainCamera")) return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+Vec2 Camera::screen_size() const { return world().input().screen_size(); }
+
+float Camera::aspect() const {
+    if (fixed_aspect > 0) return fixed_aspect;
+    Vec2 s = screen_size();
+    return s.y > 0 ? s.x / s.y : 1.0f;
+}
+
+Ray Camera::screen_point_to_ray(Vec2 p) const {
+    Vec2 s = screen_size();
+    float nx = s.x > 0 ? 2.0f * p.x / s.x - 1.0f : 0.0f;
+    float ny = s.y > 0 ? 2.0f * p.y / s.y - 1.0f : 0.0f;
+    const Transform& t = transform();
+    Quat rot = t.rotation();
+    if (orthographic) {
+        Vec3 local{nx * orthographic_size * aspect(), ny * orthographic_size, near_clip};
+        return {t.position() + rot * local, rot * Vec3::forward()};
+    }
+    float tan_half = std::tan(field_of_view * 0.5f * k_deg_to_rad);
+    Vec3 dir_local{nx * tan_half * aspect(), ny * tan_half, 1.0f};
+    return {t.position() + rot * (dir_local * near_clip), (rot * dir_local).normalized()};
+}
+
+Vec3 Camera::world_to_screen_point(Vec3 world_point) const {
+    Vec2 s = screen_size();
+    const Transform& t = transform();
+    Vec3 local = t.rotation().inverse() * (world_point - t.position());
+    float nx, ny;
+    if (orthographic) {
+        nx = local.x / (orthographic_size * aspect());
+        ny = local.y / orthographic_size;
+    } else {
+        float tan_half = std::tan(field_of_view * 0.5f * k_deg_to_rad);
+        float z = std::fabs(local.z) < 1e-6f ? 1e-6f : local.z;
+        nx = local.x / (z * tan_half * aspect());
+        ny = local.y / (z * tan_half);
+    }
+    return {(nx + 1.0f) * 0.5f * s.x, (ny + 1.0f) * 0.5f * s.y, local.z};
+}
+
+Vec3 Camera::screen_to_world_point(Vec3 p) const {
+    Vec2 s = screen_size();
+    float nx = s.x > 0 ? 2.0f * p.x / s.x - 1.0f : 0.0f;
+    float ny = s.y > 0 ? 2.0f * p.y / s.y - 1.0f : 0.0f;
+    Vec3 local;
+    if (orthographic) {
+        local = {nx * orthographic_size * aspect(), ny * orthographic_size, p.z};
+    } else {
+        float tan_half = std::tan(field_of_view * 0.5f * k_deg_to_rad);
+        local = {nx * tan_half * aspect() * p.z, ny * tan_half * p.z, p.z};
+    }
+    return transform().position() + transform().rotation() * local;
+}
+
+Mat4 Camera::view_matrix() const {
+    // World → camera space (x right, y up, z forward), then flip z for OpenGL's −z forward.
+    Mat4 inv = Mat4::trs(transform().position(), transform().rotation(), {1, 1, 1}).inverse();
+    Mat4 flip;
+    flip.at(2, 2) = -1;
+    return flip * inv;
+}
+
+Mat4 Camera::projection_matrix() const {
+    Mat4 p;
+    float n = near_clip, f = far_clip;
+    if (orthographic) {
+        float h = orthographic_size, w = orthographic_size * aspect();
+        p.at(0, 0) = 1.0f / w;
+        p.at(1, 1) = 1.0f / h;
+        p.at(2, 2) = -2.0f / (f - n);
+        p.at(2, 3) = -(f + n) / (f - n);
+        return p;
+    }
+    float tan_half = std::tan(field_of_view * 0.5f * k_deg_to_rad);
+    p.at(0, 0) = 1.0f / (tan_half * aspect());
+    p.at(1, 1) = 1.0f / tan_half;
+    p.at(2, 2) = -(f + n) / (f - n);
+    p.at(2, 3) = -2.0f * f * n / (f - n);
+    p.at(3, 2) = -1.0f;
+    p.at(3, 3) = 0.0f;
+    return p;
+}
+
+}  // namespace fr::render

@@ -1,0 +1,50 @@
+#pragma once
+// Camera: a component that views the scene along its object's +z.
+//
+// Perspective cameras use a vertical field of view in degrees; orthographic cameras show
+// 2 × orthographic_size metres vertically. aspect = width / height of the screen unless a fixed
+// aspect is set (> 0). The pointer ray of a screen point starts on the near-clip plane and goes
+// through that point. Screen points are pixels with the origin at the bottom-left.
+// Camera::main() is the first running camera tagged "MainCamera", else the first running camera.
+
+#include "platform/core/component.hpp"
+#include "platform/core/type_info.hpp"
+#include "platform/math/color.hpp"
+#include "platform/math/quat.hpp"
+#include "platform/math/ray.hpp"
+
+namespace fr::render {
+
+class Camera : public Component {
+public:
+    // Level data
+    bool orthographic = false;
+    float orthographic_size = 5.0f;  ///< half the view height in metres
+    float field_of_view = 60.0f;     ///< vertical, degrees
+    float near_clip = 0.3f;
+    float far_clip = 1000.0f;
+    float fixed_aspect = 0.0f;       ///< 0: follow the screen
+    Color background{0.19f, 0.30f, 0.47f, 1.0f};
+    int depth = 0;                   ///< cameras draw in increasing depth
+
+    static void describe(TypeInfo<Camera>& t);
+
+    /// The camera the game views through, or nullptr.
+    static Camera* main(const World& world);
+
+    float aspect() const;
+    /// Ray through a screen point (pixels, bottom-left origin).
+    Ray screen_point_to_ray(Vec2 screen_pixels) const;
+    /// World point to screen pixels; z is the distance in front of the camera (negative: behind).
+    Vec3 world_to_screen_point(Vec3 world_point) const;
+    /// Screen pixels (x, y) at distance z in front of the camera to a world point.
+    Vec3 screen_to_world_point(Vec3 screen_point) const;
+    /// Column-major view and projection matrices for the renderer (OpenGL clip conventions).
+    Mat4 view_matrix() const;
+    Mat4 projection_matrix() const;
+
+private:
+    Vec2 screen_size() const;
+};
+
+}  // namespace fr::render
