@@ -21,7 +21,8 @@ void Component::set_enabled(bool enabled) {
 }
 
 std::string Component::type_name() const {
-    if (const TypeDesc* d = TypeRegistry::global().find(typeid(*this))) return d->name;
+    const TypeRegistry& registry = object_ ? object_->world().registry() : TypeRegistry::global();
+    if (const TypeDesc* d = registry.find(typeid(*this))) return d->name;
     return typeid(*this).name();
 }
 

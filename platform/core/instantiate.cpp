@@ -26,7 +26,7 @@ SceneObject& World::instantiate(const SceneObject& original, Transform* parent) 
 }
 
 SceneObject& World::instantiate(const SceneObject& original, Vec3 position, Quat rotation, Transform* parent) {
-    const TypeRegistry& registry = TypeRegistry::global();
+    const TypeRegistry& registry = *registry_;
     MapRemap remap;
     std::vector<std::unique_ptr<SceneObject>> built;
     std::vector<std::pair<Component*, const Component*>> copied;

@@ -4,12 +4,13 @@
 
 #include "platform/core/log.hpp"
 #include "platform/core/scene_library.hpp"
+#include "platform/core/type_registry.hpp"
 
 // Sections: objects and components · activation and enabling · frame · destruction · scenes
 
 namespace fr {
 
-World::World() : tasks_(*this) {
+World::World() : tasks_(*this), registry_(&TypeRegistry::global()) {
     objects_.reserve(256);
     components_.reserve(1024);
 }
@@ -417,6 +418,11 @@ void World::free_dead() {
 }
 
 // ---------------------------------------------------------------- scenes
+
+void World::set_scene_library(std::shared_ptr<SceneLibrary> library) {
+    library_ = std::move(library);
+    if (library_) registry_ = &library_->registry();
+}
 
 void World::load_scene(int build_index) {
     if (!library_ || build_index < 0 || build_index >= library_->scene_count()) {

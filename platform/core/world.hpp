@@ -42,6 +42,7 @@
 namespace fr {
 
 class SceneLibrary;
+class TypeRegistry;
 
 /// The scene shown now: build index (−1 when not from the build list), name, sky material.
 struct ActiveScene {
@@ -143,9 +144,14 @@ public:
         return nullptr;
     }
 
+    /// The registry instantiate() copies fields with (default: TypeRegistry::global()).
+    const TypeRegistry& registry() const { return *registry_; }
+    void set_registry(const TypeRegistry& registry) { registry_ = &registry; }
+
     // --- scenes --------------------------------------------------------------------------------
-    /// The build list and the loader; the app sets it once (tests may leave it empty).
-    void set_scene_library(std::shared_ptr<SceneLibrary> library) { library_ = std::move(library); }
+    /// The build list and the loader; the app sets it once (tests may leave it empty). The
+    /// library's registry becomes the world's registry.
+    void set_scene_library(std::shared_ptr<SceneLibrary> library);
     SceneLibrary* scene_library() const { return library_.get(); }
     /// Requests a scene by build index or name; it replaces the scene at the end of this frame.
     /// An unknown index or name is an error logged at once; the request is ignored.
@@ -200,6 +206,7 @@ private:
     AppSettings app_;
     ActiveScene scene_;
     std::shared_ptr<SceneLibrary> library_;
+    const TypeRegistry* registry_;
     int pending_scene_ = -1;
     bool components_dirty_ = false;
     bool objects_dirty_ = false;

@@ -1,0 +1,228 @@
+// The scene-file loader: what it builds, and every way it refuses a file.
+
+#include <gtest/gtest.h>
+
+#include "platform/core/scene_loader.hpp"
+#include "platform/core/type_info.hpp"
+#include "platform/core/world.hpp"
+
+using namespace fr;
+
+namespace {
+
+enum class Mood { calm, angry };
+
+struct Walker : Component {
+    int number = 0;
+    float speed = 1.5f;
+    bool loud = false;
+    std::string clip = "walk";
+    Vec3 target;
+    Color tint;
+    Mood mood = Mood::calm;
+    std::vector<int> steps;
+    Ref<SceneObject> home;
+    Ref<Walker> partner;
+    Ref<SceneObject> spawn;
+    LayerMask mask;
+    Event<> on_match;
+    int validated = 0;
+    int calls = 0;
+    int last_arg = -1;
+    int woken = 0;
+
+    void wake() override { ++woken; }
+    void validate() override { ++validated; }
+    void Hello() { ++calls; }
+    void SetNumber(int n) { last_arg = n; }
+    static void describe(TypeInfo<Walker>& t) {
+        t.field("number", &Walker::number)
+            .field("speed", &Walker::speed)
+            .field("loud", &Walker::loud)
+            .field("clip", &Walker::clip)
+            .field("target", &Walker::target)
+            .field("tint", &Walker::tint)
+            .field("mood", &Walker::mood)
+            .field("steps", &Walker::steps)
+            .field("home", &Walker::home)
+            .field("partner", &Walker::partner)
+            .field("spawn", &Walker::spawn)
+            .field("mask", &Walker::mask)
+            .field("onMatch", &Walker::on_match);
+        t.call("Hello", &Walker::Hello).call("SetNumber", &Walker::SetNumber);
+    }
+};
+
+}  // namespace
+
+template <>
+struct fr::EnumNames<Mood> {
+    static constexpr std::pair<Mood, const char*> values[] = {{Mood::calm, "calm"}, {Mood::angry, "angry"}};
+};
+
+namespace {
+
+class LoaderTest : public ::testing::Test {
+protected:
+    LoaderTest() {
+        registry.add<Walker>("Walker");
+        world.set_registry(registry);
+    }
+    std::optional<LoadedScene> load(std::string_view text) {
+        SceneLoadOptions options;
+        options.assets_dir = FR_SOURCE_DIR "/tests/fixtures/core";
+        return load_scene_text(world, text, "level.json", registry, options, error);
+    }
+    TypeRegistry registry;
+    World world;
+    std::string error;
+};
+
+}  // namespace
+
+TEST_F(LoaderTest, ReadsEveryKindOfFieldAndResolvesForwardReferences) {
+    auto scene = load(R"({
+      "scene": {"sky": "sky.json"},
+      "objects": [
+        {"id": "a", "name": "Ann", "tag": "AI_Player", "layer": 4, "position": [1, 2, 3], "rotation": [0, 90, 0],
+         "components": [{"type": "Walker", "number": 3, "speed": 2.5, "loud": true, "clip": "idel",
+                         "target": {"x": 1, "z": 2}, "tint": "#ff000080", "mood": "angry", "steps": [1, 2],
+                         "home": {"ref": "b"}, "partner": {"ref": "b"}, "mask": [0, 4],
+                         "onMatch": [{"target": "b", "call": "Hello"}, {"target": "b", "call": "SetNumber", "arg": 7},
+                                     {"target": "b", "call": "SetActive", "arg": false}]}]},
+        {"id": "b", "name": "Bob", "components": [{"type": "Walker"}]}
+      ]})");
+    ASSERT_TRUE(scene) << error;
+    ASSERT_EQ(scene->objects.size(), 2u);
+    EXPECT_EQ(scene->sky_material, "sky.json");
+    SceneObject& ann = *scene->objects[0];
+    SceneObject& bob = *scene->objects[1];
+    EXPECT_EQ(ann.tag(), "AI_Player");
+    EXPECT_EQ(ann.layer(), 4);
+    EXPECT_TRUE(approx_equal(ann.transform().local_position(), {1, 2, 3}));
+    EXPECT_TRUE(approx_equal(ann.transform().local_euler_angles(), {0, 90, 0}, 1e-3f));
+    auto* w = ann.get_component<Walker>();
+    EXPECT_EQ(w->number, 3);
+    EXPECT_FLOAT_EQ(w->speed, 2.5f);
+    EXPECT_TRUE(w->loud);
+    EXPECT_EQ(w->clip, "idel");
+    EXPECT_EQ(w->target, (Vec3{1, 0, 2}));
+    EXPECT_NEAR(w->tint.a, 128.0f / 255, 1e-6);
+    EXPECT_EQ(w->mood, Mood::angry);
+    EXPECT_EQ(w->steps, (std::vector<int>{1, 2}));
+    EXPECT_EQ(w->home.get(), &bob);
+    EXPECT_EQ(w->partner.get(), bob.get_component<Walker>());
+    EXPECT_EQ(w->mask.bits, (1u << 0) | (1u << 4));
+    EXPECT_EQ(w->validated, 1) << "validate runs once the fields are in";
+    EXPECT_EQ(w->woken, 0) << "nothing wakes before the scene is attached";
+
+    world.attach_loaded(std::move(scene->objects));
+    EXPECT_EQ(w->woken, 1);
+    w->on_match.invoke();
+    auto* bw = bob.get_component<Walker>();
+    EXPECT_EQ(bw->calls, 1);
+    EXPECT_EQ(bw->last_arg, 7);
+    EXPECT_FALSE(bob.active_self()) << "the object's own SetActive operation";
+}
+
+TEST_F(LoaderTest, TemplatesAreReusedWithOverridesAndKeptForSpawning) {
+    auto scene = load(R"({
+      "templates": [
+        {"id": "walker", "name": "Walker", "components": [{"type": "Walker", "number": 1, "home": {"ref": "feet"}}],
+         "children": [{"id": "feet", "name": "Feet", "components": [{"type": "Walker", "number": 9}]}]}
+      ],
+      "objects": [
+        {"template": "walker", "id": "w1", "name": "First", "position": [5, 0, 0],
+         "set": {"Walker.number": 4, "Feet:Walker.speed": 9.5}},
+        {"template": "walker", "id": "w2"},
+        {"id": "spawner", "name": "Spawner", "components": [{"type": "Walker", "spawn": {"template": "walker"}}]}
+      ]})");
+    ASSERT_TRUE(scene) << error;
+    ASSERT_EQ(scene->objects.size(), 5u);
+    SceneObject& first = *scene->objects[0];
+    EXPECT_EQ(first.name(), "First");
+    EXPECT_EQ(first.get_component<Walker>()->number, 4);
+    SceneObject& feet = *scene->objects[1];
+    EXPECT_EQ(feet.name(), "Feet");
+    EXPECT_FLOAT_EQ(feet.get_component<Walker>()->speed, 9.5f);
+    EXPECT_EQ(first.get_component<Walker>()->home.get(), &feet) << "a template's own ids stay inside each copy";
+    SceneObject& second = *scene->objects[2];
+    EXPECT_EQ(second.name(), "Walker");
+    EXPECT_EQ(second.get_component<Walker>()->number, 1);
+    EXPECT_EQ(second.get_component<Walker>()->home.get(), scene->objects[3].get());
+
+    ASSERT_EQ(scene->templates.size(), 2u) << "the spawn template and its child";
+    SceneObject* spawn = scene->objects[4]->get_component<Walker>()->spawn.get();
+    ASSERT_EQ(spawn, scene->templates[0].get());
+
+    // A copy of the template: fields copied, references inside it pointing at the copy.
+    world.attach_loaded(std::move(scene->objects));
+    world.add_template(std::move(scene->templates[0]));
+    EXPECT_FALSE(spawn->active_in_hierarchy());
+    EXPECT_EQ(world.find_object("Walker"), &second) << "templates are not part of the scene";
+    SceneObject& copy = world.instantiate(*spawn, {1, 2, 3}, Quat::identity());
+    EXPECT_EQ(copy.name(), "Walker(Clone)");
+    EXPECT_TRUE(copy.active_in_hierarchy());
+    EXPECT_EQ(copy.transform().position(), (Vec3{1, 2, 3}));
+    auto* cw = copy.get_component<Walker>();
+    EXPECT_EQ(cw->number, 1);
+    EXPECT_EQ(cw->woken, 1);
+    ASSERT_EQ(copy.transform().child_count(), 1);
+    EXPECT_EQ(cw->home.get(), &copy.transform().child(0)->object());
+}
+
+TEST_F(LoaderTest, RefusesABrokenFileWholeWithOneMessageNamingFileObjectAndField) {
+    struct Case {
+        const char* what;
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {"malformed JSON", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}",
+         "level.json:3:18: malformed JSON: syntax error while parsing object key"},
+        {"unknown component type", R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Walkr"}]}]})",
+         "level.json: object \"A\" (id a): unknown component type \"Walkr\"; did you mean \"Walker\"?"},
+        {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "nubmer": 2}]}]})",
+         "level.json: object \"A\": component Walker: unknown field \"nubmer\"; did you mean \"number\"?"},
+        {"wrong kind of value", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "number": 2.5}]}]})",
+         "level.json: object \"A\": component Walker, field \"number\": expected a whole number, found the number 2.5"},
+        {"wrong item in a list",
+         R"({"objects": [{"name": "A", "components": [{"type": "Walker", "steps": [1, "two"]}]}]})",
+         "field \"steps\": item [1]: expected a whole number, found the string \"two\""},
+        {"dangling reference", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "home": {"ref": "nobody"}}]}]})",
+         "field \"home\": dangling reference: there is no object with id 'nobody'"},
+        {"reference to an object without the component",
+         R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Walker", "partner": {"ref": "b"}}]},
+                         {"id": "b", "name": "B"}]})",
+         "field \"partner\": object 'B' has no Walker component"},
+        {"duplicate id", R"({"objects": [{"id": "a", "name": "A"}, {"id": "a", "name": "Again"}]})",
+         "level.json: object \"Again\" (id a): duplicate id 'a'"},
+        {"unknown enum value", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "mood": "angyr"}]}]})",
+         "field \"mood\": unknown value \"angyr\"; did you mean \"angry\"?"},
+        {"unknown operation",
+         R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Walker", "onMatch": [{"target": "a", "call": "Helo"}]}]}]})",
+         "field \"onMatch\": call [0]: object 'A' has no operation \"Helo\"; did you mean \"Hello\"?"},
+        {"wrong argument",
+         R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Walker", "onMatch": [{"target": "a", "call": "SetNumber", "arg": "x"}]}]}]})",
+         "\"SetNumber\" takes a whole number, found the string \"x\""},
+        {"missing asset", R"({"scene": {"sky": "nowhere.json"}, "objects": []})",
+         "level.json: scene settings: \"sky\": missing asset \"nowhere.json\""},
+        {"asset path escaping the assets folder", R"({"scene": {"sky": "../secret.json"}, "objects": []})",
+         "asset paths are relative to the assets folder and stay inside it"},
+        {"unknown object member", R"({"objects": [{"name": "A", "postion": [0, 0, 0]}]})",
+         "level.json: object \"A\": unknown member \"postion\"; did you mean \"position\"?"},
+        {"layer out of range", R"({"objects": [{"name": "A", "layer": 32}]})",
+         "object \"A\": \"layer\" must be a layer number 0..31"},
+        {"unknown template", R"({"objects": [{"template": "walker", "name": "A"}]})",
+         "dangling reference: unknown template \"walker\""},
+        {"template that contains itself", R"({"templates": [{"id": "loop", "children": [{"template": "loop"}]}],
+                                             "objects": [{"template": "loop"}]})",
+         "template 'loop' contains itself"},
+        {"misspelt top-level member", R"({"object": []})", "level.json: unknown top-level member \"object\"; did you mean \"objects\"?"},
+    };
+    for (const auto& c : cases) {
+        error.clear();
+        EXPECT_FALSE(load(c.json)) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << "\n  got: " << error << "\n  want: " << c.message;
+    }
+    EXPECT_EQ(world.object_count(), 0u) << "nothing half-loaded";
+}
