@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "platform/core/log.hpp"
+#include "platform/core/trace.hpp"
 #include "platform/core/world.hpp"
 
 namespace fr {
@@ -57,6 +58,8 @@ TaskId TaskScheduler::start(Component& owner, Task task) {
     if (!h) return 0;
     h.promise().scheduler = this;
     TaskId id = next_id_++;
+    if (trace::enabled("tasks"))
+        trace::emit("tasks", "start #" + std::to_string(id) + " " + owner.type_name() + " on '" + owner.object().name() + "'");
     entries_.push_back({h, &owner, id});
     resume(entries_.size() - 1);
     return id;
@@ -71,6 +74,7 @@ void TaskScheduler::resume(std::size_t index) {
     Entry& e = entries_[index];
     e.running = false;
     if (h.done() || e.stopped) {
+        if (trace::enabled("tasks")) trace::emit("tasks", (h.done() ? "end #" : "stop #") + std::to_string(e.id));
         h.destroy();
         e.handle = {};
         dirty_ = true;
@@ -82,6 +86,7 @@ void TaskScheduler::stop(TaskId id) {
         if (e.id != id || !e.handle) continue;
         e.stopped = true;
         if (!e.running) {
+            if (trace::enabled("tasks")) trace::emit("tasks", "stop #" + std::to_string(e.id));
             e.handle.destroy();
             e.handle = {};
             dirty_ = true;
@@ -94,6 +99,7 @@ void TaskScheduler::stop_owner(const Component& owner) {
         if (e.owner != &owner || !e.handle) continue;
         e.stopped = true;
         if (!e.running) {
+            if (trace::enabled("tasks")) trace::emit("tasks", "stop #" + std::to_string(e.id));
             e.handle.destroy();
             e.handle = {};
             dirty_ = true;

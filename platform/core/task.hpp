@@ -19,6 +19,8 @@
 //    order the waits began).
 //  - A task ends when it returns, when its component is destroyed or its object deactivated, or
 //    when stopped; its frame is freed then, never while it runs.
+// With the "tasks" trace on, each task logs "[trace] tasks start #N <Type> on '<object>'", then
+// "end #N" when it returns or "stop #N" when it is ended early.
 // Exceptions must not escape a task (game logic does not throw); one that does terminates.
 
 #include <coroutine>

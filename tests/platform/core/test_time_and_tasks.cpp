@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/log.hpp"
+#include "platform/core/trace.hpp"
 #include "platform/core/world.hpp"
 
 using namespace fr;
@@ -184,4 +185,23 @@ TEST(Tasks, StartingOnAnInactiveObjectIsRefusedWithAWarning) {
     EXPECT_EQ(w.start_task(w.frames(1)), 0u);
     EXPECT_TRUE(capture.contains("'Sleeper' is inactive"));
     EXPECT_TRUE(w.marks.empty());
+}
+
+TEST(Tasks, TraceLinesForStartEndAndStop) {
+    World world;
+    auto& w = world.create_object("Door").add_component<Waiter>();
+    trace::enable("tasks");
+    log::LogCapture capture;
+    w.start_task(w.frames(1));
+    TaskId forever = w.start_task(w.forever());
+    world.step_frame(k_frame);
+    world.step_frame(k_frame);
+    w.stop_task(forever);
+    trace::disable_all();
+    auto texts = capture.texts();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_NE(texts[0].find("[trace] tasks start #"), std::string::npos);
+    EXPECT_NE(texts[0].find(" on 'Door'"), std::string::npos);
+    EXPECT_NE(texts[2].find("[trace] tasks end #"), std::string::npos);
+    EXPECT_NE(texts[3].find("[trace] tasks stop #"), std::string::npos);
 }
