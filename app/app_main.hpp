@@ -1,0 +1,33 @@
+#pragma once
+// The `fruitroll` entry point, callable in-process: main() forwards to run_main(), and tests
+// drive it with argument lists and string streams instead of spawning the program.
+//
+// Output: usage, version, check results and --report - go to `out`; the runner's own messages
+// (bad arguments, failures, notes) go to `err`, prefixed "fruitroll: ". The game's log lines
+// always go to the process's stdout (fr::log's default sink) and to any log sink; tests read
+// them with fr::log::LogCapture.
+// Exit statuses: 0 success; 1 only for `--has-window` in a build without the window; 2 for bad
+// arguments, bad scripts and failed runs or checks.
+//
+// The window: `fruitroll` without arguments, or `fruitroll run` without --headless, opens the
+// window. That needs the window module and the window driver (app/window_driver.cpp, which
+// defines run_window below); CMake builds the driver only with the module and then defines
+// FR_HAVE_WINDOW. Without it these commands say so and return 2.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "app/app_setup.hpp"
+#include "app/command_line.hpp"
+
+namespace fr::app {
+
+int run_main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const AppSetup& setup = {});
+
+#ifdef FR_HAVE_WINDOW
+/// Defined by app/window_driver.cpp: plays `options` in the window (headless is false).
+int run_window(const RunOptions& options, const AppSetup& setup, std::ostream& out, std::ostream& err);
+#endif
+
+}  // namespace fr::app

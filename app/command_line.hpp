@@ -1,0 +1,82 @@
+#pragma once
+// The `fruitroll` command line: what each command and option means, parsed strictly.
+//
+//   fruitroll                         open the window on build index 0 (when the window is built)
+//   fruitroll run --headless [options] play scenes without a window (see docs/input-script.md)
+//   fruitroll check [--assets DIR] FILE...  validate scene files with the loader
+//   fruitroll --help | --version
+//   fruitroll --has-window            exit 0 when this build has the window, 1 otherwise
+//
+// Options take their value as the next argument or after '=' ("--frames 10", "--frames=10").
+// Repeatable: --field, --object, --pref, --trace (lists add up). Anything unknown, a missing or
+// malformed value, or two options that contradict each other (--frames with --seconds) is refused
+// with one message naming the argument; the caller exits with status 2.
+// What the parser cannot know (component types and fields, scene names, the input script's
+// contents) is checked by the runner before the first frame.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/prefs.hpp"
+#include "platform/core/random.hpp"
+
+namespace fr::app {
+
+/// --pref KEY=int:5 | KEY=float:0.5 | KEY=string:text
+struct PrefPreset {
+    std::string key;
+    PrefValue value;
+};
+
+/// --field TYPE.FIELD or --field OBJECT:TYPE.FIELD
+struct FieldQuery {
+    std::string text;    // the argument as given; the report's key
+    std::string object;  // empty: the first component of the type in the scene
+    std::string type;
+    std::string field;
+};
+
+struct RunOptions {
+    bool headless = false;
+    std::string scene;       // build-list name, or a scene file (ends in .json); empty: build index 0
+    std::string input_path;  // input script; empty: no input
+    long long frames = 600;
+    std::string data_dir;    // empty: the XDG default
+    std::uint64_t seed = random::k_default_seed;  // the engine generator's own start
+    std::string report_path;  // "-" writes the report to standard output
+    std::vector<FieldQuery> fields;
+    std::vector<std::string> objects;
+    std::vector<PrefPreset> prefs;
+    std::vector<std::string> trace_kinds;
+    bool trace_time = false;
+    std::optional<std::string> until_log;
+    int screen_width = 540;
+    int screen_height = 960;
+    std::string assets_dir = "assets";
+};
+
+struct CheckOptions {
+    std::string assets_dir = "assets";
+    std::vector<std::string> files;
+};
+
+enum class Command { window, run_headless, check, help, version, has_window };
+
+struct CommandLine {
+    Command command = Command::window;
+    RunOptions run;      // window and run_headless
+    CheckOptions check;  // check
+};
+
+/// The trace kinds --trace accepts.
+const std::vector<std::string>& trace_kinds();
+
+/// Parses the arguments after the program name; nullopt with `error` naming the argument.
+std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args, std::string& error);
+
+/// The --help text.
+std::string usage_text();
+
+}  // namespace fr::app

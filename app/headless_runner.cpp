@@ -1,0 +1,217 @@
+#include "app/headless_runner.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+
+#include "app/input_script.hpp"
+#include "app/label_text.hpp"
+#include "app/register_types.hpp"
+#include "app/report_json.hpp"
+#include "app/run_report.hpp"
+#include "app/run_trace.hpp"
+#include "platform/core/assets_dir.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/prefs.hpp"
+#include "platform/core/random.hpp"
+#include "platform/core/scene_library.hpp"
+#include "platform/core/world.hpp"
+
+namespace fr::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float k_frame_seconds = 1.0f / 60.0f;
+
+/// Restores the process-wide assets folder when the run ends.
+class ScopedAssetsDir {
+public:
+    explicit ScopedAssetsDir(const std::string& dir) : previous_(assets_dir()) { set_assets_dir(dir); }
+    ~ScopedAssetsDir() { set_assets_dir(previous_); }
+    ScopedAssetsDir(const ScopedAssetsDir&) = delete;
+    ScopedAssetsDir& operator=(const ScopedAssetsDir&) = delete;
+
+private:
+    fs::path previous_;
+};
+
+class ScopedSink {
+public:
+    explicit ScopedSink(log::Sink sink) : token_(log::add_sink(std::move(sink))) {}
+    ~ScopedSink() { log::remove_sink(token_); }
+    ScopedSink(const ScopedSink&) = delete;
+    ScopedSink& operator=(const ScopedSink&) = delete;
+
+private:
+    int token_;
+};
+
+bool is_scene_file(const std::string& scene) {
+    return scene.size() > 5 && scene.compare(scene.size() - 5, 5, ".json") == 0;
+}
+
+std::string build_list_names(const SceneLibrary& library) {
+    if (library.scene_count() == 0) return "(the build list is empty)";
+    std::string names;
+    for (int i = 0; i < library.scene_count(); ++i) names += (i ? ", " : "") + library.entry(i).name;
+    return names;
+}
+
+/// Writes the text next to `path`, then renames it over `path`.
+bool write_file(const std::string& path, const std::string& text, std::string& error) {
+    const std::string tmp = path + ".tmp";
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        if (!f || !(f << text) || !(f.flush())) {
+            error = "cannot write the report " + path;
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(tmp, path, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        error = "cannot write the report " + path + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream& out, std::ostream& err) {
+    auto fail = [&err](const std::string& message) {
+        err << "fruitroll: " << message << '\n';
+        err.flush();
+        return 2;
+    };
+
+    // 1. registry, names, script, scene
+    auto registry = std::make_unique<TypeRegistry>();
+    register_all_types(*registry);
+    if (setup.extra_types) setup.extra_types(*registry);
+    LabelTextReaders labels;
+    register_all_label_readers(labels);
+    if (setup.extra_label_readers) setup.extra_label_readers(labels);
+
+    if (auto errors = check_field_names(options.fields, *registry); !errors.empty()) {
+        for (std::size_t i = 0; i + 1 < errors.size(); ++i) err << "fruitroll: " << errors[i] << '\n';
+        return fail(errors.back());
+    }
+    if (!options.report_path.empty() && options.report_path != "-") {
+        fs::path parent = fs::path(options.report_path).parent_path();
+        std::error_code ec;
+        if (!parent.empty() && !fs::is_directory(parent, ec))
+            return fail("--report " + options.report_path + ": the folder " + parent.string() + " does not exist");
+    }
+    const Vec2 screen{static_cast<float>(options.screen_width), static_cast<float>(options.screen_height)};
+    InputScript script;
+    if (!options.input_path.empty()) {
+        std::string error;
+        auto loaded = load_input_script(options.input_path, screen, error);
+        if (!loaded) return fail(error);
+        script = std::move(*loaded);
+    }
+
+    auto library = std::make_shared<SceneLibrary>(*registry, options.assets_dir);
+    std::string list_error;
+    const bool have_list = library->load_build_list(list_error);
+    int scene_index = 0;
+    if (is_scene_file(options.scene)) {
+        std::error_code ec;
+        if (!fs::is_regular_file(options.scene, ec)) return fail("--scene " + options.scene + ": no such scene file");
+        fs::path rel = fs::absolute(options.scene).lexically_normal().lexically_relative(
+            fs::absolute(options.assets_dir).lexically_normal());
+        const std::string rel_path = rel.generic_string();
+        scene_index = library->index_of(rel_path);
+        if (scene_index < 0) {
+            std::vector<BuildEntry> entries;
+            for (int i = 0; i < library->scene_count(); ++i) entries.push_back(library->entry(i));
+            entries.push_back({fs::path(options.scene).stem().string(), rel_path});
+            library->set_entries(std::move(entries));
+            scene_index = library->scene_count() - 1;
+        }
+    } else {
+        if (!have_list) return fail(list_error);
+        if (options.scene.empty()) {
+            if (library->scene_count() == 0)
+                return fail(options.assets_dir + "/build.json lists no scenes: nothing to play");
+        } else {
+            scene_index = library->index_of(options.scene);
+            if (scene_index < 0)
+                return fail("--scene " + options.scene + ": no scene of that name in the build list (" +
+                            options.assets_dir + "/build.json): " + build_list_names(*library));
+        }
+    }
+
+    // 2. assets, prefs, random
+    ScopedAssetsDir assets(options.assets_dir);
+    const fs::path data_dir = options.data_dir.empty() ? default_data_dir() : fs::path(options.data_dir);
+    Prefs store = Prefs::open(data_dir);
+    ScopedCurrentPrefs current_prefs(store);
+    for (const PrefPreset& p : options.prefs) {
+        if (auto* i = std::get_if<int>(&p.value))
+            store.set_int(p.key, *i);
+        else if (auto* f = std::get_if<float>(&p.value))
+            store.set_float(p.key, *f);
+        else
+            store.set_string(p.key, std::get<std::string>(p.value));
+    }
+    random::seed(options.seed);
+
+    // 3. world, traces, until-log, scene
+    auto world = std::make_unique<World>();
+    world->input().set_screen_size(screen);
+    world->set_scene_library(library);
+    TraceSession trace(*world, options.trace_kinds, options.trace_time);
+    std::optional<std::uint64_t> until_frame;
+    std::unique_ptr<ScopedSink> until_sink;
+    if (options.until_log) {
+        const std::string text = *options.until_log;
+        World* w = world.get();
+        until_sink = std::make_unique<ScopedSink>([&until_frame, text, w](const log::Line& line) {
+            if (!until_frame && line.text.find(text) != std::string::npos) until_frame = w->time().frame_count();
+        });
+    }
+    if (!world->load_scene_now(scene_index))
+        return fail("the scene \"" + library->entry(scene_index).name + "\" did not load");
+
+    // 4. frames
+    InputPlayer player(script);
+    for (long long played = 0; played < options.frames; ++played) {
+        if (until_frame || world->app().quit_requested) break;
+        std::string error;
+        if (!player.feed(*world, world->time().frame_count() + 1, error)) return fail(error);
+        world->step_frame(k_frame_seconds);
+    }
+    const std::uint64_t frames = world->time().frame_count();
+    if (options.until_log && !until_frame)
+        err << "fruitroll: note: --until-log \"" << *options.until_log << "\" did not appear in " << frames
+            << " frames\n";
+    if (!until_frame && !world->app().quit_requested && player.last_frame() > frames)
+        err << "fruitroll: note: the input script goes on to frame " << player.last_frame() << "; the run ended after frame "
+            << frames << '\n';
+
+    // 5. report
+    if (!options.report_path.empty()) {
+        std::vector<std::string> errors;
+        auto report = build_report({*world, options, store, *registry, labels, until_frame}, errors);
+        if (!report) {
+            for (std::size_t i = 0; i + 1 < errors.size(); ++i) err << "fruitroll: " << errors[i] << '\n';
+            return fail(errors.back());
+        }
+        const std::string text = report_json_text(*report);
+        if (options.report_path == "-") {
+            out << text;
+            out.flush();
+        } else {
+            std::string error;
+            if (!write_file(options.report_path, text, error)) return fail(error);
+        }
+    }
+    return 0;
+}
+
+}  // namespace fr::app

@@ -1,0 +1,31 @@
+#pragma once
+// The headless runner: `fruitroll run --headless …` plays scenes without a window.
+//
+// A run, in order:
+//   1. the run's type registry is filled (register_all_types + AppSetup::extra_types); --field
+//      names are checked against it; the input script is read and checked; the scene is resolved
+//      (a build-list name, build index 0, or a scene file, which is added to the end of the run's
+//      build list unless the list already holds it, so reloading it works)
+//   2. the assets folder is set (fr::set_assets_dir), the preference store is opened in
+//      --data-dir (default: the XDG folder) and installed as fr::prefs(), every --pref is written
+//      to it, in order, and the engine's random numbers are seeded (--seed, default fixed)
+//   3. traces are switched on, the --until-log watch is installed, the scene loads
+//   4. frames of exactly 1/60 s: before each, the input script's events due then are fed; after
+//      each, the run stops when the --until-log text appeared in a log line of that frame, when
+//      the game asked to quit, or when the frame budget (--frames/--seconds) is spent
+//   5. the report is written (--report), checking that every --field target exists
+// Every log line goes to stdout as the log's default sink prints it. The runner's own messages
+// (errors, notes) go to `err`, prefixed "fruitroll: ". Failures before or during the run return
+// 2 and write no report; success returns 0. Process-wide state that a run changes (assets folder,
+// current prefs, trace kinds and clock, log sinks) is restored when it returns.
+
+#include <iosfwd>
+
+#include "app/app_setup.hpp"
+#include "app/command_line.hpp"
+
+namespace fr::app {
+
+int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream& out, std::ostream& err);
+
+}  // namespace fr::app

@@ -1,0 +1,269 @@
+#include "app/input_script.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/text_format.hpp"
+#include "platform/core/type_registry.hpp"  // fr::Json, nearest_name
+#include "platform/core/world.hpp"
+
+#ifdef FR_HAVE_RENDER
+#include "platform/render/camera.hpp"
+#endif
+
+namespace fr::app {
+namespace {
+
+const std::vector<std::string> k_kinds = {"press", "move", "release", "tap", "tap_object", "key", "axis", "drag"};
+
+struct Bad {
+    std::string message;
+};
+
+class ScriptReader {
+public:
+    ScriptReader(std::string_view label, Vec2 screen) : label_(label), screen_(screen) {}
+
+    InputScript read(const Json& root) {
+        if (!root.is_object()) file_fail("expected {\"events\": [ … ]}");
+        for (auto it = root.begin(); it != root.end(); ++it)
+            if (it.key() != "events") file_fail("unknown member \"" + it.key() + "\" (a script holds only \"events\")");
+        auto events = root.find("events");
+        if (events == root.end() || !events->is_array()) file_fail("\"events\" must be a list of events");
+        InputScript script;
+        for (std::size_t i = 0; i < events->size(); ++i) script.events.push_back(read_event((*events)[i], static_cast<int>(i)));
+        std::stable_sort(script.events.begin(), script.events.end(),
+                         [](const InputEvent& a, const InputEvent& b) { return a.at < b.at; });
+        return script;
+    }
+
+private:
+    [[noreturn]] void file_fail(const std::string& what) { throw Bad{std::string(label_) + ": " + what}; }
+    [[noreturn]] void fail(const std::string& what) {
+        throw Bad{std::string(label_) + ": event " + std::to_string(index_) + ": " + what};
+    }
+
+    InputEvent read_event(const Json& e, int index) {
+        index_ = index;
+        if (!e.is_object()) fail("expected {\"at\": seconds, KIND: …}, found " + describe_json(e));
+        InputEvent ev;
+        ev.index = index;
+        std::string kind;
+        for (auto it = e.begin(); it != e.end(); ++it) {
+            if (it.key() == "at") continue;
+            if (std::find(k_kinds.begin(), k_kinds.end(), it.key()) == k_kinds.end()) {
+                std::string near = nearest_name(it.key(), k_kinds);
+                fail("unknown member \"" + it.key() + "\"" + (near.empty() ? "" : "; did you mean \"" + near + "\"?") +
+                     " (kinds: press, move, release, tap, tap_object, key, axis, drag)");
+            }
+            if (!kind.empty()) fail("one kind per event, found both \"" + kind + "\" and \"" + it.key() + "\"");
+            kind = it.key();
+        }
+        auto at = e.find("at");
+        if (at == e.end()) fail("missing \"at\" (seconds since the run began)");
+        if (!at->is_number()) fail("\"at\" must be a number of seconds, found " + describe_json(*at));
+        ev.at = at->get<double>();
+        if (!std::isfinite(ev.at) || ev.at < 0) fail("\"at\" must be 0 or more seconds, found " + at->dump());
+        if (kind.empty()) fail("missing the event's kind (press, move, release, tap, tap_object, key, axis or drag)");
+        const Json& v = e[kind];
+        if (kind == "press") {
+            ev.kind = InputKind::press;
+            ev.point = point(v, "press");
+        } else if (kind == "move") {
+            ev.kind = InputKind::move;
+            ev.point = point(v, "move");
+        } else if (kind == "release") {
+            ev.kind = InputKind::release;
+            if (!(v.is_boolean() && v.get<bool>())) fail("\"release\" must be true, found " + v.dump());
+        } else if (kind == "tap") {
+            ev.kind = InputKind::tap;
+            ev.point = point(v, "tap");
+        } else if (kind == "tap_object") {
+            ev.kind = InputKind::tap_object;
+            if (!v.is_string() || v.get<std::string>().empty())
+                fail("\"tap_object\" must be an object's name, found " + v.dump());
+            ev.name = v.get<std::string>();
+        } else if (kind == "key") {
+            ev.kind = InputKind::key;
+            if (!v.is_string() || v.get<std::string>().empty()) fail("\"key\" must be a key name such as \"Escape\", found " + v.dump());
+            ev.name = v.get<std::string>();
+        } else if (kind == "axis") {
+            ev.kind = InputKind::axis;
+            if (!v.is_object() || v.empty()) fail("\"axis\" must map axis names to values, e.g. {\"Horizontal Camera\": 0.5}");
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                if (!it.value().is_number()) fail("axis \"" + it.key() + "\" must be a number, found " + describe_json(it.value()));
+                double x = it.value().get<double>();
+                if (!(x >= -1 && x <= 1)) fail("axis \"" + it.key() + "\" must lie in -1..1, found " + it.value().dump());
+                ev.axes.emplace_back(it.key(), static_cast<float>(x));
+            }
+        } else {  // drag
+            ev.kind = InputKind::drag;
+            if (!v.is_object()) fail("\"drag\" must be {\"from\": [x, y], \"to\": [x, y], \"seconds\": s}");
+            for (auto it = v.begin(); it != v.end(); ++it)
+                if (it.key() != "from" && it.key() != "to" && it.key() != "seconds")
+                    fail("drag: unknown member \"" + it.key() + "\" (drag takes from, to, seconds)");
+            for (const char* m : {"from", "to", "seconds"})
+                if (!v.contains(m)) fail(std::string("drag: missing \"") + m + "\"");
+            ev.point = point(v["from"], "drag.from");
+            ev.to = point(v["to"], "drag.to");
+            const Json& s = v["seconds"];
+            if (!s.is_number() || !std::isfinite(s.get<double>()) || s.get<double>() < 0)
+                fail("drag.seconds must be 0 or more seconds, found " + s.dump());
+            ev.seconds = s.get<double>();
+        }
+        return ev;
+    }
+
+    Vec2 point(const Json& v, const std::string& what) {
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+            fail("\"" + what + "\" must be a screen point [x, y] in pixels, found " + v.dump());
+        double x = v[0].get<double>(), y = v[1].get<double>();
+        if (!(x >= 0 && x <= screen_.x && y >= 0 && y <= screen_.y))
+            fail("\"" + what + "\" point " + v.dump() + " lies off the " + format_number(screen_.x) + "x" +
+                 format_number(screen_.y) + " screen");
+        return {static_cast<float>(x), static_cast<float>(y)};
+    }
+
+    std::string_view label_;
+    Vec2 screen_;
+    int index_ = 0;
+};
+
+}  // namespace
+
+std::optional<InputScript> parse_input_script(std::string_view text, std::string_view label, Vec2 screen,
+                                              std::string& error) {
+    Json root;
+    try {
+        root = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        error = std::string(label) + ": not valid JSON: " + e.what();
+        return std::nullopt;
+    }
+    try {
+        return ScriptReader(label, screen).read(root);
+    } catch (const Bad& b) {
+        error = b.message;
+        return std::nullopt;
+    }
+}
+
+std::optional<InputScript> load_input_script(const std::string& path, Vec2 screen, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot open the input script";
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return parse_input_script(text.str(), path, screen, error);
+}
+
+std::uint64_t frame_for_time(double seconds) {
+    double starts_before = std::ceil(seconds * 60.0 - 1e-6);  // whole frames that start before t
+    if (starts_before < 0) starts_before = 0;
+    return static_cast<std::uint64_t>(starts_before) + 1;
+}
+
+// ---------------------------------------------------------------- player
+
+InputPlayer::InputPlayer(const InputScript& script) {
+    for (const InputEvent& e : script.events) {
+        const std::uint64_t f = frame_for_time(e.at);
+        auto act = [&](std::uint64_t frame, Op op, Vec2 p = {}, std::string name = {}, float value = 0) {
+            push({frame, 0, op, p, std::move(name), value, e.index});
+        };
+        switch (e.kind) {
+            case InputKind::press: act(f, Op::press, e.point); break;
+            case InputKind::move: act(f, Op::move, e.point); break;
+            case InputKind::release: act(f, Op::release); break;
+            case InputKind::tap:
+                act(f, Op::press, e.point);
+                act(f + 1, Op::release);
+                break;
+            case InputKind::tap_object: act(f, Op::tap_object, {}, e.name); break;
+            case InputKind::key:
+                act(f, Op::key_down, {}, e.name);
+                act(f + 1, Op::key_up, {}, e.name);
+                break;
+            case InputKind::axis:
+                for (const auto& [name, value] : e.axes) act(f, Op::axis, {}, name, value);
+                break;
+            case InputKind::drag: {
+                const long long n = std::max(1LL, std::llround(e.seconds * 60.0));
+                act(f, Op::press, e.point);
+                for (long long i = 1; i <= n; ++i) {
+                    float t = static_cast<float>(i) / static_cast<float>(n);
+                    Vec2 p = i == n ? e.to : e.point + (e.to - e.point) * t;
+                    act(f + static_cast<std::uint64_t>(i), Op::move, p);
+                }
+                act(f + static_cast<std::uint64_t>(n), Op::release);
+                break;
+            }
+        }
+    }
+}
+
+void InputPlayer::push(Action a) {
+    a.order = next_order_++;
+    auto pos = std::upper_bound(actions_.begin() + static_cast<std::ptrdiff_t>(next_), actions_.end(), a,
+                                [](const Action& x, const Action& y) { return x.frame < y.frame; });
+    last_frame_ = std::max(last_frame_, a.frame);
+    actions_.insert(pos, std::move(a));
+}
+
+bool InputPlayer::feed(World& world, std::uint64_t frame, std::string& error) {
+    Input& in = world.input();
+    while (next_ < actions_.size() && actions_[next_].frame <= frame) {
+        Action a = actions_[next_++];
+        switch (a.op) {
+            case Op::press: in.feed_press(a.point); break;
+            case Op::move: in.feed_move(a.point); break;
+            case Op::release: in.feed_release(); break;
+            case Op::key_down: in.feed_key_down(a.name); break;
+            case Op::key_up: in.feed_key_up(a.name); break;
+            case Op::axis: in.feed_axis(a.name, a.value); break;
+            case Op::tap_object:
+                if (!tap_object(world, a, error)) return false;
+                break;
+        }
+    }
+    return true;
+}
+
+bool InputPlayer::tap_object(World& world, const Action& a, std::string& error) {
+    const std::string where = "input event " + std::to_string(a.event) + " (tap_object \"" + a.name + "\"): ";
+#ifdef FR_HAVE_RENDER
+    SceneObject* o = world.find_object(a.name);
+    if (!o) {
+        error = where + "no active object of that name in the scene";
+        return false;
+    }
+    render::Camera* cam = render::Camera::main(world);
+    if (!cam) {
+        error = where + "the scene has no running camera";
+        return false;
+    }
+    Vec3 s = cam->world_to_screen_point(o->transform().position());
+    Vec2 screen = world.input().screen_size();
+    if (s.z <= 0) {
+        error = where + "the object is behind the main camera";
+        return false;
+    }
+    if (!(s.x >= 0 && s.x <= screen.x && s.y >= 0 && s.y <= screen.y)) {
+        error = where + "the object is off the screen, at " + format_vec3(s.x, s.y, 0);
+        return false;
+    }
+    world.input().feed_press({s.x, s.y});
+    push({a.frame + 1, 0, Op::release, {}, {}, 0, a.event});
+    return true;
+#else
+    (void)world;
+    error = where + "this build has no camera (render module) to find the object's screen point";
+    return false;
+#endif
+}
+
+}  // namespace fr::app

@@ -1,0 +1,98 @@
+#pragma once
+// Input scripts: the touches, keys and axes a headless run plays, read from JSON.
+//
+//   {"events": [ {"at": 0.5, "press": [x, y]}, {"at": 0.55, "move": [x, y]}, {"at": 0.6, "release": true},
+//                {"at": 1.0, "tap": [x, y]}, {"at": 1.2, "tap_object": "NAME"}, {"at": 2.0, "key": "Escape"},
+//                {"at": 3.0, "axis": {"Horizontal Camera": 0.5}},
+//                {"at": 4.0, "drag": {"from": [x, y], "to": [x, y], "seconds": 0.3}} ]}
+//
+// Times are seconds since the run began. Frames are 1/60 s; frame k (the first is 1) starts at
+// (k − 1)/60 s, and an event at time t is fed before the first frame whose start is at or after t
+// (within a microsecond). Events keep their order within a frame; events out of time order are
+// sorted by time (a stable sort: equal times keep file order). Points are pixels, origin at the
+// bottom-left, and must lie on the screen (0..width, 0..height).
+//   press / move / release   the primary pointer goes down / moves / goes up ("release": true)
+//   tap        press, then release in the following frame
+//   tap_object the screen point of that object's world position through the main camera, then a
+//              tap; resolved when fed (a missing object or camera, or an object behind the camera
+//              or off the screen, stops the run with an error)
+//   key        the key goes down, then up in the following frame (SDL-style names: "Escape")
+//   axis       named axes held at values in −1..1 until set again (0 releases)
+//   drag       press at "from"; in each of the next n = max(1, round(seconds × 60)) frames the
+//              pointer moves 1/n of the way; the release comes with the last move, at "to"
+// A bad script is refused whole before the first frame, with a message naming the file, the event
+// index and the member. docs/input-script.md has the full format.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/math/vec.hpp"
+
+namespace fr {
+class World;
+}
+
+namespace fr::app {
+
+enum class InputKind { press, move, release, tap, tap_object, key, axis, drag };
+
+struct InputEvent {
+    int index = 0;  // position in the file, for messages
+    double at = 0;
+    InputKind kind = InputKind::press;
+    Vec2 point;      // press, move, tap; drag: from
+    Vec2 to;         // drag
+    double seconds = 0;  // drag
+    std::string name;    // tap_object: object; key: key name
+    std::vector<std::pair<std::string, float>> axes;
+};
+
+struct InputScript {
+    std::vector<InputEvent> events;  // sorted by time
+};
+
+/// Parses and checks a script; nullopt with `error` ("LABEL: event 3: …").
+std::optional<InputScript> parse_input_script(std::string_view text, std::string_view label, Vec2 screen,
+                                              std::string& error);
+/// Reads a script file.
+std::optional<InputScript> load_input_script(const std::string& path, Vec2 screen, std::string& error);
+
+/// The first frame (1-based) whose start time is at or after `seconds`.
+std::uint64_t frame_for_time(double seconds);
+
+/// Feeds a script into a world's input, frame by frame.
+class InputPlayer {
+public:
+    explicit InputPlayer(const InputScript& script);
+
+    /// Feeds every action due before frame `frame` (call before World::step_frame of that frame,
+    /// with frames in increasing order). False with `error` set when a tap_object fails.
+    bool feed(World& world, std::uint64_t frame, std::string& error);
+    /// The last frame in which the script feeds something (0 for an empty script).
+    std::uint64_t last_frame() const { return last_frame_; }
+
+private:
+    enum class Op { press, move, release, key_down, key_up, axis, tap_object };
+    struct Action {
+        std::uint64_t frame;
+        std::uint64_t order;
+        Op op;
+        Vec2 point;
+        std::string name;
+        float value = 0;
+        int event = 0;
+    };
+    void push(Action a);
+    bool tap_object(World& world, const Action& a, std::string& error);
+
+    std::vector<Action> actions_;  // sorted by (frame, order)
+    std::size_t next_ = 0;
+    std::uint64_t next_order_ = 0;
+    std::uint64_t last_frame_ = 0;
+};
+
+}  // namespace fr::app

@@ -1,0 +1,61 @@
+#pragma once
+// The headless run's report: what a tester asked to see at the end of a run, as JSON.
+//
+//   {"frames": 600, "time": 10, "unscaled_time": 10, "seed": 7,
+//    "scene": {"name": "Game", "index": 1}, "time_scale": 1,
+//    "app": {"target_frame_rate": 60, "keep_screen_awake": true, "quit_requested": false},
+//    "prefs": [{"key": "LEVEL_NUMBER", "type": "int", "value": 3}, …],
+//    "fields": {"Game_Manager.IS_GAME_RUNNING": true, "Ball:Rigidbody.mass": 1},
+//    "objects": {"Ball": {"found": true, "active": true, "position": [x, y, z],
+//                          "rotation": [x, y, z], "label": null}, "Ghost": {"found": false}},
+//    "until_log": {"text": "Level complete", "frame": 312}}
+//
+// Fields: the registered field's JSON form (FieldDesc::write: lists, vectors [x, y, z], colours
+// [r, g, b, a], references as the target object's name or null). TYPE.FIELD reads the first
+// component registered as TYPE in scene order (roots in order, each depth first), inactive
+// objects included; OBJECT:TYPE.FIELD reads the first TYPE component on the first object of that
+// name (or path "a/b") in scene order, inactive included.
+// Objects: found, active (active in hierarchy), world position, world rotation as Euler degrees
+// each in [0, 360), and the text of the object's label (label_text.hpp) or null.
+// "until_log" is null without --until-log; its frame is null when the text never appeared.
+// Prefs: every entry of the store, ordered by key.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/command_line.hpp"
+#include "platform/core/type_registry.hpp"
+
+namespace fr {
+class World;
+class SceneObject;
+class Prefs;
+}  // namespace fr
+
+namespace fr::app {
+
+class LabelTextReaders;
+
+/// Checks that each query names a registered component type and one of its fields; one message
+/// per fault ("--field Camera.fov: Camera has no field \"fov\"; did you mean …").
+std::vector<std::string> check_field_names(const std::vector<FieldQuery>& queries, const TypeRegistry& registry);
+
+/// The first scene object (inactive included, templates excluded) with this name, or at this
+/// path of names "root/child/…", in scene order; nullptr when there is none.
+SceneObject* find_scene_object(const World& world, const std::string& name_or_path);
+
+struct ReportContext {
+    const World& world;
+    const RunOptions& options;
+    const Prefs& prefs;
+    const TypeRegistry& registry;
+    const LabelTextReaders& labels;
+    std::optional<std::uint64_t> until_frame;  // frame in which --until-log matched
+};
+
+/// Builds the report; nullopt when a --field target is missing, with one message per fault
+/// appended to `errors`.
+std::optional<Json> build_report(const ReportContext& ctx, std::vector<std::string>& errors);
+
+}  // namespace fr::app

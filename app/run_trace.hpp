@@ -1,0 +1,44 @@
+#pragma once
+// The app's part of the trace (platform/core/trace.hpp): switching kinds on for one run, the
+// "[frame N t=S] " clock, and the scene-load line.
+//
+// Lines (each "[trace] KIND TEXT", logged through fr::log so they reach stdout and log sinks):
+//   scene  "scene load NAME"     every scene load, the first one included (before frame 1)
+//   audio, haptics, net          emitted by those modules' backends (see docs/input-script.md)
+//   tasks                        accepted, not emitted yet: the delayed-step scheduler has no
+//                                start/end hook for the app to listen to
+// With the clock on, each line starts "[frame N t=S] ": N is the frame being played (0 before
+// the first frame, while the first scene loads), S the game's scaled time in its shortest form.
+// TraceSession undoes everything it switched on when it ends, so runs in one process (tests)
+// do not leak kinds or clocks into each other.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/world_system.hpp"
+
+namespace fr::app {
+
+/// Emits "scene load NAME" after each scene load of its world.
+class SceneTraceSystem : public WorldSystem {
+public:
+    explicit SceneTraceSystem(World&) {}
+    void scene_loaded(World& world) override;
+};
+
+/// "[frame N t=S] " for a world's current frame and game time.
+std::string trace_clock_text(const World& world);
+
+class TraceSession {
+public:
+    /// Switches on `kinds`; installs the clock when `with_time`; adds the scene hook to `world`.
+    TraceSession(World& world, const std::vector<std::string>& kinds, bool with_time);
+    ~TraceSession();
+    TraceSession(const TraceSession&) = delete;
+    TraceSession& operator=(const TraceSession&) = delete;
+
+private:
+    bool clock_ = false;
+};
+
+}  // namespace fr::app
