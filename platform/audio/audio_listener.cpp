@@ -1,0 +1,11 @@
+#include "platform/audio/audio_listener.hpp"
+
+#include "platform/audio/audio_system.hpp"
+#include "platform/core/world.hpp"
+
+namespace fr::audio {
+
+void AudioListener::on_enable() { world().system<AudioSystem>().listener_enabled(*this, true); }
+void AudioListener::on_disable() { world().system<AudioSystem>().listener_enabled(*this, false); }
+
+}  // namespace fr::audio
