@@ -16,6 +16,8 @@ void Camera::describe(TypeInfo<Camera>& t) {
     t.field("aspect", &Camera::fixed_aspect);
     t.field("backgroundColor", &Camera::background);
     t.field("depth", &Camera::depth);
+    t.field("clearFlags", &Camera::clear_flags);
+    t.field("cullingMask", &Camera::culling_mask);
 }
 
 Camera* Camera::main(const World& world) {

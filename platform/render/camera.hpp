@@ -6,14 +6,21 @@
 // aspect is set (> 0). The pointer ray of a screen point starts on the near-clip plane and goes
 // through that point. Screen points are pixels with the origin at the bottom-left.
 // Camera::main() is the first running camera tagged "MainCamera", else the first running camera.
+// Drawing: cameras draw in increasing depth, each over the whole screen. A camera first clears by
+// its clear flags — Skybox: the scene's sky material (the background colour when the scene has
+// none), SolidColor: the background colour, Depth: depth only (an overlay camera), Nothing — and
+// then draws the objects whose layer is in its culling mask.
 
 #include "platform/core/component.hpp"
+#include "platform/core/layer_mask.hpp"
 #include "platform/core/type_info.hpp"
 #include "platform/math/color.hpp"
 #include "platform/math/quat.hpp"
 #include "platform/math/ray.hpp"
 
 namespace fr::render {
+
+enum class ClearFlags { skybox, solid_color, depth, nothing };
 
 class Camera : public Component {
 public:
@@ -26,6 +33,8 @@ public:
     float fixed_aspect = 0.0f;       ///< 0: follow the screen
     Color background{0.19f, 0.30f, 0.47f, 1.0f};
     int depth = 0;                   ///< cameras draw in increasing depth
+    ClearFlags clear_flags = ClearFlags::skybox;
+    LayerMask culling_mask = LayerMask::everything();
 
     static void describe(TypeInfo<Camera>& t);
 
@@ -48,3 +57,15 @@ private:
 };
 
 }  // namespace fr::render
+
+namespace fr {
+template <>
+struct EnumNames<render::ClearFlags> {
+    static constexpr std::pair<render::ClearFlags, const char*> values[] = {
+        {render::ClearFlags::skybox, "Skybox"},
+        {render::ClearFlags::solid_color, "SolidColor"},
+        {render::ClearFlags::depth, "Depth"},
+        {render::ClearFlags::nothing, "Nothing"},
+    };
+};
+}  // namespace fr

@@ -1,0 +1,63 @@
+#include "platform/render/mesh_renderer.hpp"
+
+#include "platform/core/scene_object.hpp"
+#include "platform/core/world.hpp"
+
+namespace fr::render {
+
+void MeshRenderer::describe(TypeInfo<MeshRenderer>& t) {
+    t.field("mesh", &MeshRenderer::mesh);
+    t.field("material", &MeshRenderer::material_asset);
+    t.field("inlineMaterial", &MeshRenderer::inline_material);
+}
+
+void MeshRenderer::validate() {
+    // Level data changed: draw what it says now.
+    resolved_ = false;
+    own_ = false;
+    current_.reset();
+}
+
+std::shared_ptr<Material> MeshRenderer::shared_material() {
+    if (!resolved_) {
+        if (!material_asset.empty())
+            current_ = world().system<MaterialLibrary>().get(material_asset);
+        else
+            current_ = std::make_shared<Material>(object().name() + " (Inline)", inline_material);
+        resolved_ = true;
+    }
+    return current_;
+}
+
+Material& MeshRenderer::material() {
+    if (!own_) {
+        std::shared_ptr<Material> shared = shared_material();
+        auto copy = std::make_shared<Material>(*shared);
+        copy->set_name(shared->name() + " (Instance)");
+        current_ = std::move(copy);
+        own_ = true;
+    }
+    return *current_;
+}
+
+void MeshRenderer::set_material(const Asset<Material>& asset) {
+    if (!own_ && resolved_ && asset == material_asset) return;  // the per-frame case: nothing changes
+    material_asset = asset;
+    own_ = false;
+    resolved_ = false;
+    current_.reset();
+}
+
+void MeshRenderer::set_shared_material(std::shared_ptr<Material> material) {
+    own_ = false;
+    if (!material) {
+        material_asset.path.clear();
+        resolved_ = false;
+        current_.reset();
+        return;
+    }
+    current_ = std::move(material);
+    resolved_ = true;
+}
+
+}  // namespace fr::render

@@ -1,0 +1,208 @@
+#include "platform/render/renderer.hpp"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/core/world.hpp"
+#include "platform/render/light.hpp"
+#include "platform/render/renderer_impl.hpp"
+
+// Sections: helpers · lighting and sky · meshes · frame · read-back · DrawSystem
+
+namespace fr::render {
+namespace {
+
+float determinant3(const Mat4& m) {
+    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+}
+
+/// Inverse transpose of the model's 3 × 3 part, column-major: normals stay perpendicular under
+/// non-uniform scale.
+void normal_matrix(const Mat4& model, float out[9]) {
+    Mat4 inv = model.inverse();
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) out[col * 3 + row] = inv.at(col, row);
+}
+
+CameraView make_view(Camera& c) {
+    CameraView v;
+    v.camera = &c;
+    v.view = c.view_matrix();
+    v.projection = c.projection_matrix();
+    v.view_projection = v.projection * v.view;
+    const Transform& t = c.transform();
+    v.position = t.position();
+    v.right = t.right();
+    v.up = t.up();
+    v.forward = t.forward();
+    return v;
+}
+
+// ---------------------------------------------------------------- lighting and sky
+
+LightState scene_light(const World& world) {
+    LightState s;
+    if (auto* settings = world.find_component<RenderSettings>(); settings && settings->is_active_and_enabled())
+        s.ambient = settings->ambient_light;
+    for (Light* l : world.find_components<Light>()) {
+        if (!l->is_active_and_enabled()) continue;
+        s.towards_light = -l->direction().normalized();
+        s.light = {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1};
+        break;
+    }
+    return s;
+}
+
+void clear_camera(Renderer::Impl& r, World& world, const CameraView& v) {
+    Camera& c = *v.camera;
+    switch (c.clear_flags) {
+        case ClearFlags::nothing: return;
+        case ClearFlags::depth: r.gpu.clear(nullptr, true); return;
+        case ClearFlags::solid_color: r.gpu.clear(&c.background, true); return;
+        case ClearFlags::skybox: break;
+    }
+    std::shared_ptr<Material> sky = world.system<MaterialLibrary>().get(world.active_scene().sky_material);
+    if (!sky) {
+        r.gpu.clear(&c.background, true);
+        return;
+    }
+    r.gpu.clear(nullptr, true);
+    const MaterialSettings& s = sky->settings();
+    SkyDraw d;
+    // Rotation only: the sky is infinitely far away.
+    Mat4 rotation_view = v.view;
+    rotation_view.at(0, 3) = rotation_view.at(1, 3) = rotation_view.at(2, 3) = 0;
+    d.inverse_view_projection = (v.projection * rotation_view).inverse();
+    d.orthographic = c.orthographic;
+    d.gradient = s.sky.enabled;
+    if (s.sky.enabled) {
+        d.top = s.sky.top;
+        d.horizon = s.sky.horizon;
+        d.bottom = s.sky.bottom;
+        d.exponent = s.sky.exponent;
+    } else {
+        d.horizon = s.color;
+    }
+    r.gpu.draw_sky(d);
+}
+
+// ---------------------------------------------------------------- meshes
+
+void queue_meshes(Renderer::Impl& r, const CameraView& v) {
+    r.opaque.clear();
+    r.transparent.clear();
+    for (MeshRenderer* m : r.renderers) {
+        if (!m->is_active_and_enabled() || m->mesh == PrimitiveMesh::none) continue;
+        if (!v.camera->culling_mask.contains(m->object().layer())) continue;
+        Material* mat = m->shared_material().get();
+        float depth = dot(m->transform().position() - v.position, v.forward);
+        if (mat->settings().mode == BlendMode::transparent || mat->settings().color.a < 1.0f)
+            r.transparent.push_back({m, mat, depth});
+        else
+            r.opaque.push_back({m, mat, depth});
+    }
+    // Near to far for opaque (early depth rejection), far to near for blending.
+    std::stable_sort(r.opaque.begin(), r.opaque.end(), [](const auto& a, const auto& b) { return a.depth < b.depth; });
+    std::stable_sort(r.transparent.begin(), r.transparent.end(),
+                     [](const auto& a, const auto& b) { return a.depth > b.depth; });
+}
+
+void draw_queued(Renderer::Impl& r, const CameraView& v, const Renderer::Impl::Queued& q, bool blend) {
+    const MaterialSettings& s = q.material->settings();
+    Mat4 model = q.renderer->transform().local_to_world();
+    MeshDraw d;
+    d.mvp = v.view_projection * model;
+    normal_matrix(model, d.normal_matrix);
+    d.color = s.color;
+    d.texture = r.gpu.texture(s.texture.path);
+    d.uv_scale = s.texture_scale;
+    d.uv_offset = s.texture_offset;
+    d.cutoff = s.mode == BlendMode::cutout ? s.cutoff : -1.0f;
+    d.lit = s.lit;
+    d.blend = blend;
+    d.mirrored = determinant3(model) < 0;
+    r.gpu.draw_mesh(r.gpu.primitive(q.renderer->mesh), d);
+    ++r.stats.meshes;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- frame
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+const FrameStats& Renderer::last_frame() const { return impl_->stats; }
+
+void Renderer::release() {
+    impl_->gpu.shutdown();
+    impl_->failed = false;
+}
+
+bool Renderer::draw(World& world, int width, int height) {
+    Impl& r = *impl_;
+    if (r.failed) return false;
+    if (!r.gpu.ready()) {
+        std::string error;
+        if (!r.gpu.init(error)) {
+            log::error("renderer: cannot build the GL programs: " + error);
+            r.failed = true;
+            return false;
+        }
+    }
+    r.stats = {};
+    r.gpu.begin_frame(width, height);
+    const Color black = Color::black();
+    r.gpu.clear(&black, true);
+    r.gpu.set_light(scene_light(world));
+
+    r.cameras.clear();
+    world.find_components(r.cameras);
+    std::erase_if(r.cameras, [](Camera* c) { return !c->is_active_and_enabled(); });
+    std::stable_sort(r.cameras.begin(), r.cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    r.renderers.clear();
+    world.find_components(r.renderers);
+
+    for (Camera* c : r.cameras) {
+        CameraView v = make_view(*c);
+        clear_camera(r, world, v);
+        queue_meshes(r, v);
+        for (const auto& q : r.opaque) draw_queued(r, v, q, false);
+        for (const auto& q : r.transparent) draw_queued(r, v, q, true);
+        ++r.stats.cameras;
+    }
+
+    r.stats.draw_calls = r.gpu.draw_calls();
+    r.stats.triangles = r.gpu.triangles();
+    return true;
+}
+
+// ---------------------------------------------------------------- read-back
+
+Image read_framebuffer(int width, int height) {
+    Image img;
+    if (width <= 0 || height <= 0) return img;
+    img.width = width;
+    img.height = height;
+    img.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    return img;
+}
+
+// ---------------------------------------------------------------- DrawSystem
+
+void DrawSystem::draw(World& world) {
+    if (!renderer_) return;
+    Vec2 size = world.input().screen_size();
+    renderer_->draw(world, static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)));
+    ++frames_;
+}
+
+}  // namespace fr::render

@@ -1,0 +1,76 @@
+#pragma once
+// Renderer: draws a World with OpenGL ES 3.0 into the current framebuffer.
+//
+// A frame: the screen is cleared to black; then every running camera, in increasing depth, clears
+// by its clear flags (the scene's sky material for Skybox) and draws, among the objects whose
+// layer is in its culling mask: opaque and cutout meshes, then transparent meshes from far to
+// near, then camera-facing text and particles; last, the interface is drawn over the whole screen.
+// Lighting: the scene's first running Light and RenderSettings (light.hpp).
+//
+// Ownership and threads: a Renderer belongs to one GL context and must be used (and destroyed, or
+// release()d) while that context is current, on the thread that runs the World. It caches GPU
+// meshes, textures and glyph atlases; materials stay with the World (MaterialLibrary). It never
+// changes the World.
+//
+// DrawSystem hooks a Renderer into the World's frame (step 8, draw), so that what is drawn is the
+// state after late updates and before end-of-frame destructions. The window and the screenshot
+// function attach one; headless runs attach none and draw nothing.
+
+#include <memory>
+
+#include "platform/core/world_system.hpp"
+#include "platform/render/texture.hpp"
+
+namespace fr {
+class World;
+}
+
+namespace fr::render {
+
+struct FrameStats {
+    int draw_calls = 0;
+    long long triangles = 0;
+    int cameras = 0;
+    int meshes = 0;
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Draws the world into the current framebuffer of width × height pixels. False (with one
+    /// error logged) when the GL programs cannot be built; nothing is drawn then.
+    bool draw(World& world, int width, int height);
+    /// What the last draw() did.
+    const FrameStats& last_frame() const;
+    /// Frees every GL object now (the context must be current); the next draw() rebuilds them.
+    void release();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+/// Reads the current framebuffer back (RGBA, bottom row first, as GL holds it).
+Image read_framebuffer(int width, int height);
+
+/// Draws the World at frame step 8 with the attached renderer, at the input's screen size.
+class DrawSystem : public WorldSystem {
+public:
+    explicit DrawSystem(World&) {}
+    void attach(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* renderer() const { return renderer_; }
+    void draw(World& world) override;
+    /// Frames drawn so far.
+    long long frames() const { return frames_; }
+
+private:
+    Renderer* renderer_ = nullptr;
+    long long frames_ = 0;
+};
+
+}  // namespace fr::render
