@@ -46,11 +46,17 @@ Bytes hmac_sha256(std::string_view key, std::string_view data) {
     return hmac_sha256(as_bytes(key), as_bytes(data));
 }
 
-Bytes sha256(std::span<const std::uint8_t> data) { return evp_digest(EVP_sha256(), data); }
+Bytes sha256(std::span<const std::uint8_t> data) {
+    return evp_digest(EVP_sha256(), data);
+}
 
-std::string md5_hex(std::span<const std::uint8_t> data) { return hex_lower(evp_digest(EVP_md5(), data)); }
+std::string md5_hex(std::span<const std::uint8_t> data) {
+    return hex_lower(evp_digest(EVP_md5(), data));
+}
 
-std::string md5_hex(std::string_view data) { return md5_hex(as_bytes(data)); }
+std::string md5_hex(std::string_view data) {
+    return md5_hex(as_bytes(data));
+}
 
 std::string hex_lower(std::span<const std::uint8_t> data) {
     static constexpr char k_digits[] = "0123456789abcdef";

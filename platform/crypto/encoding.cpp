@@ -99,8 +99,8 @@ std::optional<Bytes> base64_decode(std::string_view text, std::string* error) {
             ++padding;
         } else if (!alphabet) {
             const auto code = static_cast<unsigned>(static_cast<unsigned char>(c));
-            std::string shown = (code >= 0x21 && code < 0x7F) ? std::string("'") + c + "'"
-                                                               : "byte " + std::to_string(code);
+            std::string shown =
+                (code >= 0x21 && code < 0x7F) ? std::string("'") + c + "'" : "byte " + std::to_string(code);
             return fail(shown + " at offset " + std::to_string(i) + " is not in the standard alphabet");
         }
     }
@@ -111,8 +111,8 @@ std::optional<Bytes> base64_decode(std::string_view text, std::string* error) {
     while (pos < text.size()) {
         const std::size_t n = std::min(k_decode_chunk, text.size() - pos);
         Bytes chunk(n / 4 * 3);
-        const int written = EVP_DecodeBlock(chunk.data(), reinterpret_cast<const unsigned char*>(text.data() + pos),
-                                            static_cast<int>(n));
+        const int written = EVP_DecodeBlock(
+            chunk.data(), reinterpret_cast<const unsigned char*>(text.data() + pos), static_cast<int>(n));
         if (written < 0 || static_cast<std::size_t>(written) != chunk.size()) {
             return fail("rejected by the decoder at offset " + std::to_string(pos));
         }

@@ -12,9 +12,13 @@ namespace {
 
 constexpr std::string_view k_scheme = "hmac ";
 
-bool all_of_class(std::string_view text, bool (*pred)(char)) { return std::all_of(text.begin(), text.end(), pred); }
+bool all_of_class(std::string_view text, bool (*pred)(char)) {
+    return std::all_of(text.begin(), text.end(), pred);
+}
 
-bool is_lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+bool is_lower_hex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
 
 bool is_base64_char(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
@@ -22,7 +26,9 @@ bool is_base64_char(char c) {
 
 }  // namespace
 
-std::string tracking_key_id(std::string_view key) { return md5_hex(utf8_bytes(key)); }
+std::string tracking_key_id(std::string_view key) {
+    return md5_hex(utf8_bytes(key));
+}
 
 std::string tracking_token(std::string_view key, std::string_view body) {
     std::string b64 = base64_encode(hmac_sha256(ascii_bytes(key), ascii_bytes(body)));
@@ -57,7 +63,8 @@ std::string check_tracking_authorization(std::string_view key, std::string_view 
     }
     // The key id is public (the client sends it in clear); naming the one received helps find a
     // client that was given another key.
-    if (key_id != tracking_key_id(key)) return "key id " + std::string(key_id) + " is not the configured key's";
+    if (key_id != tracking_key_id(key))
+        return "key id " + std::string(key_id) + " is not the configured key's";
     if (!constant_time_equal(token, tracking_token(key, body))) {
         return "token does not match the body (" + std::to_string(body.size()) + " bytes)";
     }

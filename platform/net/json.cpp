@@ -33,8 +33,8 @@ JsonParseResult parse_json(std::string_view text) {
             }
         }
         result.value = nullptr;
-        result.error = "line " + std::to_string(line) + ", column " + std::to_string(offset - line_start + 1) +
-                       ": " + reason_of(e);
+        result.error = "line " + std::to_string(line) + ", column " +
+                       std::to_string(offset - line_start + 1) + ": " + reason_of(e);
     }
     return result;
 }

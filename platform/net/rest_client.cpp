@@ -94,15 +94,16 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
 // ---- request set-up -------------------------------------------------------------------------
 
 bool is_token_char(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("!#$%&'*+-.^_`|~").find(c) !=
-                                                              std::string_view::npos;
+    return std::isalnum(static_cast<unsigned char>(c)) ||
+           std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
 // Refuses headers that would let a value smuggle extra header lines into the request.
@@ -150,7 +151,8 @@ struct RestClient::Impl {
     FinishedHook hook;
     bool in_poll = false;
 
-    RequestId start(std::string method, std::string url, Headers headers, std::string body, Callback callback);
+    RequestId start(std::string method, std::string url, Headers headers, std::string body,
+                    Callback callback);
     std::string set_up(Transfer& t, const Headers& headers);
     void finish(Transfer& t, CURLcode result);
     void fail_early(Transfer& t, std::string error);
@@ -362,10 +364,16 @@ bool RestClient::poll_until_idle(int max_iterations, std::chrono::milliseconds w
     return im.transfers.empty();
 }
 
-std::size_t RestClient::pending() const { return impl_->transfers.size(); }
+std::size_t RestClient::pending() const {
+    return impl_->transfers.size();
+}
 
-void RestClient::on_finished(FinishedHook hook) { impl_->hook = std::move(hook); }
+void RestClient::on_finished(FinishedHook hook) {
+    impl_->hook = std::move(hook);
+}
 
-const RestClientOptions& RestClient::options() const { return impl_->options; }
+const RestClientOptions& RestClient::options() const {
+    return impl_->options;
+}
 
 }  // namespace fr::net

@@ -44,10 +44,10 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 using RequestId = std::uint64_t;
 
 struct Response {
-    long status = 0;       ///< HTTP status code; 0 when no response was received
-    std::string body;      ///< reply body bytes
-    Headers headers;       ///< headers of the final response, in order, as received
-    std::string error;     ///< empty when the transfer completed; otherwise what went wrong
+    long status = 0;    ///< HTTP status code; 0 when no response was received
+    std::string body;   ///< reply body bytes
+    Headers headers;    ///< headers of the final response, in order, as received
+    std::string error;  ///< empty when the transfer completed; otherwise what went wrong
 
     /// The transfer completed (whatever the status).
     bool completed() const { return error.empty(); }
@@ -66,14 +66,14 @@ using FinishedHook = std::function<void(std::string_view method, std::string_vie
 struct RestClientOptions {
     std::chrono::milliseconds connect_timeout{10'000};  ///< limit for DNS + TCP + TLS handshake
     std::chrono::milliseconds total_timeout{30'000};    ///< limit for the whole transfer
-    std::size_t max_body_bytes = 1u << 20;               ///< a reply body above this fails the transfer
+    std::size_t max_body_bytes = 1u << 20;              ///< a reply body above this fails the transfer
     /// PEM text of certificates to trust instead of the system's bundle (staging hosts, tests).
     /// Empty: the system's trust store. Verification stays on either way.
     std::string ca_certificates_pem;
 };
 
 class RestClient {
-public:
+  public:
     explicit RestClient(RestClientOptions options = {});
     ~RestClient();
     RestClient(const RestClient&) = delete;
@@ -105,7 +105,7 @@ public:
 
     const RestClientOptions& options() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

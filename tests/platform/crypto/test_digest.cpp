@@ -10,9 +10,13 @@
 namespace fr::crypto {
 namespace {
 
-Bytes repeat(std::uint8_t value, std::size_t count) { return Bytes(count, value); }
+Bytes repeat(std::uint8_t value, std::size_t count) {
+    return Bytes(count, value);
+}
 
-Bytes text_bytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
+Bytes text_bytes(std::string_view s) {
+    return Bytes(s.begin(), s.end());
+}
 
 Bytes counting_key(std::uint8_t first, std::uint8_t last) {
     Bytes out;
@@ -54,8 +58,9 @@ TEST(Hmac, MatchesRfc4231Vectors) {
 }
 
 TEST(Hmac, StringOverloadAndEmptyInputs) {
-    EXPECT_EQ(hex_lower(hmac_sha256(std::string_view("Jefe"), std::string_view("what do ya want for nothing?"))),
-              "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+    EXPECT_EQ(
+        hex_lower(hmac_sha256(std::string_view("Jefe"), std::string_view("what do ya want for nothing?"))),
+        "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
     // HMAC-SHA256 with an empty key over empty data (openssl dgst -sha256 -hmac '' < /dev/null).
     EXPECT_EQ(hex_lower(hmac_sha256(std::string_view(), std::string_view())),
               "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad");
@@ -68,7 +73,8 @@ TEST(Md5, MatchesRfc1321Vectors) {
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };

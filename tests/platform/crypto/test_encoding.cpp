@@ -10,12 +10,19 @@
 namespace fr::crypto {
 namespace {
 
-std::string as_text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+std::string as_text(const Bytes& b) {
+    return std::string(b.begin(), b.end());
+}
 
 TEST(Base64, MatchesRfc4648Vectors) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [plain, encoded] : cases) {
         EXPECT_EQ(base64_encode(plain), encoded) << "encode \"" << plain << "\"";
@@ -89,13 +96,29 @@ TEST(TextBytes, AsciiReplacesEachNonAsciiCharacterAndUtf8KeepsValidText) {
     const std::vector<TextCase> cases = {
         {"plain ASCII with controls", std::string("a\tb\n\x7f\0z", 7), std::string("a\tb\n\x7f\0z", 7),
          std::string("a\tb\n\x7f\0z", 7)},
-        {"two-byte letters", "Gr\xC3\xBC\xC3\x9F" "e", "Gr??e", "Gr\xC3\xBC\xC3\x9F" "e"},
+        {"two-byte letters",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e",
+         "Gr??e",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e"},
         {"three-byte letters", "\xE6\x97\xA5\xE6\x9C\xAC", "??", "\xE6\x97\xA5\xE6\x9C\xAC"},
-        {"four-byte emoji is one character", "a\xF0\x9F\x98\x80" "b", "a?b", "a\xF0\x9F\x98\x80" "b"},
-        {"stray continuation byte", "a\x80" "b", "a?b", "a" + replacement + "b"},
+        {"four-byte emoji is one character",
+         "a\xF0\x9F\x98\x80"
+         "b",
+         "a?b",
+         "a\xF0\x9F\x98\x80"
+         "b"},
+        {"stray continuation byte",
+         "a\x80"
+         "b",
+         "a?b", "a" + replacement + "b"},
         {"invalid lead bytes", "\xC0\xAF\xFF", "???", replacement + replacement + replacement},
         {"truncated sequence at the end", "ok\xE6\x97", "ok?", "ok" + replacement},
-        {"truncated sequence before ASCII", "\xE6\x97" "x", "?x", replacement + "x"},
+        {"truncated sequence before ASCII",
+         "\xE6\x97"
+         "x",
+         "?x", replacement + "x"},
         {"surrogate encoded in UTF-8", "\xED\xA0\x80", "???", replacement + replacement + replacement},
         {"overlong three-byte form", "\xE0\x80\xAF", "???", replacement + replacement + replacement},
         {"above U+10FFFF", "\xF4\x90\x80\x80", "????", replacement + replacement + replacement + replacement},

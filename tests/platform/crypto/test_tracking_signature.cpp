@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <string>
 
 namespace fr::crypto {
@@ -34,12 +34,24 @@ TEST(TrackingSignature, SignsTheAsciiFormOfTheBody) {
     EXPECT_EQ(tracking_token(k_key, body), tracking_token(k_key, "{\"os\":\"D?sseldorf ?\"}"));
 }
 
+// "hmac " + 32 lowercase hex digits + " " + 43 Base64 characters.
+bool has_documented_form(const std::string& header) {
+    if (header.size() != 5 + 32 + 1 + 43 || header.rfind("hmac ", 0) != 0 || header[37] != ' ') return false;
+    const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+    const auto b64 = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+               c == '/';
+    };
+    return std::all_of(header.begin() + 5, header.begin() + 37, hex) &&
+           std::all_of(header.begin() + 38, header.end(), b64);
+}
+
 TEST(TrackingSignature, HeaderAlwaysHasTheDocumentedForm) {
-    const std::regex form("hmac [0-9a-f]{32} [A-Za-z0-9+/]{43}");
+    EXPECT_FALSE(has_documented_form("hmac " + std::string(32, 'A') + " " + std::string(43, 'A')));
     for (std::string_view key : {std::string_view(), k_key, std::string_view("0123456789abcdef")}) {
         for (std::string_view body : {std::string_view(), k_body, std::string_view("x")}) {
             const std::string header = tracking_authorization(key, body);
-            EXPECT_TRUE(std::regex_match(header, form)) << header;
+            EXPECT_TRUE(has_documented_form(header)) << header;
         }
     }
 }
@@ -61,23 +73,25 @@ TEST(TrackingSignature, CheckAcceptsOnlyTheRightHeader) {
     const std::vector<Case> cases = {
         {"missing", std::string(k_body), "", "no Authorization header"},
         {"other scheme", std::string(k_body), "Bearer abc", "does not start with \"hmac \""},
-        {"scheme in capitals", std::string(k_body), "HMAC " + good.substr(5), "does not start with \"hmac \""},
+        {"scheme in capitals", std::string(k_body), "HMAC " + good.substr(5),
+         "does not start with \"hmac \""},
         {"no token", std::string(k_body), "hmac fcc3f6e4a36cd1a79355373623d9c926", "no token"},
-        {"key id in capitals", std::string(k_body), "hmac FCC3F6E4A36CD1A79355373623D9C926 " + good.substr(38),
-         "not 32 lowercase hex digits"},
+        {"key id in capitals", std::string(k_body),
+         "hmac FCC3F6E4A36CD1A79355373623D9C926 " + good.substr(38), "not 32 lowercase hex digits"},
         {"token with padding kept", std::string(k_body), good + "=", "not 43 Base64 characters (got 44"},
         {"token with extra space", std::string(k_body), good + " ", "not 43 Base64 characters"},
         {"other key", std::string(k_body), other_key_header,
          "key id " + tracking_key_id("another-16-chars") + " is not the configured key's"},
         {"flipped token", std::string(k_body), flipped, "token does not match the body"},
-        {"body changed", std::string(k_body) + " ", good, "token does not match the body (" +
-                                                              std::to_string(k_body.size() + 1) + " bytes)"},
+        {"body changed", std::string(k_body) + " ", good,
+         "token does not match the body (" + std::to_string(k_body.size() + 1) + " bytes)"},
     };
     for (const Case& c : cases) {
         const std::string reason = check_tracking_authorization(k_key, c.body, c.header);
         EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
         EXPECT_EQ(reason.find(k_key), std::string::npos) << c.name << " leaked the key";
-        EXPECT_EQ(reason.find(tracking_token(k_key, c.body)), std::string::npos) << c.name << " leaked the token";
+        EXPECT_EQ(reason.find(tracking_token(k_key, c.body)), std::string::npos)
+            << c.name << " leaked the token";
     }
 }
 

@@ -19,13 +19,13 @@ void Gate::open() {
 
 void Gate::wait() {
     std::unique_lock lock(mutex_);
-    reached_ = true;
+    ++waiters_;
     changed_.wait(lock, [this] { return open_; });
 }
 
-bool Gate::reached() const {
+int Gate::waiters() const {
     std::lock_guard lock(mutex_);
-    return reached_;
+    return waiters_;
 }
 
 LocalServer::LocalServer() : LocalServer(std::make_unique<httplib::Server>()) {}

@@ -17,21 +17,23 @@
 namespace fr::net::testing {
 
 class Gate {
-public:
+  public:
     void open();
     void wait();
     /// True once a handler has started waiting (set before it blocks).
-    bool reached() const;
+    bool reached() const { return waiters() > 0; }
+    /// How many handlers have started waiting so far.
+    int waiters() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     bool open_ = false;
-    bool reached_ = false;
+    int waiters_ = 0;
 };
 
 class LocalServer {
-public:
+  public:
     LocalServer();
     explicit LocalServer(std::unique_ptr<httplib::Server> server);
     ~LocalServer();
@@ -47,7 +49,7 @@ public:
     /// "<scheme>://127.0.0.1:<port>" + path.
     std::string url(std::string_view path, std::string_view scheme = "http") const;
 
-private:
+  private:
     std::unique_ptr<httplib::Server> server_;
     std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
     std::thread thread_;

@@ -32,8 +32,8 @@ TestCertificate::TestCertificate(std::string_view subject_alt_name) {
     X509_gmtime_adj(X509_getm_notAfter(cert_), 24 * 3600);
     X509_set_pubkey(cert_, key_);
     X509_NAME* name = X509_get_subject_name(cert_);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("fruitroll test"),
-                               -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("fruitroll test"), -1, -1, 0);
     X509_set_issuer_name(cert_, name);
     const bool extensions_ok = add_extension(cert_, NID_basic_constraints, "critical,CA:TRUE") &&
                                add_extension(cert_, NID_key_usage, "critical,digitalSignature,keyCertSign") &&

@@ -12,7 +12,7 @@
 namespace fr::net::testing {
 
 class TestCertificate {
-public:
+  public:
     explicit TestCertificate(std::string_view subject_alt_name);
     ~TestCertificate();
     TestCertificate(const TestCertificate&) = delete;
@@ -23,7 +23,7 @@ public:
     EVP_PKEY* key() const { return key_; }
     const std::string& pem() const { return pem_; }
 
-private:
+  private:
     X509* cert_ = nullptr;
     EVP_PKEY* key_ = nullptr;
     std::string pem_;

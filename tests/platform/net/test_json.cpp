@@ -16,14 +16,14 @@ TEST(Json, KeepsMemberOrderWhenBuiltAndWhenParsed) {
     body["session_id"] = "7";
     body["metrics"] = Json::array({Json{{"evt", "Start"}, {"value", "Level_3-1"}, {"ts", "1700000000"}}});
     const std::string text = to_json_text(body);
-    EXPECT_EQ(text,
-              R"({"idfa":"","bundle_id":"com.fruitroll.game","session_id":"7",)"
-              R"("metrics":[{"evt":"Start","value":"Level_3-1","ts":"1700000000"}]})");
+    EXPECT_EQ(text, R"({"idfa":"","bundle_id":"com.fruitroll.game","session_id":"7",)"
+                    R"("metrics":[{"evt":"Start","value":"Level_3-1","ts":"1700000000"}]})");
 
     const JsonParseResult back = parse_json(R"({"zeta":1,"alpha":2,"mid":{"b":1,"a":2}})");
     ASSERT_TRUE(back.ok()) << back.error;
     EXPECT_EQ(to_json_text(back.value), R"({"zeta":1,"alpha":2,"mid":{"b":1,"a":2}})");
-    EXPECT_EQ(to_json_text(back.value, 1), "{\n \"zeta\": 1,\n \"alpha\": 2,\n \"mid\": {\n  \"b\": 1,\n  \"a\": 2\n }\n}");
+    EXPECT_EQ(to_json_text(back.value, 1),
+              "{\n \"zeta\": 1,\n \"alpha\": 2,\n \"mid\": {\n  \"b\": 1,\n  \"a\": 2\n }\n}");
 }
 
 TEST(Json, ParseErrorsNameLineAndColumn) {
