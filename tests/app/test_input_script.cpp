@@ -1,0 +1,152 @@
+// Input scripts: the checks a bad script meets (with the event index), and the frame on which
+// each kind of event reaches the game.
+#include <gtest/gtest.h>
+
+#include "app/input_script.hpp"
+#include "app_test_support.hpp"
+#include "platform/core/text_format.hpp"
+
+namespace fr::app::testing {
+namespace {
+
+const Vec2 k_screen{540, 960};
+
+struct BadScript {
+    std::string text;
+    std::string message;
+};
+
+TEST(InputScript, BadScriptsAreRefusedNamingTheEventAndMember) {
+    // The second event is the bad one, so the message must name event 1.
+    auto second = [](const std::string& e) { return "{\"events\": [{\"at\": 0, \"tap\": [1, 1]}, " + e + "]}"; };
+    const std::vector<BadScript> cases = {
+        {"{\"events\": [", "s.json: not valid JSON"},
+        {"[]", "s.json: expected {\"events\": [ … ]}"},
+        {"{\"evnts\": []}", "s.json: unknown member \"evnts\""},
+        {"{\"events\": 3}", "\"events\" must be a list"},
+        {second("3"), "event 1: expected {\"at\": seconds, KIND: …}"},
+        {second("{\"at\": 1, \"pres\": [1, 2]}"), "event 1: unknown member \"pres\"; did you mean \"press\"?"},
+        {second("{\"tap\": [1, 2]}"), "event 1: missing \"at\""},
+        {second("{\"at\": \"1\", \"tap\": [1, 2]}"), "event 1: \"at\" must be a number of seconds, found the string \"1\""},
+        {second("{\"at\": -0.5, \"tap\": [1, 2]}"), "event 1: \"at\" must be 0 or more seconds"},
+        {second("{\"at\": 1}"), "event 1: missing the event's kind"},
+        {second("{\"at\": 1, \"tap\": [1, 2], \"key\": \"A\"}"), "event 1: one kind per event"},
+        {second("{\"at\": 1, \"press\": [1, 2, 3]}"), "event 1: \"press\" must be a screen point [x, y]"},
+        {second("{\"at\": 1, \"move\": \"left\"}"), "event 1: \"move\" must be a screen point"},
+        {second("{\"at\": 1, \"tap\": [600, 10]}"), "event 1: \"tap\" point [600,10] lies off the 540x960 screen"},
+        {second("{\"at\": 1, \"tap\": [10, -1]}"), "lies off the 540x960 screen"},
+        {second("{\"at\": 1, \"release\": false}"), "event 1: \"release\" must be true"},
+        {second("{\"at\": 1, \"key\": \"\"}"), "event 1: \"key\" must be a key name"},
+        {second("{\"at\": 1, \"key\": 27}"), "event 1: \"key\" must be a key name"},
+        {second("{\"at\": 1, \"tap_object\": 3}"), "event 1: \"tap_object\" must be an object's name"},
+        {second("{\"at\": 1, \"axis\": {}}"), "event 1: \"axis\" must map axis names to values"},
+        {second("{\"at\": 1, \"axis\": {\"Horizontal Camera\": 2}}"), "axis \"Horizontal Camera\" must lie in -1..1"},
+        {second("{\"at\": 1, \"axis\": {\"Horizontal Camera\": \"x\"}}"), "axis \"Horizontal Camera\" must be a number"},
+        {second("{\"at\": 1, \"drag\": {\"from\": [0, 0], \"to\": [1, 1]}}"), "event 1: drag: missing \"seconds\""},
+        {second("{\"at\": 1, \"drag\": {\"from\": [0, 0], \"to\": [1, 1], \"seconds\": 1, \"ease\": 1}}"),
+         "event 1: drag: unknown member \"ease\""},
+        {second("{\"at\": 1, \"drag\": {\"from\": [0, 0], \"to\": [1, 1], \"seconds\": -1}}"),
+         "event 1: drag.seconds must be 0 or more"},
+        {second("{\"at\": 1, \"drag\": {\"from\": [0, 0], \"to\": [999, 1], \"seconds\": 1}}"),
+         "event 1: \"drag.to\" point [999,1] lies off"},
+    };
+    for (const BadScript& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parse_input_script(c.text, "s.json", k_screen, error)) << c.text;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.text << "\n  got: " << error;
+    }
+}
+
+TEST(InputScript, EventsOutOfOrderAreSortedStably) {
+    std::string error;
+    auto s = parse_input_script(R"({"events": [{"at": 2, "tap": [1, 1]}, {"at": 1, "key": "A"},
+                                               {"at": 1, "key": "B"}, {"at": 0, "release": true}]})",
+                                "s.json", k_screen, error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_EQ(s->events.size(), 4u);
+    EXPECT_EQ(s->events[0].index, 3);
+    EXPECT_EQ(s->events[1].name, "A");
+    EXPECT_EQ(s->events[2].name, "B");
+    EXPECT_EQ(s->events[3].index, 0);
+}
+
+TEST(InputScript, AnEventIsFedBeforeTheFirstFrameStartingAtOrAfterItsTime) {
+    // Frame k starts at (k - 1) / 60 s.
+    EXPECT_EQ(frame_for_time(0), 1u);
+    EXPECT_EQ(frame_for_time(0.001), 2u);
+    EXPECT_EQ(frame_for_time(1.0 / 60), 2u);
+    EXPECT_EQ(frame_for_time(0.5), 31u);
+    EXPECT_EQ(frame_for_time(0.55), 34u);
+    EXPECT_EQ(frame_for_time(1.0), 61u);
+}
+
+TEST(InputScript, EachKindReachesTheGameOnItsFrames) {
+    Scratch s;
+    std::string script = s.write("input.json", R"({"events": [
+        {"at": 0, "press": [10, 20]},
+        {"at": 0.05, "move": [30, 40]},
+        {"at": 0.1, "release": true},
+        {"at": 0.5, "tap": [100, 200]},
+        {"at": 0.7, "key": "Escape"},
+        {"at": 0.8, "axis": {"Horizontal Camera": 0.5}},
+        {"at": 0.9, "axis": {"Horizontal Camera": 0}},
+        {"at": 1.0, "drag": {"from": [100, 100], "to": [200, 100], "seconds": 0.05}},
+        {"at": 1.5, "tap_object": "Center"}
+    ]})");
+    RunResult r = run_app(headless(s, {"--scene", "Probe", "--input", script, "--frames", "100"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> expected = {
+        "Probe down frame 1 at (10.0, 20.0)",
+        "Probe move frame 4 at (30.0, 40.0)",
+        "Probe up frame 7 at (30.0, 40.0)",
+        "Probe down frame 31 at (100.0, 200.0)",
+        "Probe up frame 32 at (100.0, 200.0)",
+        "Probe key down frame 43",
+        "Probe key up frame 44",
+        "Probe axis frame 49 value 0.5",
+        "Probe axis frame 55 value 0",
+        // drag: 0.05 s = 3 frames of moves, the release with the last
+        "Probe down frame 61 at (100.0, 100.0)",
+        "Probe move frame 62 at (133.3, 100.0)",
+        "Probe move frame 63 at (166.7, 100.0)",
+        "Probe up frame 64 at (200.0, 100.0)",
+        // the centre of the world sits in the middle of the screen of a camera looking at it
+        "Probe down frame 91 at (270.0, 480.0)",
+        "Probe up frame 92 at (270.0, 480.0)",
+    };
+    std::vector<std::string> probe_lines;
+    for (const auto& l : r.lines)
+        if (l.rfind("Probe ", 0) == 0 && l.rfind("Probe start", 0) != 0) probe_lines.push_back(l);
+    EXPECT_EQ(probe_lines, expected);
+}
+
+TEST(InputScript, TapObjectFailuresStopTheRunWithStatus2) {
+    struct Case {
+        std::string object, message;
+    };
+    const std::vector<Case> cases = {
+        {"Nobody", "input event 0 (tap_object \"Nobody\"): no active object of that name"},
+        {"Hidden", "tap_object \"Hidden\"): no active object of that name"},
+        {"Behind", "tap_object \"Behind\"): the object is behind the main camera"},
+    };
+    for (const Case& c : cases) {
+        Scratch s;
+        std::string script = s.write("input.json", "{\"events\": [{\"at\": 0.1, \"tap_object\": \"" + c.object + "\"}]}");
+        RunResult r = run_app(headless(s, {"--input", script, "--frames", "20", "--report", s.path("r.json")}));
+        EXPECT_EQ(r.status, 2) << c.object;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(s.path("r.json"))) << "no report after a failed run";
+    }
+}
+
+TEST(InputScript, ScriptTimesUseTheScreenGiven) {
+    Scratch s;
+    std::string script = s.write("input.json", R"({"events": [{"at": 0, "tap": [1000, 1800]}]})");
+    EXPECT_EQ(run_app(headless(s, {"--input", script, "--frames", "2"})).status, 2);
+    RunResult r = run_app(headless(s, {"--input", script, "--frames", "2", "--screen", "1080x1920"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.has_line("Probe down frame 1 at (1000.0, 1800.0)"));
+}
+
+}  // namespace
+}  // namespace fr::app::testing
