@@ -1,0 +1,47 @@
+#pragma once
+// Level reporting: how the level controller reports the start, completion and failure of a level
+// to the publisher's level reporter (Analytics_LVL_Data_sent_Manager in services/), which then
+// sends them as progression events.
+//
+// Game_Manager calls report_level_start / report_level_complete / report_level_fail with the
+// display level number (stored "_DISPLAY_LEVEL_NUMBER" + 1). Each call reaches the installed
+// LevelReporter when one is present and does nothing otherwise — the reporter is optional, so any
+// scene plays without it. The reporter's operations carry the reporter's own names.
+//
+// Who installs what: the services' reporter is reached through a LevelReporter adapter that
+// level_reporting.cpp installs by default once the services class exists (until then no reporter
+// is installed and the calls do nothing, logging nothing). Tests and tools install their own
+// with ScopedLevelReporter. The installed reporter is not owned. Main thread only.
+
+namespace fr::game {
+
+class LevelReporter {
+public:
+    virtual ~LevelReporter() = default;
+    virtual void Halvane_SentLevelStartData(int LVL) = 0;
+    virtual void Halvane_SentLevelCompleteData(int LVL) = 0;
+    virtual void Halvane_SentLevelFailData(int LVL) = 0;
+};
+
+/// The reporter in use, or nullptr when none is present.
+LevelReporter* level_reporter();
+/// Installs a reporter (nullptr: the default again); returns the one installed before.
+LevelReporter* set_level_reporter(LevelReporter* reporter);
+
+void report_level_start(int LVL);
+void report_level_complete(int LVL);
+void report_level_fail(int LVL);
+
+/// Installs a reporter for the lifetime of this object.
+class ScopedLevelReporter {
+public:
+    explicit ScopedLevelReporter(LevelReporter& reporter) : previous_(set_level_reporter(&reporter)) {}
+    ~ScopedLevelReporter() { set_level_reporter(previous_); }
+    ScopedLevelReporter(const ScopedLevelReporter&) = delete;
+    ScopedLevelReporter& operator=(const ScopedLevelReporter&) = delete;
+
+private:
+    LevelReporter* previous_;
+};
+
+}  // namespace fr::game
