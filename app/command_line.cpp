@@ -40,6 +40,12 @@ bool parse_double(const std::string& text, double& out) {
     return !text.empty() && r.ec == std::errc() && r.ptr == end && std::isfinite(out);
 }
 
+std::string kind_list() {
+    std::string out;
+    for (const auto& k : trace_kinds()) out += (out.empty() ? "" : ", ") + k;
+    return out;
+}
+
 class Parser {
 public:
     Parser(const std::vector<std::string>& args, std::string& error) : args_(args), error_(error) {}
@@ -231,8 +237,8 @@ private:
             std::string kind = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
             const auto& known = trace_kinds();
             if (std::find(known.begin(), known.end(), kind) == known.end())
-                return bad("--trace: unknown kind \"" + kind + "\" (kinds: audio, haptics, scene, net, tasks)" +
-                                 did_you_mean(kind, known));
+                return bad("--trace: unknown kind \"" + kind + "\" (kinds: " + kind_list() + ")" +
+                           did_you_mean(kind, known));
             if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
             if (comma == std::string::npos) return true;
             start = comma + 1;
@@ -277,7 +283,7 @@ private:
 }  // namespace
 
 const std::vector<std::string>& trace_kinds() {
-    static const std::vector<std::string> kinds = {"audio", "haptics", "scene", "net", "tasks"};
+    static const std::vector<std::string> kinds = {"audio", "haptics", "scene", "net", "tasks", "tween", "sdk"};
     return kinds;
 }
 
@@ -307,7 +313,7 @@ headless run options:
   --field TYPE.FIELD      report a field of the first TYPE component in the scene
   --field OBJECT:TYPE.FIELD   ... or of the TYPE component on the named object
   --object NAME           report an object: found, active, world position and rotation, label text
-  --trace KINDS           trace lines for audio,haptics,scene,net,tasks (any subset)
+  --trace KINDS           trace lines of audio,haptics,scene,net,tasks,tween,sdk (any subset)
   --trace-time            prefix trace lines with [frame N t=S]
   --until-log TEXT        stop after the frame in which a log line contains TEXT
   --screen WxH            screen size in pixels (default 540x960)

@@ -70,7 +70,7 @@ struct CommandLine {
     CheckOptions check;  // check
 };
 
-/// The trace kinds --trace accepts.
+/// The trace kinds --trace accepts: audio, haptics, scene, net, tasks, tween, sdk.
 const std::vector<std::string>& trace_kinds();
 
 /// Parses the arguments after the program name; nullopt with `error` naming the argument.

@@ -3,10 +3,11 @@
 // "[frame N t=S] " clock, and the scene-load line.
 //
 // Lines (each "[trace] KIND TEXT", logged through fr::log so they reach stdout and log sinks):
-//   scene  "scene load NAME"     every scene load, the first one included (before frame 1)
-//   audio, haptics, net          emitted by those modules' backends (see docs/input-script.md)
-//   tasks                        accepted, not emitted yet: the delayed-step scheduler has no
-//                                start/end hook for the app to listen to
+//   scene  "scene load NAME"   every scene load, the first one included (before frame 1); emitted
+//                              here, by a WorldSystem the session adds to the world
+//   audio, haptics, net, tasks, tween, sdk   emitted by the modules themselves (the audio and
+//                              haptics backends, the network system, the delayed-step scheduler,
+//                              tweens, the SDK stand-ins); docs/input-script.md lists the forms
 // With the clock on, each line starts "[frame N t=S] ": N is the frame being played (0 before
 // the first frame, while the first scene loads), S the game's scaled time in its shortest form.
 // TraceSession undoes everything it switched on when it ends, so runs in one process (tests)
