@@ -53,17 +53,21 @@ void main() {
 
 // A triangle that covers the screen; the fragment works out its view direction.
 const char* k_sky_vs = R"(#version 300 es
+uniform vec3 u_forward;  // view direction at the screen's centre
+uniform vec3 u_right;    // added per unit of x in normalised device coordinates
+uniform vec3 u_up;       // added per unit of y
 out vec2 v_ndc;
+out vec3 v_direction;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     v_ndc = p;
+    v_direction = u_forward + u_right * p.x + u_up * p.y;  // linear across the screen, so exact
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* k_sky_fs = R"(#version 300 es
 precision mediump float;
-uniform mat4 u_inverse_view_projection;
 uniform float u_orthographic;
 uniform vec4 u_top;
 uniform vec4 u_horizon;
@@ -71,16 +75,11 @@ uniform vec4 u_bottom;
 uniform float u_inverse_exponent;
 uniform float u_gradient;
 in vec2 v_ndc;
+in vec3 v_direction;
 out vec4 o_color;
 void main() {
     if (u_gradient < 0.5) { o_color = u_horizon; return; }
-    float up;
-    if (u_orthographic > 0.5) {
-        up = clamp(v_ndc.y, -1.0, 1.0);
-    } else {
-        vec4 far_point = u_inverse_view_projection * vec4(v_ndc, 1.0, 1.0);
-        up = normalize(far_point.xyz / far_point.w).y;
-    }
+    float up = u_orthographic > 0.5 ? clamp(v_ndc.y, -1.0, 1.0) : normalize(v_direction).y;
     float t = pow(abs(up), u_inverse_exponent);
     o_color = up >= 0.0 ? mix(u_horizon, u_top, t) : mix(u_horizon, u_bottom, t);
 }
@@ -352,7 +351,9 @@ void GlDevice::draw_sky(const SkyDraw& sky) {
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glUseProgram(sky_program_.id);
-    glUniformMatrix4fv(sky_program_.uniform("u_inverse_view_projection"), 1, GL_FALSE, sky.inverse_view_projection.m);
+    glUniform3f(sky_program_.uniform("u_forward"), sky.forward.x, sky.forward.y, sky.forward.z);
+    glUniform3f(sky_program_.uniform("u_right"), sky.right.x, sky.right.y, sky.right.z);
+    glUniform3f(sky_program_.uniform("u_up"), sky.up.x, sky.up.y, sky.up.z);
     glUniform1f(sky_program_.uniform("u_orthographic"), sky.orthographic ? 1.0f : 0.0f);
     glUniform1f(sky_program_.uniform("u_gradient"), sky.gradient ? 1.0f : 0.0f);
     set_color(sky_program_.uniform("u_top"), sky.top);

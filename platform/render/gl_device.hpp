@@ -47,7 +47,7 @@ struct LightState {
 };
 
 struct SkyDraw {
-    Mat4 inverse_view_projection;  // camera rotation only, no translation
+    Vec3 forward, right, up;  // view ray = forward + right · ndc.x + up · ndc.y (world)
     bool orthographic = false;
     bool gradient = false;
     Color top, horizon, bottom;

@@ -75,10 +75,11 @@ void clear_camera(Renderer::Impl& r, World& world, const CameraView& v) {
     r.gpu.clear(nullptr, true);
     const MaterialSettings& s = sky->settings();
     SkyDraw d;
-    // Rotation only: the sky is infinitely far away.
-    Mat4 rotation_view = v.view;
-    rotation_view.at(0, 3) = rotation_view.at(1, 3) = rotation_view.at(2, 3) = 0;
-    d.inverse_view_projection = (v.projection * rotation_view).inverse();
+    // The sky is infinitely far away: only the view direction of each pixel matters.
+    const float tan_half = std::tan(c.field_of_view * 0.5f * 3.14159265f / 180.0f);
+    d.forward = v.forward;
+    d.right = v.right * (tan_half * c.aspect());
+    d.up = v.up * tan_half;
     d.orthographic = c.orthographic;
     d.gradient = s.sky.enabled;
     if (s.sky.enabled) {
@@ -184,6 +185,12 @@ bool Renderer::draw(World& world, int width, int height) {
 }
 
 // ---------------------------------------------------------------- read-back
+
+std::string describe_gl_context() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return std::string(version ? version : "?") + " | " + (renderer ? renderer : "?");
+}
 
 Image read_framebuffer(int width, int height) {
     Image img;

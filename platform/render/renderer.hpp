@@ -17,6 +17,7 @@
 // function attach one; headless runs attach none and draw nothing.
 
 #include <memory>
+#include <string>
 
 #include "platform/core/world_system.hpp"
 #include "platform/render/texture.hpp"
@@ -54,6 +55,9 @@ public:
 private:
     std::unique_ptr<Impl> impl_;
 };
+
+/// Version and renderer of the current GL context ("OpenGL ES 3.2 Mesa 22.3.6 | llvmpipe …").
+std::string describe_gl_context();
 
 /// Reads the current framebuffer back (RGBA, bottom row first, as GL holds it).
 Image read_framebuffer(int width, int height);

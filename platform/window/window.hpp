@@ -1,0 +1,78 @@
+#pragma once
+// Window: the game's SDL2 window with an OpenGL ES 3.0 context, the same renderer that runs on
+// phones.
+//
+// Defaults: portrait 540 × 960 (window units), resizable, high-DPI aware (the drawable may hold
+// more pixels than the window has units; drawing, the interface and the pointer all use drawable
+// pixels), vsync when the driver offers it. A hidden window (visible = false) serves as an
+// offscreen GL context for screenshots and tests; with SDL_VIDEODRIVER=offscreen (EGL + Mesa
+// llvmpipe) no display is needed at all — see use_offscreen_driver().
+//
+// Per frame, in this order: pump_events() feeds the World's input (input_pump.hpp) and says
+// whether the window was closed; the World steps and draws; present() shows the frame;
+// apply_app_settings() honours the World's keep-awake setting. The World's quit request is
+// the game loop's business (game_loop.hpp).
+// One Window at a time per process is the tested case; main thread only.
+
+#include <memory>
+#include <string>
+
+#include "platform/math/vec.hpp"
+
+namespace fr {
+class World;
+struct AppSettings;
+}  // namespace fr
+
+namespace fr::window {
+
+struct WindowOptions {
+    std::string title = "FruitRoll";
+    int width = 540;   ///< window units
+    int height = 960;
+    bool visible = true;
+    bool resizable = true;
+    bool high_dpi = true;
+    bool vsync = true;
+};
+
+/// Makes SDL use its offscreen video driver (EGL, no display) unless SDL_VIDEODRIVER says
+/// otherwise. Call before opening a window.
+void use_offscreen_driver();
+
+class InputPump;
+
+class Window {
+public:
+    Window();
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Opens the window and makes its GL ES 3.0 context current; false with `error` set.
+    bool open(const WindowOptions& options, std::string& error);
+    void close();
+    bool is_open() const;
+
+    /// Drawable size in pixels (the window size × the display's pixel ratio).
+    Vec2 drawable_size() const;
+    /// Feeds every pending event to the World's input and sets its screen size to the drawable
+    /// size. False once the window was asked to close.
+    bool pump_events(World& world);
+    /// Shows the drawn frame.
+    void present();
+    /// Keep-awake: the screen saver is off while the game asks for it.
+    void apply_app_settings(const AppSettings& settings);
+    /// Whether presenting waits for the display (vsync).
+    bool vsync() const { return vsync_; }
+    /// The SDL video driver in use ("x11", "wayland", "offscreen", …).
+    std::string video_driver() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    bool vsync_ = false;
+    bool screensaver_disabled_ = false;
+};
+
+}  // namespace fr::window

@@ -1,0 +1,35 @@
+#pragma once
+// Test helper: an offscreen GL view shared by the drawing tests of one executable, and pixel
+// probes. A test that needs GL calls FR_REQUIRE_GL(); it is skipped, saying why, only when no
+// GL ES 3.0 context can be made at all on this machine.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/render/texture.hpp"
+#include "platform/window/offscreen_view.hpp"
+
+namespace fr::test {
+
+/// The process-wide view (540 × 960 unless first opened with another size), or nullptr with
+/// `why` set.
+window::OffscreenView* shared_view(std::string& why, int width = 540, int height = 960);
+
+struct Rgba {
+    int r, g, b, a;
+};
+/// The pixel at (x, y), bottom-left origin.
+Rgba pixel(const render::Image& image, int x, int y);
+/// Pixels in the rectangle [x0, x1) × [y0, y1) that differ from `background` by more than
+/// `tolerance` in any channel.
+int count_different(const render::Image& image, int x0, int y0, int x1, int y1, Rgba background, int tolerance = 24);
+/// True when some two pixels of the rectangle differ by more than `tolerance`.
+bool has_variation(const render::Image& image, int x0, int y0, int x1, int y1, int tolerance = 24);
+
+}  // namespace fr::test
+
+#define FR_REQUIRE_GL(view_var)                                                                   \
+    std::string fr_gl_why;                                                                        \
+    fr::window::OffscreenView* view_var = fr::test::shared_view(fr_gl_why);                       \
+    if (!view_var) GTEST_SKIP() << "no OpenGL ES 3.0 context can be created here: " << fr_gl_why

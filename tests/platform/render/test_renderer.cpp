@@ -1,0 +1,184 @@
+// The renderer on a real GL ES 3.0 context (offscreen): sky, lit primitives where the camera
+// puts them, texture offsets, transparency, culling masks, camera order and draw-call counts.
+
+#include <gtest/gtest.h>
+
+#include "gl_fixture.hpp"
+#include "platform/core/assets_dir.hpp"
+#include "platform/core/world.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/light.hpp"
+#include "platform/render/mesh_renderer.hpp"
+
+using namespace fr;
+using namespace fr::render;
+using fr::test::pixel;
+using fr::test::Rgba;
+
+namespace {
+
+class RendererTest : public ::testing::Test {
+protected:
+    RendererTest() { set_assets_dir(FR_SOURCE_DIR "/tests/fixtures/render"); }
+    ~RendererTest() override { set_assets_dir({}); }
+
+    Camera& add_camera(Vec3 position, Vec3 euler = {0, 0, 0}) {
+        auto& o = world.create_object("Main Camera");
+        o.set_tag("MainCamera");
+        o.transform().set_position(position);
+        o.transform().set_euler_angles(euler);
+        auto& c = o.add_component<Camera>();
+        c.clear_flags = ClearFlags::solid_color;
+        c.background = {0, 0, 0, 1};
+        return c;
+    }
+    MeshRenderer& add_mesh(const char* name, PrimitiveMesh mesh, Vec3 position, Color color, bool lit = false) {
+        auto& o = world.create_object(name);
+        o.transform().set_position(position);
+        auto& r = o.add_component<MeshRenderer>();
+        r.mesh = mesh;
+        r.inline_material.color = color;
+        r.inline_material.lit = lit;
+        r.validate();
+        return r;
+    }
+    World world;
+};
+
+bool near(Rgba p, int r, int g, int b, int tol = 8) {
+    return std::abs(p.r - r) <= tol && std::abs(p.g - g) <= tol && std::abs(p.b - b) <= tol;
+}
+
+}  // namespace
+
+TEST_F(RendererTest, ObjectsAppearWhereTheCameraProjectsThem) {
+    FR_REQUIRE_GL(view);
+    Camera& cam = add_camera({0, 0, -10});
+    add_mesh("red", PrimitiveMesh::sphere, {-2, 3, 0}, {1, 0, 0, 1});
+    add_mesh("green", PrimitiveMesh::box, {2, -3, 0}, {0, 1, 0, 1});
+    Image img = view->capture(world);
+    ASSERT_EQ(img.width, 540);
+    ASSERT_EQ(img.height, 960);
+    Vec3 red = cam.world_to_screen_point({-2, 3, 0});
+    Vec3 green = cam.world_to_screen_point({2, -3, 0});
+    EXPECT_TRUE(near(pixel(img, static_cast<int>(red.x), static_cast<int>(red.y)), 255, 0, 0));
+    EXPECT_TRUE(near(pixel(img, static_cast<int>(green.x), static_cast<int>(green.y)), 0, 255, 0));
+    EXPECT_TRUE(near(pixel(img, 270, 480), 0, 0, 0)) << "the background between them";
+    EXPECT_EQ(view->renderer().last_frame().draw_calls, 2);
+    EXPECT_EQ(view->renderer().last_frame().meshes, 2);
+}
+
+TEST_F(RendererTest, LightFallsOnTheSideFacingIt) {
+    FR_REQUIRE_GL(view);
+    Camera& cam = add_camera({0, 0, -6});
+    add_mesh("ball", PrimitiveMesh::sphere, {0, 0, 0}, {1, 1, 1, 1}, true).transform().set_local_scale({3, 3, 3});
+    auto& sun = world.create_object("sun");
+    sun.transform().set_forward({-1, 0, 0});  // shines towards −x: lights the ball's +x side
+    sun.add_component<Light>().color = {1, 1, 1, 1};
+    world.create_object("settings").add_component<RenderSettings>().ambient_light = {0.1f, 0.1f, 0.1f, 1};
+    Image img = view->capture(world);
+    Vec3 lit = cam.world_to_screen_point({1.2f, 0, -0.5f});
+    Vec3 dark = cam.world_to_screen_point({-1.2f, 0, -0.5f});
+    Rgba a = pixel(img, static_cast<int>(lit.x), static_cast<int>(lit.y));
+    Rgba b = pixel(img, static_cast<int>(dark.x), static_cast<int>(dark.y));
+    EXPECT_GT(a.r, 180);
+    EXPECT_LT(b.r, 60);
+    EXPECT_GT(b.r, 10) << "ambient light keeps the far side visible";
+}
+
+TEST_F(RendererTest, SkyGradientRunsFromBottomToTop) {
+    FR_REQUIRE_GL(view);
+    Camera& cam = add_camera({0, 0, 0});
+    cam.clear_flags = ClearFlags::skybox;
+    world.active_scene().sky_material = "materials/Sky.json";  // bottom green, horizon white, top blue
+    Image img = view->capture(world);
+    Rgba top = pixel(img, 270, 955), middle = pixel(img, 270, 480), bottom = pixel(img, 270, 4);
+    EXPECT_GT(top.b, top.r + 60);
+    EXPECT_GT(bottom.g, bottom.r + 60);
+    EXPECT_TRUE(near(middle, 255, 255, 255, 12)) << "the horizon straight ahead";
+    EXPECT_EQ(view->renderer().last_frame().draw_calls, 1);
+
+    world.active_scene().sky_material.clear();
+    cam.background = {1, 0, 0, 1};
+    img = view->capture(world);
+    EXPECT_TRUE(near(pixel(img, 270, 480), 255, 0, 0)) << "no sky material: the background colour";
+}
+
+TEST_F(RendererTest, TextureOffsetScrollsTheMainTexture) {
+    FR_REQUIRE_GL(view);
+    add_camera({0, 0, -1});
+    auto& o = world.create_object("screen");
+    // A 1 m quad 1 m away: the view (0.65 m wide) sees u from 0.18 to 0.82.
+    auto& quad = o.add_component<MeshRenderer>();
+    quad.mesh = PrimitiveMesh::quad;
+    quad.inline_material.texture.path = "textures/Halves.png";  // left half black, right half white
+    quad.inline_material.lit = false;
+    quad.validate();
+    Image before = view->capture(world);
+    Rgba left = pixel(before, 100, 480), right = pixel(before, 440, 480);
+    EXPECT_TRUE(near(left, 0, 0, 0, 30));
+    EXPECT_TRUE(near(right, 255, 255, 255, 30));
+
+    quad.material().set_texture_offset("_MainTex", {0.5f, 0});
+    Image after = view->capture(world);
+    EXPECT_TRUE(near(pixel(after, 100, 480), 255, 255, 255, 30)) << "an offset of half the texture swaps the halves";
+    EXPECT_TRUE(near(pixel(after, 440, 480), 0, 0, 0, 30));
+    EXPECT_TRUE(near(pixel(view->capture(world), 440, 480), 0, 0, 0, 30)) << "the offset stays";
+}
+
+TEST_F(RendererTest, TransparentMaterialsBlendOverWhatIsBehind) {
+    FR_REQUIRE_GL(view);
+    add_camera({0, 0, -10});
+    add_mesh("back", PrimitiveMesh::box, {0, 0, 2}, {0, 0, 1, 1}).transform().set_local_scale({4, 4, 1});
+    auto& glass = add_mesh("glass", PrimitiveMesh::box, {0, 0, 0}, {1, 0, 0, 0.5f});
+    glass.inline_material.mode = BlendMode::transparent;
+    glass.validate();
+    Image img = view->capture(world);
+    Rgba p = pixel(img, 270, 480);
+    EXPECT_NEAR(p.r, 128, 10);
+    EXPECT_NEAR(p.b, 128, 10);
+}
+
+TEST_F(RendererTest, CullingMaskAndCameraDepthDecideWhatEachCameraDraws) {
+    FR_REQUIRE_GL(view);
+    Camera& back = add_camera({0, 0, -10});
+    back.depth = 0;
+    back.culling_mask = LayerMask::of_layer(0);
+    auto& overlay_obj = world.create_object("overlay");
+    overlay_obj.transform().set_position({0, 0, -10});
+    auto& overlay = overlay_obj.add_component<Camera>();
+    overlay.depth = 1;
+    overlay.clear_flags = ClearFlags::depth;
+    overlay.culling_mask = LayerMask::of_layer(5);
+    add_mesh("world", PrimitiveMesh::box, {0, 0, 0}, {0, 1, 0, 1}).transform().set_local_scale({6, 6, 1});
+    auto& marker = add_mesh("marker", PrimitiveMesh::box, {0, 0, 5}, {1, 0, 0, 1});
+    marker.object().set_layer(5);
+    Image img = view->capture(world);
+    EXPECT_TRUE(near(pixel(img, 270, 480), 255, 0, 0)) << "the overlay camera clears depth and draws on top";
+    EXPECT_EQ(view->renderer().last_frame().cameras, 2);
+    EXPECT_EQ(view->renderer().last_frame().meshes, 2) << "each camera draws only its own layer";
+
+    marker.set_enabled(false);
+    img = view->capture(world);
+    EXPECT_TRUE(near(pixel(img, 270, 480), 0, 255, 0)) << "a disabled renderer is not drawn";
+}
+
+TEST_F(RendererTest, MirroredObjectsAreStillDrawnFromOutside) {
+    FR_REQUIRE_GL(view);
+    add_camera({0, 0, -10});
+    add_mesh("flipped", PrimitiveMesh::box, {0, 0, 0}, {0, 1, 0, 1}).transform().set_local_scale({-3, 3, 3});
+    Image img = view->capture(world);
+    EXPECT_TRUE(near(pixel(img, 270, 480), 0, 255, 0));
+}
+
+TEST_F(RendererTest, OrthographicCameraShowsTwiceItsSizeVertically) {
+    FR_REQUIRE_GL(view);
+    Camera& cam = add_camera({0, 0, -10});
+    cam.orthographic = true;
+    cam.orthographic_size = 5;
+    add_mesh("top", PrimitiveMesh::box, {0, 4.5f, 0}, {1, 0, 0, 1});
+    Image img = view->capture(world);
+    // y = 4.5 of ±5 lies at 95 % of the height.
+    EXPECT_TRUE(near(pixel(img, 270, static_cast<int>(0.95f * 960)), 255, 0, 0));
+    EXPECT_TRUE(near(pixel(img, 270, 480), 0, 0, 0));
+}
