@@ -11,7 +11,8 @@
 
 namespace fr::app {
 
-int run_main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const AppSetup& setup) {
+int run_main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const AppSetup& setup) {
     std::string error;
     auto cl = parse_command_line(args, error);
     if (!cl) {
@@ -20,16 +21,22 @@ int run_main(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return 2;
     }
     switch (cl->command) {
-        case Command::help: out << usage_text(); return 0;
-        case Command::version: out << "fruitroll " << FR_VERSION << '\n'; return 0;
+        case Command::help:
+            out << usage_text();
+            return 0;
+        case Command::version:
+            out << "fruitroll " << FR_VERSION << '\n';
+            return 0;
         case Command::has_window:
 #ifdef FR_HAVE_WINDOW
             return 0;
 #else
             return 1;
 #endif
-        case Command::check: return run_check(cl->check, setup, out);
-        case Command::run_headless: return run_headless(cl->run, setup, out, err);
+        case Command::check:
+            return run_check(cl->check, setup, out);
+        case Command::run_headless:
+            return run_headless(cl->run, setup, out, err);
         case Command::window:
 #ifdef FR_HAVE_WINDOW
             return run_window(cl->run, setup, out, err);

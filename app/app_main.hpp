@@ -23,7 +23,8 @@
 
 namespace fr::app {
 
-int run_main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const AppSetup& setup = {});
+int run_main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const AppSetup& setup = {});
 
 #ifdef FR_HAVE_WINDOW
 /// Defined by app/window_driver.cpp: plays `options` in the window (headless is false).

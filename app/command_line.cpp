@@ -13,8 +13,9 @@ namespace {
 constexpr long long k_max_frames = 100'000'000;  // about 19 days of game time
 
 const std::vector<std::string> k_run_options = {
-    "--headless", "--scene", "--input",  "--frames",  "--seconds",    "--data-dir",  "--seed",   "--report",
-    "--field",    "--object", "--pref",  "--trace",   "--trace-time", "--until-log", "--screen", "--assets"};
+    "--headless", "--scene",  "--input", "--frames", "--seconds",    "--data-dir",  "--seed",   "--report",
+    "--field",    "--object", "--pref",  "--trace",  "--trace-time", "--until-log", "--screen", "--assets",
+    "--screenshot"};
 const std::vector<std::string> k_flag_options = {"--headless", "--trace-time"};
 
 std::string did_you_mean(const std::string& word, const std::vector<std::string>& candidates) {
@@ -59,7 +60,15 @@ public:
         if (first == "--has-window") return only(cl, Command::has_window);
         if (first == "run") {
             if (!parse_run(cl.run)) return std::nullopt;
+            // A screenshot run plays headless and pictures the end (no window opens).
+            if (!cl.run.screenshot_path.empty()) cl.run.headless = true;
             cl.command = cl.run.headless ? Command::run_headless : Command::window;
+            return cl;
+        }
+        if (first == "play") {
+            if (!parse_run(cl.run)) return std::nullopt;
+            if (cl.run.headless || !cl.run.screenshot_path.empty())
+                return fail("play opens the window; for --headless or --screenshot use fruitroll run");
             return cl;
         }
         if (first == "check") {
@@ -114,10 +123,12 @@ private:
                 inline_value = name.substr(eq + 1);
                 name = name.substr(0, eq);
             }
-            if (name.rfind("--", 0) != 0) return bad("unexpected argument \"" + name + "\" (options start with --)");
+            if (name.rfind("--", 0) != 0)
+                return bad("unexpected argument \"" + name + "\" (options start with --)");
             if (std::find(k_run_options.begin(), k_run_options.end(), name) == k_run_options.end())
                 return bad("unknown option " + name + did_you_mean(name, k_run_options));
-            bool is_flag = std::find(k_flag_options.begin(), k_flag_options.end(), name) != k_flag_options.end();
+            bool is_flag =
+                std::find(k_flag_options.begin(), k_flag_options.end(), name) != k_flag_options.end();
             if (is_flag) {
                 if (inline_value) return bad(name + " takes no value");
                 if (name == "--headless") o.headless = true;
@@ -137,7 +148,7 @@ private:
                 long long n = 0;
                 if (!parse_whole(v, n) || n < 0 || n > k_max_frames)
                     return bad("--frames \"" + v + "\": expected a whole number of frames from 0 to " +
-                                     std::to_string(k_max_frames));
+                               std::to_string(k_max_frames));
                 o.frames = n;
                 frames_given = true;
             } else if (name == "--seconds") {
@@ -152,7 +163,8 @@ private:
                 o.data_dir = v;
             } else if (name == "--seed") {
                 if (!parse_unsigned(v, o.seed))
-                    return bad("--seed \"" + v + "\": expected a whole number from 0 to 18446744073709551615");
+                    return bad("--seed \"" + v +
+                               "\": expected a whole number from 0 to 18446744073709551615");
             } else if (name == "--report") {
                 if (v.empty()) return bad("--report needs a file (or - for standard output)");
                 o.report_path = v;
@@ -179,6 +191,10 @@ private:
             } else if (name == "--assets") {
                 if (v.empty()) return bad("--assets needs a directory");
                 o.assets_dir = v;
+            } else if (name == "--screenshot") {
+                if (v.size() < 5 || v.compare(v.size() - 4, 4, ".png") != 0)
+                    return bad("--screenshot \"" + v + "\": expected a .png file");
+                o.screenshot_path = v;
             }
         }
         if (o.trace_time && o.trace_kinds.empty()) return bad("--trace-time needs --trace KINDS");
@@ -214,7 +230,8 @@ private:
         std::string type = typed.substr(0, colon), value = typed.substr(colon + 1);
         if (type == "int") {
             long long n = 0;
-            if (!parse_whole(value, n) || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+            if (!parse_whole(value, n) || n < std::numeric_limits<int>::min() ||
+                n > std::numeric_limits<int>::max())
                 return bad("--pref \"" + v + "\": \"" + value + "\" is not a 32-bit whole number");
             p.value = static_cast<int>(n);
         } else if (type == "float") {
@@ -234,7 +251,8 @@ private:
         std::size_t start = 0;
         while (true) {
             auto comma = v.find(',', start);
-            std::string kind = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            std::string kind =
+                v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
             const auto& known = trace_kinds();
             if (std::find(known.begin(), known.end(), kind) == known.end())
                 return bad("--trace: unknown kind \"" + kind + "\" (kinds: " + kind_list() + ")" +
@@ -248,8 +266,8 @@ private:
     bool parse_screen(const std::string& v, RunOptions& o) {
         auto x = v.find('x');
         long long w = 0, h = 0;
-        if (x == std::string::npos || !parse_whole(v.substr(0, x), w) || !parse_whole(v.substr(x + 1), h) || w < 1 ||
-            h < 1 || w > 16384 || h > 16384)
+        if (x == std::string::npos || !parse_whole(v.substr(0, x), w) || !parse_whole(v.substr(x + 1), h) ||
+            w < 1 || h < 1 || w > 16384 || h > 16384)
             return bad("--screen \"" + v + "\": expected WIDTHxHEIGHT in pixels, e.g. 540x960");
         o.screen_width = static_cast<int>(w);
         o.screen_height = static_cast<int>(h);
@@ -283,7 +301,8 @@ private:
 }  // namespace
 
 const std::vector<std::string>& trace_kinds() {
-    static const std::vector<std::string> kinds = {"audio", "haptics", "scene", "net", "tasks", "tween", "sdk"};
+    static const std::vector<std::string> kinds = {"audio", "haptics", "scene", "net",
+                                                   "tasks", "tween",   "sdk"};
     return kinds;
 }
 
@@ -296,7 +315,10 @@ std::string usage_text() {
 
 usage:
   fruitroll                          play in the window (build index 0 of assets/build.json)
+  fruitroll play [options]           play in the window (--scene, --data-dir, --pref, --seed, --screen)
   fruitroll run --headless [options] play without a window, fixed 1/60 s frames
+  fruitroll run --screenshot FILE.png [options]
+                                     a headless run, then a picture of its end through the renderer
   fruitroll check [--assets DIR] FILE...
                                      validate scene files; exit 0 when all are good, 2 otherwise
   fruitroll --help | --version
@@ -318,6 +340,8 @@ headless run options:
   --until-log TEXT        stop after the frame in which a log line contains TEXT
   --screen WxH            screen size in pixels (default 540x960)
   --assets DIR            assets folder (default assets)
+  --screenshot FILE.png   after the run, draw the scene into FILE.png at the --screen size (no
+                          display needed: SDL_VIDEODRIVER=offscreen unless set otherwise)
 
 Exit status: 0 when the run (or check) succeeded; 2 for bad arguments, a bad input script, a scene
 that does not load, a failed tap_object, a missing --field target, or a report that cannot be written.

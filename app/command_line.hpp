@@ -2,6 +2,8 @@
 // The `fruitroll` command line: what each command and option means, parsed strictly.
 //
 //   fruitroll                         open the window on build index 0 (when the window is built)
+//   fruitroll play [options]          the same, with --scene, --data-dir, --pref, --seed, …
+//   fruitroll run --screenshot FILE.png [options]   a headless run, then its last frame as a PNG
 //   fruitroll run --headless [options] play scenes without a window (see docs/input-script.md)
 //   fruitroll check [--assets DIR] FILE...  validate scene files with the loader
 //   fruitroll --help | --version
@@ -43,9 +45,9 @@ struct RunOptions {
     std::string scene;       // build-list name, or a scene file (ends in .json); empty: build index 0
     std::string input_path;  // input script; empty: no input
     long long frames = 600;
-    std::string data_dir;    // empty: the XDG default
+    std::string data_dir;                         // empty: the XDG default
     std::uint64_t seed = random::k_default_seed;  // the engine generator's own start
-    std::string report_path;  // "-" writes the report to standard output
+    std::string report_path;                      // "-" writes the report to standard output
     std::vector<FieldQuery> fields;
     std::vector<std::string> objects;
     std::vector<PrefPreset> prefs;
@@ -55,6 +57,7 @@ struct RunOptions {
     int screen_width = 540;
     int screen_height = 960;
     std::string assets_dir = "assets";
+    std::string screenshot_path;  // --screenshot: a PNG of the state after the last frame
 };
 
 struct CheckOptions {

@@ -21,14 +21,17 @@ void DemoNarrator::describe(TypeInfo<DemoNarrator>& t) {
     t.field("Hit_Radius", &DemoNarrator::Hit_Radius);
 }
 
-void register_demo_types(TypeRegistry& registry) { registry.add<DemoNarrator>("DemoNarrator"); }
+void register_demo_types(TypeRegistry& registry) {
+    registry.add<DemoNarrator>("DemoNarrator");
+}
 
 void DemoNarrator::start() {
     if (!Subject) {
         log::warning("Demo: the narrator has no Subject to follow");
         return;
     }
-    log::info("Demo: " + Subject->name() + " starts rolling at " + format_vec3(Subject->transform().position()));
+    log::info("Demo: " + Subject->name() + " starts rolling at " +
+              format_vec3(Subject->transform().position()));
     start_task(Narrate());
 }
 

@@ -18,6 +18,10 @@
 #include "platform/core/scene_library.hpp"
 #include "platform/core/world.hpp"
 
+#ifdef FR_HAVE_WINDOW
+#include "app/window_driver.hpp"
+#endif
+
 namespace fr::app {
 namespace {
 
@@ -88,6 +92,9 @@ int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream&
         return 2;
     };
 
+#ifndef FR_HAVE_WINDOW
+    if (!options.screenshot_path.empty()) return fail("--screenshot needs the window module, which this build lacks");
+#endif
     // 1. registry, names, script, scene
     auto registry = std::make_unique<TypeRegistry>();
     register_all_types(*registry);
@@ -104,7 +111,8 @@ int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream&
         fs::path parent = fs::path(options.report_path).parent_path();
         std::error_code ec;
         if (!parent.empty() && !fs::is_directory(parent, ec))
-            return fail("--report " + options.report_path + ": the folder " + parent.string() + " does not exist");
+            return fail("--report " + options.report_path + ": the folder " + parent.string() +
+                        " does not exist");
     }
     const Vec2 screen{static_cast<float>(options.screen_width), static_cast<float>(options.screen_height)};
     InputScript script;
@@ -121,9 +129,11 @@ int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream&
     int scene_index = 0;
     if (is_scene_file(options.scene)) {
         std::error_code ec;
-        if (!fs::is_regular_file(options.scene, ec)) return fail("--scene " + options.scene + ": no such scene file");
-        fs::path rel = fs::absolute(options.scene).lexically_normal().lexically_relative(
-            fs::absolute(options.assets_dir).lexically_normal());
+        if (!fs::is_regular_file(options.scene, ec))
+            return fail("--scene " + options.scene + ": no such scene file");
+        fs::path rel = fs::absolute(options.scene)
+                           .lexically_normal()
+                           .lexically_relative(fs::absolute(options.assets_dir).lexically_normal());
         const std::string rel_path = rel.generic_string();
         scene_index = library->index_of(rel_path);
         if (scene_index < 0) {
@@ -172,7 +182,8 @@ int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream&
         const std::string text = *options.until_log;
         World* w = world.get();
         until_sink = std::make_unique<ScopedSink>([&until_frame, text, w](const log::Line& line) {
-            if (!until_frame && line.text.find(text) != std::string::npos) until_frame = w->time().frame_count();
+            if (!until_frame && line.text.find(text) != std::string::npos)
+                until_frame = w->time().frame_count();
         });
     }
     if (!world->load_scene_now(scene_index))
@@ -191,8 +202,12 @@ int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream&
         err << "fruitroll: note: --until-log \"" << *options.until_log << "\" did not appear in " << frames
             << " frames\n";
     if (!until_frame && !world->app().quit_requested && player.last_frame() > frames)
-        err << "fruitroll: note: the input script goes on to frame " << player.last_frame() << "; the run ended after frame "
-            << frames << '\n';
+        err << "fruitroll: note: the input script goes on to frame " << player.last_frame()
+            << "; the run ended after frame " << frames << '\n';
+
+#ifdef FR_HAVE_WINDOW
+    if (!options.screenshot_path.empty() && !take_screenshot(*world, options, err)) return 2;
+#endif
 
     // 5. report
     if (!options.report_path.empty()) {

@@ -16,7 +16,8 @@
 namespace fr::app {
 namespace {
 
-const std::vector<std::string> k_kinds = {"press", "move", "release", "tap", "tap_object", "key", "axis", "drag"};
+const std::vector<std::string> k_kinds = {"press",      "move", "release", "tap",
+                                          "tap_object", "key",  "axis",    "drag"};
 
 struct Bad {
     std::string message;
@@ -29,11 +30,13 @@ public:
     InputScript read(const Json& root) {
         if (!root.is_object()) file_fail("expected {\"events\": [ … ]}");
         for (auto it = root.begin(); it != root.end(); ++it)
-            if (it.key() != "events") file_fail("unknown member \"" + it.key() + "\" (a script holds only \"events\")");
+            if (it.key() != "events")
+                file_fail("unknown member \"" + it.key() + "\" (a script holds only \"events\")");
         auto events = root.find("events");
         if (events == root.end() || !events->is_array()) file_fail("\"events\" must be a list of events");
         InputScript script;
-        for (std::size_t i = 0; i < events->size(); ++i) script.events.push_back(read_event((*events)[i], static_cast<int>(i)));
+        for (std::size_t i = 0; i < events->size(); ++i)
+            script.events.push_back(read_event((*events)[i], static_cast<int>(i)));
         std::stable_sort(script.events.begin(), script.events.end(),
                          [](const InputEvent& a, const InputEvent& b) { return a.at < b.at; });
         return script;
@@ -55,10 +58,12 @@ private:
             if (it.key() == "at") continue;
             if (std::find(k_kinds.begin(), k_kinds.end(), it.key()) == k_kinds.end()) {
                 std::string near = nearest_name(it.key(), k_kinds);
-                fail("unknown member \"" + it.key() + "\"" + (near.empty() ? "" : "; did you mean \"" + near + "\"?") +
+                fail("unknown member \"" + it.key() + "\"" +
+                     (near.empty() ? "" : "; did you mean \"" + near + "\"?") +
                      " (kinds: press, move, release, tap, tap_object, key, axis, drag)");
             }
-            if (!kind.empty()) fail("one kind per event, found both \"" + kind + "\" and \"" + it.key() + "\"");
+            if (!kind.empty())
+                fail("one kind per event, found both \"" + kind + "\" and \"" + it.key() + "\"");
             kind = it.key();
         }
         auto at = e.find("at");
@@ -66,7 +71,8 @@ private:
         if (!at->is_number()) fail("\"at\" must be a number of seconds, found " + describe_json(*at));
         ev.at = at->get<double>();
         if (!std::isfinite(ev.at) || ev.at < 0) fail("\"at\" must be 0 or more seconds, found " + at->dump());
-        if (kind.empty()) fail("missing the event's kind (press, move, release, tap, tap_object, key, axis or drag)");
+        if (kind.empty())
+            fail("missing the event's kind (press, move, release, tap, tap_object, key, axis or drag)");
         const Json& v = e[kind];
         if (kind == "press") {
             ev.kind = InputKind::press;
@@ -87,15 +93,19 @@ private:
             ev.name = v.get<std::string>();
         } else if (kind == "key") {
             ev.kind = InputKind::key;
-            if (!v.is_string() || v.get<std::string>().empty()) fail("\"key\" must be a key name such as \"Escape\", found " + v.dump());
+            if (!v.is_string() || v.get<std::string>().empty())
+                fail("\"key\" must be a key name such as \"Escape\", found " + v.dump());
             ev.name = v.get<std::string>();
         } else if (kind == "axis") {
             ev.kind = InputKind::axis;
-            if (!v.is_object() || v.empty()) fail("\"axis\" must map axis names to values, e.g. {\"Horizontal Camera\": 0.5}");
+            if (!v.is_object() || v.empty())
+                fail("\"axis\" must map axis names to values, e.g. {\"Horizontal Camera\": 0.5}");
             for (auto it = v.begin(); it != v.end(); ++it) {
-                if (!it.value().is_number()) fail("axis \"" + it.key() + "\" must be a number, found " + describe_json(it.value()));
+                if (!it.value().is_number())
+                    fail("axis \"" + it.key() + "\" must be a number, found " + describe_json(it.value()));
                 double x = it.value().get<double>();
-                if (!(x >= -1 && x <= 1)) fail("axis \"" + it.key() + "\" must lie in -1..1, found " + it.value().dump());
+                if (!(x >= -1 && x <= 1))
+                    fail("axis \"" + it.key() + "\" must lie in -1..1, found " + it.value().dump());
                 ev.axes.emplace_back(it.key(), static_cast<float>(x));
             }
         } else {  // drag
@@ -176,14 +186,22 @@ InputPlayer::InputPlayer(const InputScript& script) {
             push({frame, 0, op, p, std::move(name), value, e.index});
         };
         switch (e.kind) {
-            case InputKind::press: act(f, Op::press, e.point); break;
-            case InputKind::move: act(f, Op::move, e.point); break;
-            case InputKind::release: act(f, Op::release); break;
+            case InputKind::press:
+                act(f, Op::press, e.point);
+                break;
+            case InputKind::move:
+                act(f, Op::move, e.point);
+                break;
+            case InputKind::release:
+                act(f, Op::release);
+                break;
             case InputKind::tap:
                 act(f, Op::press, e.point);
                 act(f + 1, Op::release);
                 break;
-            case InputKind::tap_object: act(f, Op::tap_object, {}, e.name); break;
+            case InputKind::tap_object:
+                act(f, Op::tap_object, {}, e.name);
+                break;
             case InputKind::key:
                 act(f, Op::key_down, {}, e.name);
                 act(f + 1, Op::key_up, {}, e.name);
@@ -219,12 +237,24 @@ bool InputPlayer::feed(World& world, std::uint64_t frame, std::string& error) {
     while (next_ < actions_.size() && actions_[next_].frame <= frame) {
         Action a = actions_[next_++];
         switch (a.op) {
-            case Op::press: in.feed_press(a.point); break;
-            case Op::move: in.feed_move(a.point); break;
-            case Op::release: in.feed_release(); break;
-            case Op::key_down: in.feed_key_down(a.name); break;
-            case Op::key_up: in.feed_key_up(a.name); break;
-            case Op::axis: in.feed_axis(a.name, a.value); break;
+            case Op::press:
+                in.feed_press(a.point);
+                break;
+            case Op::move:
+                in.feed_move(a.point);
+                break;
+            case Op::release:
+                in.feed_release();
+                break;
+            case Op::key_down:
+                in.feed_key_down(a.name);
+                break;
+            case Op::key_up:
+                in.feed_key_up(a.name);
+                break;
+            case Op::axis:
+                in.feed_axis(a.name, a.value);
+                break;
             case Op::tap_object:
                 if (!tap_object(world, a, error)) return false;
                 break;

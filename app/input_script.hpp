@@ -44,8 +44,8 @@ struct InputEvent {
     int index = 0;  // position in the file, for messages
     double at = 0;
     InputKind kind = InputKind::press;
-    Vec2 point;      // press, move, tap; drag: from
-    Vec2 to;         // drag
+    Vec2 point;          // press, move, tap; drag: from
+    Vec2 to;             // drag
     double seconds = 0;  // drag
     std::string name;    // tap_object: object; key: key name
     std::vector<std::pair<std::string, float>> axes;

@@ -62,10 +62,18 @@ void write(const Json& j, int depth, std::string& out) {
             out += "\n" + close_pad + "]";
             return;
         }
-        case Json::value_t::number_float: out += number_text(j.get<double>()); return;
-        case Json::value_t::number_integer: out += std::to_string(j.get<std::int64_t>()); return;
-        case Json::value_t::number_unsigned: out += std::to_string(j.get<std::uint64_t>()); return;
-        default: out += j.dump(-1, ' ', false, Json::error_handler_t::replace); return;  // strings (escaped), true/false, null
+        case Json::value_t::number_float:
+            out += number_text(j.get<double>());
+            return;
+        case Json::value_t::number_integer:
+            out += std::to_string(j.get<std::int64_t>());
+            return;
+        case Json::value_t::number_unsigned:
+            out += std::to_string(j.get<std::uint64_t>());
+            return;
+        default:
+            out += j.dump(-1, ' ', false, Json::error_handler_t::replace);
+            return;  // strings (escaped), true/false, null
     }
 }
 

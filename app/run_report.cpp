@@ -30,20 +30,26 @@ SceneObject* first_named(SceneObject& o, const std::string& name) {
     return nullptr;
 }
 
-Json vec3_json(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
+Json vec3_json(Vec3 v) {
+    return Json::array({v.x, v.y, v.z});
+}
 
 Json pref_value_json(const PrefEntry& e) {
     switch (e.type()) {
-        case PrefType::integer: return std::get<int>(e.value);
-        case PrefType::floating: return std::get<float>(e.value);
-        case PrefType::string: return std::get<std::string>(e.value);
+        case PrefType::integer:
+            return std::get<int>(e.value);
+        case PrefType::floating:
+            return std::get<float>(e.value);
+        case PrefType::string:
+            return std::get<std::string>(e.value);
     }
     return nullptr;
 }
 
 }  // namespace
 
-std::vector<std::string> check_field_names(const std::vector<FieldQuery>& queries, const TypeRegistry& registry) {
+std::vector<std::string> check_field_names(const std::vector<FieldQuery>& queries,
+                                           const TypeRegistry& registry) {
     std::vector<std::string> errors;
     for (const FieldQuery& q : queries) {
         const std::string who = "--field " + q.text + ": ";
@@ -101,7 +107,8 @@ std::optional<Json> build_report(const ReportContext& ctx, std::vector<std::stri
 
     Json prefs = Json::array();
     for (const PrefEntry& e : ctx.prefs.entries())
-        prefs.push_back({{"key", e.key}, {"type", std::string(type_name(e.type()))}, {"value", pref_value_json(e)}});
+        prefs.push_back(
+            {{"key", e.key}, {"type", std::string(type_name(e.type()))}, {"value", pref_value_json(e)}});
     report["prefs"] = std::move(prefs);
 
     Json fields = Json::object();
@@ -124,7 +131,8 @@ std::optional<Json> build_report(const ReportContext& ctx, std::vector<std::stri
         } else {
             SceneObject* o = find_scene_object(w, q.object);
             if (!o) {
-                errors.push_back(who + "no object named \"" + q.object + "\" in the scene at the end of the run");
+                errors.push_back(who + "no object named \"" + q.object +
+                                 "\" in the scene at the end of the run");
                 continue;
             }
             c = component_of(*o, *desc, ctx.registry);

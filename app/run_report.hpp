@@ -39,7 +39,8 @@ class LabelTextReaders;
 
 /// Checks that each query names a registered component type and one of its fields; one message
 /// per fault ("--field Camera.fov: Camera has no field \"fov\"; did you mean …").
-std::vector<std::string> check_field_names(const std::vector<FieldQuery>& queries, const TypeRegistry& registry);
+std::vector<std::string> check_field_names(const std::vector<FieldQuery>& queries,
+                                           const TypeRegistry& registry);
 
 /// The first scene object (inactive included, templates excluded) with this name, or at this
 /// path of names "root/child/…", in scene order; nullptr when there is none.

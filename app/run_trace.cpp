@@ -6,10 +6,13 @@
 
 namespace fr::app {
 
-void SceneTraceSystem::scene_loaded(World& world) { trace::emit("scene", "load " + world.active_scene().name); }
+void SceneTraceSystem::scene_loaded(World& world) {
+    trace::emit("scene", "load " + world.active_scene().name);
+}
 
 std::string trace_clock_text(const World& world) {
-    return "[frame " + std::to_string(world.time().frame_count()) + " t=" + format_number(world.time().time()) + "] ";
+    return "[frame " + std::to_string(world.time().frame_count()) +
+           " t=" + format_number(world.time().time()) + "] ";
 }
 
 TraceSession::TraceSession(World& world, const std::vector<std::string>& kinds, bool with_time) {

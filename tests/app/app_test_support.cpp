@@ -72,9 +72,15 @@ void Probe::update() {
     if (Random_Walk) transform().translate({random::range(-1.0f, 1.0f) * Speed, 0, 0}, Space::world);
 }
 
-void Counter::describe(TypeInfo<Counter>& t) { t.field("Value", &Counter::Value); }
-void FixtureLabel::describe(TypeInfo<FixtureLabel>& t) { t.field("text", &FixtureLabel::text); }
-void Lonely::describe(TypeInfo<Lonely>& t) { t.field("x", &Lonely::x); }
+void Counter::describe(TypeInfo<Counter>& t) {
+    t.field("Value", &Counter::Value);
+}
+void FixtureLabel::describe(TypeInfo<FixtureLabel>& t) {
+    t.field("text", &FixtureLabel::text);
+}
+void Lonely::describe(TypeInfo<Lonely>& t) {
+    t.field("x", &Lonely::x);
+}
 
 AppSetup fixture_setup() {
     AppSetup s;
@@ -93,10 +99,16 @@ AppSetup fixture_setup() {
     return s;
 }
 
-std::string fixtures_dir() { return std::string(FR_SOURCE_DIR) + "/tests/fixtures/app"; }
-std::string assets_dir() { return fixtures_dir() + "/assets"; }
+std::string fixtures_dir() {
+    return std::string(FR_SOURCE_DIR) + "/tests/fixtures/app";
+}
+std::string assets_dir() {
+    return fixtures_dir() + "/assets";
+}
 
-bool RunResult::has_line(const std::string& fragment) const { return line_index(fragment) >= 0; }
+bool RunResult::has_line(const std::string& fragment) const {
+    return line_index(fragment) >= 0;
+}
 
 int RunResult::line_index(const std::string& fragment) const {
     for (std::size_t i = 0; i < lines.size(); ++i)
@@ -143,7 +155,8 @@ RunResult run_app(const std::vector<std::string>& args) {
 }
 
 std::vector<std::string> headless(const Scratch& s, std::vector<std::string> more) {
-    std::vector<std::string> args = {"run", "--headless", "--assets", assets_dir(), "--data-dir", s.data_dir()};
+    std::vector<std::string> args = {"run",        "--headless", "--assets",
+                                     assets_dir(), "--data-dir", s.data_dir()};
     args.insert(args.end(), more.begin(), more.end());
     return args;
 }

@@ -9,12 +9,14 @@ namespace fr::app::testing {
 namespace {
 
 struct BadCase {
-    std::vector<std::string> args;  // "@run" expands to run --headless --assets <fixtures> --data-dir <scratch>
-    std::string message;            // a fragment of the error
+    std::vector<std::string>
+        args;             // "@run" expands to run --headless --assets <fixtures> --data-dir <scratch>
+    std::string message;  // a fragment of the error
 };
 
 std::vector<std::string> expand(const Scratch& s, const std::vector<std::string>& args) {
-    if (!args.empty() && args[0] == "@run") return headless(s, std::vector<std::string>(args.begin() + 1, args.end()));
+    if (!args.empty() && args[0] == "@run")
+        return headless(s, std::vector<std::string>(args.begin() + 1, args.end()));
     return args;
 }
 
@@ -41,9 +43,12 @@ TEST(CommandLine, BadArgumentsAreRefusedWithStatus2AndAMessageNamingThem) {
         {{"run", "--headless", "--pref", "A=int:1.5"}, "\"1.5\" is not a 32-bit whole number"},
         {{"run", "--headless", "--pref", "A=int:2147483648"}, "\"2147483648\" is not a 32-bit whole number"},
         {{"run", "--headless", "--pref", "A=float:x"}, "\"x\" is not a number"},
-        {{"run", "--headless", "--field", "Counter", "--report", "-"}, "--field \"Counter\": expected TYPE.FIELD"},
-        {{"run", "--headless", "--field", "Counter.", "--report", "-"}, "expected TYPE.FIELD or OBJECT:TYPE.FIELD"},
-        {{"run", "--headless", "--field", ":Counter.Value", "--report", "-"}, "the object name before ':' is empty"},
+        {{"run", "--headless", "--field", "Counter", "--report", "-"},
+         "--field \"Counter\": expected TYPE.FIELD"},
+        {{"run", "--headless", "--field", "Counter.", "--report", "-"},
+         "expected TYPE.FIELD or OBJECT:TYPE.FIELD"},
+        {{"run", "--headless", "--field", ":Counter.Value", "--report", "-"},
+         "the object name before ':' is empty"},
         {{"run", "--headless", "--field", "Counter.Value"}, "add --report FILE"},
         {{"run", "--headless", "--object", "Target"}, "add --report FILE"},
         {{"run", "--headless", "--trace", "audio,bogus"}, "--trace: unknown kind \"bogus\""},
@@ -56,12 +61,15 @@ TEST(CommandLine, BadArgumentsAreRefusedWithStatus2AndAMessageNamingThem) {
         {{}, "this build has no window yet"},
         {{"run", "--frames", "3"}, "this build has no window yet"},
         // Checked by the runner before the first frame.
-        {{"@run", "--field", "Countr.Value", "--report", "-"}, "--field Countr.Value: no component type \"Countr\" is registered; did you mean \"Counter\"?"},
-        {{"@run", "--field", "Counter.Valu", "--report", "-"}, "--field Counter.Valu: Counter has no field \"Valu\"; did you mean \"Value\"?"},
+        {{"@run", "--field", "Countr.Value", "--report", "-"},
+         "--field Countr.Value: no component type \"Countr\" is registered; did you mean \"Counter\"?"},
+        {{"@run", "--field", "Counter.Valu", "--report", "-"},
+         "--field Counter.Valu: Counter has no field \"Valu\"; did you mean \"Value\"?"},
         {{"@run", "--scene", "Nowhere"}, "--scene Nowhere: no scene of that name in the build list"},
         {{"@run", "--scene", "missing.json"}, "--scene missing.json: no such scene file"},
         {{"@run", "--input", "missing_script.json"}, "missing_script.json: cannot open the input script"},
-        {{"@run", "--assets", "/nonexistent/assets"}, "/nonexistent/assets/build.json: cannot open the build list"},
+        {{"@run", "--assets", "/nonexistent/assets"},
+         "/nonexistent/assets/build.json: cannot open the build list"},
         {{"@run", "--report", "/nonexistent/dir/report.json"}, "the folder /nonexistent/dir does not exist"},
     };
 #ifdef FR_HAVE_WINDOW
@@ -102,12 +110,36 @@ TEST(CommandLine, HelpVersionAndWindowQuery) {
 
 TEST(CommandLine, GoodFormsParseIntoOptions) {
     std::string error;
-    auto cl = parse_command_line({"run", "--headless", "--seconds=2.5", "--seed", "18446744073709551615", "--pref",
-                                  "LEVEL_NUMBER=int:-3", "--pref", "Vol=float:0.5", "--pref", "Name=string:a=b:c",
-                                  "--pref", "Empty=string:", "--field", "Ball.001:Probe.Speed", "--field",
-                                  "Counter.Value", "--object", "Target", "--report", "-", "--trace",
-                                  "audio,scene", "--trace", "scene,tasks", "--trace-time", "--screen", "1080x1920",
-                                  "--until-log", "Level complete"},
+    auto cl = parse_command_line({"run",
+                                  "--headless",
+                                  "--seconds=2.5",
+                                  "--seed",
+                                  "18446744073709551615",
+                                  "--pref",
+                                  "LEVEL_NUMBER=int:-3",
+                                  "--pref",
+                                  "Vol=float:0.5",
+                                  "--pref",
+                                  "Name=string:a=b:c",
+                                  "--pref",
+                                  "Empty=string:",
+                                  "--field",
+                                  "Ball.001:Probe.Speed",
+                                  "--field",
+                                  "Counter.Value",
+                                  "--object",
+                                  "Target",
+                                  "--report",
+                                  "-",
+                                  "--trace",
+                                  "audio,scene",
+                                  "--trace",
+                                  "scene,tasks",
+                                  "--trace-time",
+                                  "--screen",
+                                  "1080x1920",
+                                  "--until-log",
+                                  "Level complete"},
                                  error);
     ASSERT_TRUE(cl) << error;
     const RunOptions& o = cl->run;

@@ -28,9 +28,10 @@ TEST(HeadlessRunner, TwoRunsWithOneSeedAndOneScriptGiveIdenticalReports) {
         {"at": 0.4, "drag": {"from": [10, 10], "to": [300, 500], "seconds": 0.25}}, {"at": 0.9, "key": "Escape"}]})");
     auto run = [&](const std::string& seed, const std::string& report) {
         Scratch data;  // a fresh store each time, so the runs start alike
-        std::vector<std::string> args = {"run", "--headless", "--assets", assets_dir(), "--data-dir", data.data_dir(),
-                                          "--seed", seed, "--input", script, "--frames", "90", "--report",
-                                          s.path(report), "--object", "Probe", "--field", "Probe.Count"};
+        std::vector<std::string> args = {
+            "run",      "--headless",   "--assets", assets_dir(), "--data-dir", data.data_dir(),
+            "--seed",   seed,           "--input",  script,       "--frames",   "90",
+            "--report", s.path(report), "--object", "Probe",      "--field",    "Probe.Count"};
         return run_app(args);
     };
     RunResult a = run("42", "a.json"), b = run("42", "b.json"), c = run("43", "c.json");
@@ -49,13 +50,15 @@ TEST(HeadlessRunner, TwoRunsWithOneSeedAndOneScriptGiveIdenticalReports) {
 
 TEST(HeadlessRunner, PrefPresetsAreStoredBeforeTheFirstSceneLoadsAndReported) {
     Scratch s;
-    RunResult r = run_app(headless(s, {"--frames", "3", "--report", s.path("report.json"), "--pref",
-                                       "LEVEL_NUMBER=int:3", "--pref", "Sound_Volume=float:0.25", "--pref",
-                                       "Name=string:Ann", "--pref", "LEVEL_NUMBER=int:4"}));
+    RunResult r = run_app(headless(
+        s, {"--frames", "3", "--report", s.path("report.json"), "--pref", "LEVEL_NUMBER=int:3", "--pref",
+            "Sound_Volume=float:0.25", "--pref", "Name=string:Ann", "--pref", "LEVEL_NUMBER=int:4"}));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(r.has_line("Probe start level 4 note hello")) << "the last preset of a key wins, before start";
+    EXPECT_TRUE(r.has_line("Probe start level 4 note hello"))
+        << "the last preset of a key wins, before start";
     Json report = read_report(s);
-    EXPECT_EQ(pref_entry(report, "LEVEL_NUMBER"), Json({{"key", "LEVEL_NUMBER"}, {"type", "int"}, {"value", 4}}));
+    EXPECT_EQ(pref_entry(report, "LEVEL_NUMBER"),
+              Json({{"key", "LEVEL_NUMBER"}, {"type", "int"}, {"value", 4}}));
     EXPECT_EQ(pref_entry(report, "Sound_Volume")["type"], "float");
     EXPECT_EQ(pref_entry(report, "Sound_Volume")["value"], 0.25);
     EXPECT_EQ(pref_entry(report, "Name")["value"], "Ann");
@@ -68,7 +71,8 @@ TEST(HeadlessRunner, PrefPresetsAreStoredBeforeTheFirstSceneLoadsAndReported) {
 
 TEST(HeadlessRunner, ReportHoldsTheRunAndTheSceneState) {
     Scratch s;
-    RunResult r = run_app(headless(s, {"--frames", "12", "--report", s.path("report.json"), "--pref", "PROBE_DESTROY=int:2"}));
+    RunResult r = run_app(
+        headless(s, {"--frames", "12", "--report", s.path("report.json"), "--pref", "PROBE_DESTROY=int:2"}));
     ASSERT_EQ(r.status, 0) << r.err;
     Json report = read_report(s);
     EXPECT_EQ(report["frames"], 12);
@@ -82,11 +86,19 @@ TEST(HeadlessRunner, ReportHoldsTheRunAndTheSceneState) {
 
 TEST(HeadlessRunner, FieldsReportRegisteredValuesAsJson) {
     Scratch s;
-    RunResult r = run_app(headless(
-        s, {"--frames", "5", "--report", s.path("report.json"), "--pref", "PROBE_DESTROY=int:2", "--field",
-            "Probe:Probe.Target", "--field", "Probe.Points", "--field", "Probe.Tint", "--field", "Probe.Speed",
-            "--field", "Probe.Note", "--field", "Probe.Doomed", "--field", "Counter.Value", "--field",
-            "Twin:Counter.Value", "--field", "Hidden/Inner:Counter.Value", "--field", "Main Camera:Camera.fieldOfView"}));
+    RunResult r = run_app(headless(s, {"--frames", "5",
+                                       "--report", s.path("report.json"),
+                                       "--pref",   "PROBE_DESTROY=int:2",
+                                       "--field",  "Probe:Probe.Target",
+                                       "--field",  "Probe.Points",
+                                       "--field",  "Probe.Tint",
+                                       "--field",  "Probe.Speed",
+                                       "--field",  "Probe.Note",
+                                       "--field",  "Probe.Doomed",
+                                       "--field",  "Counter.Value",
+                                       "--field",  "Twin:Counter.Value",
+                                       "--field",  "Hidden/Inner:Counter.Value",
+                                       "--field",  "Main Camera:Camera.fieldOfView"}));
     ASSERT_EQ(r.status, 0) << r.err;
     const Json f = read_report(s)["fields"];
     EXPECT_EQ(f["Probe:Probe.Target"], "Target");
@@ -106,13 +118,15 @@ TEST(HeadlessRunner, MissingFieldTargetsAfterTheRunAreErrorsWithoutAReport) {
         std::string field, message;
     };
     const std::vector<Case> cases = {
-        {"Ghost:Counter.Value", "--field Ghost:Counter.Value: no object named \"Ghost\" in the scene at the end of the run"},
+        {"Ghost:Counter.Value",
+         "--field Ghost:Counter.Value: no object named \"Ghost\" in the scene at the end of the run"},
         {"Target:Counter.Value", "--field Target:Counter.Value: object \"Target\" has no Counter component"},
         {"Lonely.x", "--field Lonely.x: no Lonely component in the scene at the end of the run"},
     };
     for (const Case& c : cases) {
         Scratch s;
-        RunResult r = run_app(headless(s, {"--frames", "2", "--report", s.path("report.json"), "--field", c.field}));
+        RunResult r =
+            run_app(headless(s, {"--frames", "2", "--report", s.path("report.json"), "--field", c.field}));
         EXPECT_EQ(r.status, 2) << c.field;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_FALSE(std::filesystem::exists(s.path("report.json")));
@@ -121,9 +135,9 @@ TEST(HeadlessRunner, MissingFieldTargetsAfterTheRunAreErrorsWithoutAReport) {
 
 TEST(HeadlessRunner, ObjectsReportStateLabelAndAbsence) {
     Scratch s;
-    RunResult r = run_app(headless(s, {"--frames", "1", "--report", s.path("report.json"), "--object", "Target",
-                                       "--object", "Hidden", "--object", "Hidden/Inner", "--object", "Ghost",
-                                       "--object", "Center"}));
+    RunResult r = run_app(
+        headless(s, {"--frames", "1", "--report", s.path("report.json"), "--object", "Target", "--object",
+                     "Hidden", "--object", "Hidden/Inner", "--object", "Ghost", "--object", "Center"}));
     ASSERT_EQ(r.status, 0) << r.err;
     const Json o = read_report(s)["objects"];
     EXPECT_EQ(o["Target"]["found"], true);
@@ -151,12 +165,14 @@ TEST(HeadlessRunner, UntilLogStopsAtTheEndOfTheMatchingFrame) {
     EXPECT_EQ(report["until_log"], Json({{"text", "marker frame"}, {"frame", 45}}));
 
     // A trace line counts as a log line; the first scene load happens before frame 1.
-    RunResult t = run_app(headless(s, {"--report", s.path("t.json"), "--trace", "scene", "--until-log", "scene load Probe"}));
+    RunResult t = run_app(
+        headless(s, {"--report", s.path("t.json"), "--trace", "scene", "--until-log", "scene load Probe"}));
     ASSERT_EQ(t.status, 0) << t.err;
     EXPECT_EQ(read_report(s, "t.json")["frames"], 0);
     EXPECT_EQ(read_report(s, "t.json")["until_log"]["frame"], 0);
 
-    RunResult never = run_app(headless(s, {"--frames", "30", "--report", s.path("n.json"), "--until-log", "never said"}));
+    RunResult never =
+        run_app(headless(s, {"--frames", "30", "--report", s.path("n.json"), "--until-log", "never said"}));
     ASSERT_EQ(never.status, 0) << never.err;
     EXPECT_EQ(read_report(s, "n.json")["frames"], 30);
     EXPECT_EQ(read_report(s, "n.json")["until_log"]["frame"], nullptr);
@@ -165,7 +181,8 @@ TEST(HeadlessRunner, UntilLogStopsAtTheEndOfTheMatchingFrame) {
 
 TEST(HeadlessRunner, AQuitRequestEndsTheRun) {
     Scratch s;
-    RunResult r = run_app(headless(s, {"--frames", "600", "--report", s.path("report.json"), "--pref", "PROBE_QUIT=int:20"}));
+    RunResult r = run_app(
+        headless(s, {"--frames", "600", "--report", s.path("report.json"), "--pref", "PROBE_QUIT=int:20"}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_report(s)["frames"], 20);
     EXPECT_EQ(read_report(s)["app"]["quit_requested"], true);
@@ -173,9 +190,9 @@ TEST(HeadlessRunner, AQuitRequestEndsTheRun) {
 
 TEST(HeadlessRunner, SceneTraceLinesWithFrameAndTime) {
     Scratch s;
-    RunResult r = run_app(headless(s, {"--frames", "12", "--trace", "scene,tasks", "--trace-time", "--report",
-                                       s.path("report.json"), "--pref", "PROBE_LOAD=int:10", "--pref",
-                                       "PROBE_LOAD_SCENE=string:Other"}));
+    RunResult r = run_app(headless(
+        s, {"--frames", "12", "--trace", "scene,tasks", "--trace-time", "--report", s.path("report.json"),
+            "--pref", "PROBE_LOAD=int:10", "--pref", "PROBE_LOAD_SCENE=string:Other"}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.has_line("[frame 0 t=0] [trace] scene load Probe")) << ::testing::PrintToString(r.lines);
     int other = r.line_index("[trace] scene load Other");
@@ -192,8 +209,8 @@ TEST(HeadlessRunner, SceneTraceLinesWithFrameAndTime) {
 
 TEST(HeadlessRunner, ASceneFileOutsideTheBuildListLoadsDirectly) {
     Scratch s;
-    RunResult r = run_app(headless(s, {"--scene", fixtures_dir() + "/standalone.json", "--frames", "1", "--report",
-                                       s.path("report.json"), "--object", "Solo"}));
+    RunResult r = run_app(headless(s, {"--scene", fixtures_dir() + "/standalone.json", "--frames", "1",
+                                       "--report", s.path("report.json"), "--object", "Solo"}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.has_line("Probe start level 0 note standalone"));
     Json report = read_report(s);
@@ -222,8 +239,15 @@ TEST(HeadlessRunner, ReportToStandardOutput) {
 }
 
 TEST(ReportJson, NumbersPrintInTheirShortestForm) {
-    Json j = {{"f", 0.1f}, {"d", 0.1}, {"i", -3}, {"u", 18446744073709551615ull}, {"v", Json::array({1.5f, 0.0f, -2.0f})},
-              {"nan", std::nan("")}, {"s", "a\"b"}, {"e", Json::object()}, {"l", Json::array()}};
+    Json j = {{"f", 0.1f},
+              {"d", 0.1},
+              {"i", -3},
+              {"u", 18446744073709551615ull},
+              {"v", Json::array({1.5f, 0.0f, -2.0f})},
+              {"nan", std::nan("")},
+              {"s", "a\"b"},
+              {"e", Json::object()},
+              {"l", Json::array()}};
     const std::string text = report_json_text(j);
     EXPECT_NE(text.find("\"f\": 0.1,"), std::string::npos) << text;
     EXPECT_NE(text.find("\"d\": 0.1,"), std::string::npos) << text;
@@ -247,7 +271,8 @@ TEST(SceneCheck, ReportsEachFileAndFailsOnAnyBadOne) {
     RunResult mixed = run_app({"check", "--assets", assets_dir(), good, bad, "nowhere.json"});
     EXPECT_EQ(mixed.status, 2);
     EXPECT_NE(mixed.out.find(good + ": ok\n"), std::string::npos);
-    EXPECT_NE(mixed.out.find(bad + ": object \"Solo\" (id solo): component Probe: unknown field \"Speeed\"; did you mean \"Speed\"?"),
+    EXPECT_NE(mixed.out.find(bad + ": object \"Solo\" (id solo): component Probe: unknown field \"Speeed\"; "
+                                   "did you mean \"Speed\"?"),
               std::string::npos)
         << mixed.out;
     EXPECT_NE(mixed.out.find("nowhere.json: cannot open the scene file"), std::string::npos) << mixed.out;
@@ -257,8 +282,9 @@ TEST(DemoScene, PlaysHeadlessWithItsScript) {
     // The demo that scripts/play falls back to, with the real registrations and assets.
     Scratch s;
     const std::string root = FR_SOURCE_DIR;
-    RunResult r = run_app({"run", "--headless", "--assets", root + "/assets", "--data-dir", s.data_dir(), "--scene",
-                           "Demo", "--input", root + "/assets/samples/demo_input.json", "--seconds", "12"});
+    RunResult r =
+        run_app({"run", "--headless", "--assets", root + "/assets", "--data-dir", s.data_dir(), "--scene",
+                 "Demo", "--input", root + "/assets/samples/demo_input.json", "--seconds", "12"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.has_line("Demo: Fruit starts rolling"));
     EXPECT_TRUE(r.has_line("hits Fruit, which turns around"));

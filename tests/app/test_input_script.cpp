@@ -18,31 +18,39 @@ struct BadScript {
 
 TEST(InputScript, BadScriptsAreRefusedNamingTheEventAndMember) {
     // The second event is the bad one, so the message must name event 1.
-    auto second = [](const std::string& e) { return "{\"events\": [{\"at\": 0, \"tap\": [1, 1]}, " + e + "]}"; };
+    auto second = [](const std::string& e) {
+        return "{\"events\": [{\"at\": 0, \"tap\": [1, 1]}, " + e + "]}";
+    };
     const std::vector<BadScript> cases = {
         {"{\"events\": [", "s.json: not valid JSON"},
         {"[]", "s.json: expected {\"events\": [ … ]}"},
         {"{\"evnts\": []}", "s.json: unknown member \"evnts\""},
         {"{\"events\": 3}", "\"events\" must be a list"},
         {second("3"), "event 1: expected {\"at\": seconds, KIND: …}"},
-        {second("{\"at\": 1, \"pres\": [1, 2]}"), "event 1: unknown member \"pres\"; did you mean \"press\"?"},
+        {second("{\"at\": 1, \"pres\": [1, 2]}"),
+         "event 1: unknown member \"pres\"; did you mean \"press\"?"},
         {second("{\"tap\": [1, 2]}"), "event 1: missing \"at\""},
-        {second("{\"at\": \"1\", \"tap\": [1, 2]}"), "event 1: \"at\" must be a number of seconds, found the string \"1\""},
+        {second("{\"at\": \"1\", \"tap\": [1, 2]}"),
+         "event 1: \"at\" must be a number of seconds, found the string \"1\""},
         {second("{\"at\": -0.5, \"tap\": [1, 2]}"), "event 1: \"at\" must be 0 or more seconds"},
         {second("{\"at\": 1}"), "event 1: missing the event's kind"},
         {second("{\"at\": 1, \"tap\": [1, 2], \"key\": \"A\"}"), "event 1: one kind per event"},
         {second("{\"at\": 1, \"press\": [1, 2, 3]}"), "event 1: \"press\" must be a screen point [x, y]"},
         {second("{\"at\": 1, \"move\": \"left\"}"), "event 1: \"move\" must be a screen point"},
-        {second("{\"at\": 1, \"tap\": [600, 10]}"), "event 1: \"tap\" point [600,10] lies off the 540x960 screen"},
+        {second("{\"at\": 1, \"tap\": [600, 10]}"),
+         "event 1: \"tap\" point [600,10] lies off the 540x960 screen"},
         {second("{\"at\": 1, \"tap\": [10, -1]}"), "lies off the 540x960 screen"},
         {second("{\"at\": 1, \"release\": false}"), "event 1: \"release\" must be true"},
         {second("{\"at\": 1, \"key\": \"\"}"), "event 1: \"key\" must be a key name"},
         {second("{\"at\": 1, \"key\": 27}"), "event 1: \"key\" must be a key name"},
         {second("{\"at\": 1, \"tap_object\": 3}"), "event 1: \"tap_object\" must be an object's name"},
         {second("{\"at\": 1, \"axis\": {}}"), "event 1: \"axis\" must map axis names to values"},
-        {second("{\"at\": 1, \"axis\": {\"Horizontal Camera\": 2}}"), "axis \"Horizontal Camera\" must lie in -1..1"},
-        {second("{\"at\": 1, \"axis\": {\"Horizontal Camera\": \"x\"}}"), "axis \"Horizontal Camera\" must be a number"},
-        {second("{\"at\": 1, \"drag\": {\"from\": [0, 0], \"to\": [1, 1]}}"), "event 1: drag: missing \"seconds\""},
+        {second("{\"at\": 1, \"axis\": {\"Horizontal Camera\": 2}}"),
+         "axis \"Horizontal Camera\" must lie in -1..1"},
+        {second("{\"at\": 1, \"axis\": {\"Horizontal Camera\": \"x\"}}"),
+         "axis \"Horizontal Camera\" must be a number"},
+        {second("{\"at\": 1, \"drag\": {\"from\": [0, 0], \"to\": [1, 1]}}"),
+         "event 1: drag: missing \"seconds\""},
         {second("{\"at\": 1, \"drag\": {\"from\": [0, 0], \"to\": [1, 1], \"seconds\": 1, \"ease\": 1}}"),
          "event 1: drag: unknown member \"ease\""},
         {second("{\"at\": 1, \"drag\": {\"from\": [0, 0], \"to\": [1, 1], \"seconds\": -1}}"),
@@ -131,8 +139,10 @@ TEST(InputScript, TapObjectFailuresStopTheRunWithStatus2) {
     };
     for (const Case& c : cases) {
         Scratch s;
-        std::string script = s.write("input.json", "{\"events\": [{\"at\": 0.1, \"tap_object\": \"" + c.object + "\"}]}");
-        RunResult r = run_app(headless(s, {"--input", script, "--frames", "20", "--report", s.path("r.json")}));
+        std::string script =
+            s.write("input.json", "{\"events\": [{\"at\": 0.1, \"tap_object\": \"" + c.object + "\"}]}");
+        RunResult r =
+            run_app(headless(s, {"--input", script, "--frames", "20", "--report", s.path("r.json")}));
         EXPECT_EQ(r.status, 2) << c.object;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_FALSE(std::filesystem::exists(s.path("r.json"))) << "no report after a failed run";

@@ -1,0 +1,159 @@
+#include "app/window_driver.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <thread>
+
+#include "app/app_main.hpp"
+#include "app/register_types.hpp"
+#include "app/run_trace.hpp"
+#include "platform/core/assets_dir.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/prefs.hpp"
+#include "platform/core/random.hpp"
+#include "platform/core/scene_library.hpp"
+#include "platform/core/world.hpp"
+#include "platform/render/renderer.hpp"
+#include "platform/window/frame_pacer.hpp"
+#include "platform/window/screenshot.hpp"
+#include "platform/window/window.hpp"
+
+namespace fr::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScopedAssets {
+  public:
+    explicit ScopedAssets(const std::string& dir) : previous_(assets_dir()) { set_assets_dir(dir); }
+    ~ScopedAssets() { set_assets_dir(previous_); }
+    ScopedAssets(const ScopedAssets&) = delete;
+    ScopedAssets& operator=(const ScopedAssets&) = delete;
+
+  private:
+    fs::path previous_;
+};
+
+double seconds_now() {
+    using clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
+}
+
+/// The build index of --scene (a build-list name, a scene file added to the list, or index 0);
+/// -1 with `error` set.
+int resolve_scene(const RunOptions& o, SceneLibrary& library, std::string& error) {
+    std::string list_error;
+    const bool have_list = library.load_build_list(list_error);
+    const std::string& scene = o.scene;
+    if (scene.size() > 5 && scene.compare(scene.size() - 5, 5, ".json") == 0) {
+        std::error_code ec;
+        if (!fs::is_regular_file(scene, ec)) {
+            error = "--scene " + scene + ": no such scene file";
+            return -1;
+        }
+        const std::string rel = fs::absolute(scene)
+                                    .lexically_normal()
+                                    .lexically_relative(fs::absolute(o.assets_dir).lexically_normal())
+                                    .generic_string();
+        int index = library.index_of(rel);
+        if (index >= 0) return index;
+        std::vector<BuildEntry> entries;
+        for (int i = 0; i < library.scene_count(); ++i) entries.push_back(library.entry(i));
+        entries.push_back({fs::path(scene).stem().string(), rel});
+        library.set_entries(std::move(entries));
+        return library.scene_count() - 1;
+    }
+    if (!have_list) {
+        error = list_error;
+        return -1;
+    }
+    if (scene.empty()) {
+        if (library.scene_count() > 0) return 0;
+        error = o.assets_dir + "/build.json lists no scenes: nothing to play";
+        return -1;
+    }
+    int index = library.index_of(scene);
+    if (index < 0) error = "--scene " + scene + ": no scene of that name in the build list";
+    return index;
+}
+
+}  // namespace
+
+bool take_screenshot(World& world, const RunOptions& options, std::ostream& err) {
+    if (window::render_screenshot(world, options.screenshot_path, options.screen_width, options.screen_height))
+        return true;
+    err << "fruitroll: --screenshot " << options.screenshot_path << ": no picture was written (see the error above)\n";
+    return false;
+}
+
+int run_window(const RunOptions& o, const AppSetup& setup, std::ostream& out, std::ostream& err) {
+    (void)out;
+    auto fail = [&err](const std::string& message) {
+        err << "fruitroll: " << message << '\n';
+        err.flush();
+        return 2;
+    };
+
+    auto registry = std::make_unique<TypeRegistry>();
+    register_all_types(*registry);
+    if (setup.extra_types) setup.extra_types(*registry);
+    auto library = std::make_shared<SceneLibrary>(*registry, o.assets_dir);
+    std::string error;
+    const int scene_index = resolve_scene(o, *library, error);
+    if (scene_index < 0) return fail(error);
+
+    ScopedAssets assets(o.assets_dir);
+    const fs::path data_dir = o.data_dir.empty() ? default_data_dir() : fs::path(o.data_dir);
+    Prefs store = Prefs::open(data_dir);
+    ScopedCurrentPrefs current_prefs(store);
+    for (const PrefPreset& p : o.prefs) {
+        if (auto* i = std::get_if<int>(&p.value))
+            store.set_int(p.key, *i);
+        else if (auto* f = std::get_if<float>(&p.value))
+            store.set_float(p.key, *f);
+        else
+            store.set_string(p.key, std::get<std::string>(p.value));
+    }
+    random::seed(o.seed);
+
+    window::Window win;
+    window::WindowOptions wo;
+    wo.width = o.screen_width;
+    wo.height = o.screen_height;
+    if (!win.open(wo, error))
+        return fail(error + "; play headless with: fruitroll run --headless (see fruitroll --help)");
+
+    int status = 0;
+    {
+        // The World and the renderer go before the window: GL objects need their context.
+        auto world = std::make_unique<World>();
+        world->set_scene_library(library);
+        render::Renderer renderer;
+        world->system<render::DrawSystem>().attach(&renderer);
+        win.pump_events(*world);  // screen size before the scene's first layout
+        TraceSession trace(*world, o.trace_kinds, o.trace_time);
+
+        if (!world->load_scene_now(scene_index)) {
+            status = fail("the scene \"" + library->entry(scene_index).name + "\" did not load");
+        } else {
+            log::info("window: " + win.video_driver() + ", " + render::describe_gl_context() +
+                      (win.vsync() ? ", vsync" : ", no vsync"));
+            window::FramePacer pacer;
+            while (win.pump_events(*world)) {
+                world->step_frame(pacer.next_frame(seconds_now()));
+                win.present();
+                win.apply_app_settings(world->app());
+                if (world->app().quit_requested) break;
+                const double wait = pacer.end_frame(seconds_now(), world->app().target_frame_rate);
+                if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            }
+        }
+        renderer.release();
+    }
+    win.close();
+    return status;
+}
+
+}  // namespace fr::app
