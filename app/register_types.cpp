@@ -7,6 +7,20 @@
 #ifdef FR_HAVE_RENDER
 #include "platform/render/register_render_types.hpp"
 #endif
+#ifdef FR_HAVE_UI
+#include "platform/core/scene_object.hpp"
+#include "platform/ui/register_ui_types.hpp"
+#include "platform/ui/text_label.hpp"
+#endif
+#ifdef FR_HAVE_AUDIO
+#include "platform/audio/register_audio_types.hpp"
+#endif
+#ifdef FR_HAVE_DEVICE
+#include "platform/device/register_device_types.hpp"
+#endif
+#ifdef FR_HAVE_GAME
+#include "game/flow/register_flow_types.hpp"
+#endif
 
 namespace fr::app {
 
@@ -14,14 +28,31 @@ void register_all_types(TypeRegistry& registry) {
 #ifdef FR_HAVE_RENDER
     fr::render::register_render_types(registry);
 #endif
+#ifdef FR_HAVE_UI
+    fr::ui::register_ui_types(registry);
+#endif
+#ifdef FR_HAVE_AUDIO
+    fr::audio::register_audio_types(registry);
+#endif
+#ifdef FR_HAVE_DEVICE
+    fr::device::register_device_types(registry);
+#endif
+#ifdef FR_HAVE_GAME
+    fr::game::register_flow_types(registry);
+#endif
     // One line per module as it lands, guarded by its FR_HAVE_<MODULE>, e.g.
     //   #ifdef FR_HAVE_PHYSICS  fr::physics::register_physics_types(registry);  #endif
     register_demo_types(registry);
 }
 
 void register_all_label_readers(LabelTextReaders& readers) {
-    // The interface module adds its text labels here, e.g.
-    //   #ifdef FR_HAVE_UI  fr::ui::add_label_text_readers(readers);  #endif
+#ifdef FR_HAVE_UI
+    // 2D and 3D text labels (TextLabel3D derives from TextLabel).
+    readers.add([](const SceneObject& o) -> std::optional<std::string> {
+        if (const auto* t = o.get_component<ui::TextLabel>()) return t->text;
+        return std::nullopt;
+    });
+#endif
     (void)readers;
 }
 
