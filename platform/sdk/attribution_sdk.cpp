@@ -1,0 +1,23 @@
+#include "platform/sdk/attribution_sdk.hpp"
+
+namespace fr::sdk {
+
+void AttributionSdk::initialize(const std::string& app_identifier) {
+    ++initialize_requests_;
+    if (initialized_) {
+        journal_.add("initialize " + app_identifier + " (already initialized)");
+        return;
+    }
+    initialized_ = true;
+    app_identifier_ = app_identifier;
+    journal_.add("initialize " + app_identifier);
+}
+
+void AttributionSdk::reset() { *this = AttributionSdk(); }
+
+AttributionSdk& attribution_sdk() {
+    static AttributionSdk instance;
+    return instance;
+}
+
+}  // namespace fr::sdk

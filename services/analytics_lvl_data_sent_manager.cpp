@@ -1,0 +1,36 @@
+#include "services/analytics_lvl_data_sent_manager.hpp"
+
+#include "platform/core/log.hpp"
+#include "services/hv_analytics.hpp"
+
+namespace fr::services {
+
+std::string Analytics_LVL_Data_sent_Manager::level_text(std::int32_t LVL) { return "Level_" + std::to_string(LVL); }
+
+void Analytics_LVL_Data_sent_Manager::wake() { Instance = Ref<Analytics_LVL_Data_sent_Manager>(this); }
+
+void Analytics_LVL_Data_sent_Manager::Halvane_SentLevelStartData(std::int32_t LVL) {
+    const std::string level = level_text(LVL);
+    HVAnalytics::NewProgressionEvent(LevelStatus::Start, level, "", -1);
+    log::info("Halvane Data String Start : " + level);
+}
+
+void Analytics_LVL_Data_sent_Manager::Halvane_SentLevelCompleteData(std::int32_t LVL) {
+    const std::string level = level_text(LVL);
+    HVAnalytics::NewProgressionEvent(LevelStatus::Complete, level, "", -1);
+    log::info("Halvane Data String Complete :" + level);
+}
+
+void Analytics_LVL_Data_sent_Manager::Halvane_SentLevelFailData(std::int32_t LVL) {
+    const std::string level = level_text(LVL);
+    HVAnalytics::NewProgressionEvent(LevelStatus::Fail, level, "", -1);
+    log::info("Halvane Data String Fail :" + level);
+}
+
+void Analytics_LVL_Data_sent_Manager::describe(TypeInfo<Analytics_LVL_Data_sent_Manager>& t) {
+    t.call("Halvane_SentLevelStartData", &Analytics_LVL_Data_sent_Manager::Halvane_SentLevelStartData);
+    t.call("Halvane_SentLevelCompleteData", &Analytics_LVL_Data_sent_Manager::Halvane_SentLevelCompleteData);
+    t.call("Halvane_SentLevelFailData", &Analytics_LVL_Data_sent_Manager::Halvane_SentLevelFailData);
+}
+
+}  // namespace fr::services

@@ -1,0 +1,161 @@
+#include "services/hv_api_manager.hpp"
+
+#include <chrono>
+
+#include "platform/core/log.hpp"
+#include "platform/core/text_format.hpp"
+#include "platform/device/advertising_id.hpp"
+#include "platform/device/device_info.hpp"
+#include "services/halvane_tracking.hpp"
+#include "services/hv_api_helpers.hpp"
+#include "services/hv_debug_settings.hpp"
+#include "services/net_system.hpp"
+#include "services/service_config.hpp"
+#include "services/weak_handle.hpp"
+
+namespace fr::services {
+namespace {
+
+std::function<std::int64_t()>& clock_slot() {
+    static std::function<std::int64_t()> clock;
+    return clock;
+}
+
+bool& startup_warned() {
+    static bool value = false;
+    return value;
+}
+
+}  // namespace
+
+std::string HVAPIManager::AnalyticsUrl() { return service_config().tracking_endpoint; }
+
+Color HVAPIManager::LogColor() const { return HVDebugSettings::settings().color(HVDebugSettings::Slot::API); }
+
+bool HVAPIManager::tracking_configured() { return HVAPIHelpers::has_key() && !AnalyticsUrl().empty(); }
+
+void HVAPIManager::set_clock(std::function<std::int64_t()> clock) { clock_slot() = std::move(clock); }
+
+std::int64_t HVAPIManager::utc_seconds() {
+    if (clock_slot()) return clock_slot()();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void HVAPIManager::reset_static_state() {
+    isInit = false;
+    _idfa.clear();
+    startup_warned() = false;
+}
+
+void HVAPIManager::InitializeCallbacks() {
+    HVAnalyticsAbstract<HVAPIManager>::InitializeCallbacks();
+    // The one start-up warning about missing tracking settings: plain, so it shows whatever the
+    // SDK's debug settings say. It names the settings, never their values.
+    if (!startup_warned() && !tracking_configured()) {
+        startup_warned() = true;
+        const ServiceConfig& c = service_config();
+        std::string why = c.tracking_key_problem;
+        if (!c.tracking_host_problem.empty()) why += (why.empty() ? "" : "; ") + c.tracking_host_problem;
+        log::warning("Tracking is off, no event will be sent: " + why);
+    }
+}
+
+void HVAPIManager::Initialize() {
+    if (isInit) {
+        LogWarning("HVAPIManager already initialized");
+        return;
+    }
+    isInit = true;
+    const std::string t = std::to_string(utc_seconds());
+    if (device::is_editor()) {
+        _idfa = k_editor_idfa;
+        NewEvent("ga_user", t);
+        return;
+    }
+    const WeakHandle<HVAPIManager> self(this);
+    device::request_advertising_id(world(), [self, t](const std::string& identifier, bool, const std::string&) {
+        _idfa = identifier;
+        if (HVAPIManager* m = self.get()) m->NewEvent("ga_user", t);
+    });
+}
+
+void HVAPIManager::ProgressionEvent(LevelStatus status, const std::string& level, const std::string& subLevel,
+                                    int score) {
+    const std::string evt = enum_name(status);
+    if (!isInit) {
+        LogWarning("HVAPIManager not initialized : " + evt + " not sent");
+        return;
+    }
+    NewEvent(evt, level + subLevel + std::to_string(score));
+}
+
+void HVAPIManager::DesignEventSimple(const std::string& eventId, float eventValue) {
+    if (!isInit) {
+        LogWarning("HVAPIManager not initialized : " + eventId + " not sent");
+        return;
+    }
+    NewEvent(eventId, format_number(eventValue));
+}
+
+void HVAPIManager::DesignEventDictio(const std::string& eventId, const CustomFields* customFields, float eventValue) {
+    if (!isInit) {
+        LogWarning("HVAPIManager not initialized : " + eventId + " not sent");
+        return;
+    }
+    NewEvent(eventId, format_number(eventValue) + "-" + custom_fields_text(customFields));
+}
+
+void HVAPIManager::AdEvent(AdAction adAction, AdType adType, const std::string& adSdkName,
+                           const std::string& adPlacement) {
+    const std::string evt = enum_name(adAction) + "-" + enum_name(adType);
+    if (!isInit) {
+        LogWarning("HVAPIManager not initialized : " + evt + " not sent");
+        return;
+    }
+    NewEvent(evt, adSdkName + "-" + adPlacement);
+}
+
+Json HVAPIManager::GetUserInfo() const {
+    const device::AppIdentity& app = device::app_identity();
+    const device::AnalyticsSession& session = device::analytics_session();
+    Json info = Json::object();
+    info["bundle_id"] = app.identifier;
+    info["user_id"] = session.user_id;
+    info["session_id"] = std::to_string(session.session_id);
+    info["idfa"] = _idfa;
+    info["os"] = device::operating_system();
+    info["build"] = app.version;
+    return info;
+}
+
+void HVAPIManager::NewEvent(const std::string& evt, const std::string& value) {
+    if (!tracking_configured()) return;  // warned once at start-up
+    const Json info = GetUserInfo();
+    HalvaneTracking body;
+    body.idfa = info.at("idfa").get<std::string>();
+    body.bundle_id = info.at("bundle_id").get<std::string>();
+    body.session_id = info.at("session_id").get<std::string>();
+    body.os = info.at("os").get<std::string>();
+    body.build = info.at("build").get<std::string>();
+    body.metrics.push_back(Metrics{evt, value, std::to_string(utc_seconds())});
+
+    std::string json = to_json_text(to_json_record(body));
+    const std::string token = HVAPIHelpers::CreateToken(json);
+    const std::string keyId = HVAPIHelpers::GetBitString();
+    net::Headers headers = {{"Content-Type", "application/json"},
+                            {"Authorization", "hmac " + keyId + " " + token},
+                            {"User-Agent", device::device_model()}};
+    NetSystem::of(world()).client().post(AnalyticsUrl(), std::move(headers), std::move(json),
+                                         [](const net::Response& response) {
+                                             if (response.ok()) {
+                                                 log::info("API POST");
+                                             } else if (response.completed()) {
+                                                 log::info("API POST failed : HTTP " + std::to_string(response.status));
+                                             } else {
+                                                 log::info("API POST failed : " + response.error);
+                                             }
+                                         });
+}
+
+}  // namespace fr::services

@@ -1,0 +1,22 @@
+#include "services/hv_att.hpp"
+
+#include "platform/sdk/tracking_permission.hpp"
+#include "services/hv_debug_settings.hpp"
+#include "services/weak_handle.hpp"
+
+namespace fr::services {
+
+Color HVATT::LogColor() const { return HVDebugSettings::settings().color(HVDebugSettings::Slot::ATT); }
+
+void HVATT::ShowATT() {
+    Log("Requesting tracking authorization");
+    const WeakHandle<HVATT> self(this);
+    sdk::tracking_permission().request([self](sdk::TrackingStatus status) {
+        if (HVATT* m = self.get()) {
+            m->Log("Tracking authorization : " + std::string(sdk::tracking_status_name(status)));
+            m->ATTAnswered(status == sdk::TrackingStatus::authorized);
+        }
+    });
+}
+
+}  // namespace fr::services

@@ -1,0 +1,20 @@
+#include "services/hv_attribution.hpp"
+
+#include "platform/device/device_info.hpp"
+#include "platform/sdk/attribution_sdk.hpp"
+#include "services/hv_debug_settings.hpp"
+#include "services/hv_mmp.hpp"
+
+namespace fr::services {
+
+Color HVAttribution::LogColor() const { return HVDebugSettings::settings().color(HVDebugSettings::Slot::MMP); }
+
+void HVAttribution::InitializeCallbacks() { HVMMP::Initialisation().subscribe(*this, &HVAttribution::Initialize); }
+
+void HVAttribution::Initialize() {
+    const std::string& app = device::app_identity().identifier;
+    Log("Initializing the attribution SDK for " + app);
+    sdk::attribution_sdk().initialize(app);
+}
+
+}  // namespace fr::services

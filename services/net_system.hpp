@@ -1,0 +1,45 @@
+#pragma once
+// fr::services::NetSystem: the world's REST client, polled once per frame on the main thread.
+//
+// The publisher layer's web calls (the country lookup, the tracking posts) go through the one
+// client of their world: NetSystem::of(world).client(). The system polls it at the start of every
+// frame (WorldSystem::frame_start), so every reply callback runs on the main thread inside a
+// frame, never inside the call that queued it. When the world ends, requests still in flight are
+// dropped without their callbacks.
+//
+// Trace: each finished request emits one line of kind "net": method, address without its query
+// (queries may carry account keys), HTTP status (0 for a failed transfer), e.g.
+// "[trace] net POST https://track.example.com/v1/tracking 200".
+//
+// Client options: connect timeout 10 s, whole transfer 20 s, replies up to 64 KiB (both services
+// answer a few hundred bytes). set_options replaces the client (dropping pending requests); call
+// it before the first request (tests use short timeouts), never from inside a reply callback.
+
+#include <memory>
+
+#include "platform/core/world.hpp"
+#include "platform/net/rest_client.hpp"
+
+namespace fr::services {
+
+class NetSystem : public WorldSystem {
+public:
+    explicit NetSystem(World& world);
+    ~NetSystem() override;
+
+    /// The system of `world` (made on first use).
+    static NetSystem& of(World& world) { return world.system<NetSystem>(); }
+
+    net::RestClient& client() { return *client_; }
+    void set_options(net::RestClientOptions options);
+    /// The options a new NetSystem starts with.
+    static net::RestClientOptions default_options();
+
+    void frame_start(World& world) override;
+
+private:
+    void install_trace();
+    std::unique_ptr<net::RestClient> client_;
+};
+
+}  // namespace fr::services
