@@ -128,6 +128,7 @@ int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream&
     const bool have_list = library->load_build_list(list_error);
     int scene_index = 0;
     if (is_scene_file(options.scene)) {
+        if (!have_list) err << "fruitroll: note: " << list_error << "; only the scene file can be opened\n";
         std::error_code ec;
         if (!fs::is_regular_file(options.scene, ec))
             return fail("--scene " + options.scene + ": no such scene file");

@@ -16,6 +16,9 @@
 namespace fr::app {
 namespace {
 
+constexpr double k_max_seconds = 1e7;        // about 116 days of frames
+constexpr double k_max_drag_seconds = 3600;  // one action per frame of the drag is queued
+
 const std::vector<std::string> k_kinds = {"press",      "move", "release", "tap",
                                           "tap_object", "key",  "axis",    "drag"};
 
@@ -70,7 +73,8 @@ private:
         if (at == e.end()) fail("missing \"at\" (seconds since the run began)");
         if (!at->is_number()) fail("\"at\" must be a number of seconds, found " + describe_json(*at));
         ev.at = at->get<double>();
-        if (!std::isfinite(ev.at) || ev.at < 0) fail("\"at\" must be 0 or more seconds, found " + at->dump());
+        if (!std::isfinite(ev.at) || ev.at < 0 || ev.at > k_max_seconds)
+            fail("\"at\" must be 0 or more seconds (at most " + format_number(k_max_seconds) + "), found " + at->dump());
         if (kind.empty())
             fail("missing the event's kind (press, move, release, tap, tap_object, key, axis or drag)");
         const Json& v = e[kind];
@@ -119,8 +123,9 @@ private:
             ev.point = point(v["from"], "drag.from");
             ev.to = point(v["to"], "drag.to");
             const Json& s = v["seconds"];
-            if (!s.is_number() || !std::isfinite(s.get<double>()) || s.get<double>() < 0)
-                fail("drag.seconds must be 0 or more seconds, found " + s.dump());
+            if (!s.is_number() || !std::isfinite(s.get<double>()) || s.get<double>() < 0 ||
+                s.get<double>() > k_max_drag_seconds)
+                fail("drag.seconds must be 0 to " + format_number(k_max_drag_seconds) + " seconds, found " + s.dump());
             ev.seconds = s.get<double>();
         }
         return ev;

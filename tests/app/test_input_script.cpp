@@ -34,6 +34,7 @@ TEST(InputScript, BadScriptsAreRefusedNamingTheEventAndMember) {
          "event 1: \"at\" must be a number of seconds, found the string \"1\""},
         {second("{\"at\": -0.5, \"tap\": [1, 2]}"), "event 1: \"at\" must be 0 or more seconds"},
         {second("{\"at\": 1}"), "event 1: missing the event's kind"},
+        {second("{\"at\": 1e300, \"tap\": [1, 2]}"), "event 1: \"at\" must be 0 or more seconds (at most 10000000)"},
         {second("{\"at\": 1, \"tap\": [1, 2], \"key\": \"A\"}"), "event 1: one kind per event"},
         {second("{\"at\": 1, \"press\": [1, 2, 3]}"), "event 1: \"press\" must be a screen point [x, y]"},
         {second("{\"at\": 1, \"move\": \"left\"}"), "event 1: \"move\" must be a screen point"},
@@ -54,7 +55,9 @@ TEST(InputScript, BadScriptsAreRefusedNamingTheEventAndMember) {
         {second("{\"at\": 1, \"drag\": {\"from\": [0, 0], \"to\": [1, 1], \"seconds\": 1, \"ease\": 1}}"),
          "event 1: drag: unknown member \"ease\""},
         {second("{\"at\": 1, \"drag\": {\"from\": [0, 0], \"to\": [1, 1], \"seconds\": -1}}"),
-         "event 1: drag.seconds must be 0 or more"},
+         "event 1: drag.seconds must be 0 to 3600 seconds"},
+        {second("{\"at\": 1, \"drag\": {\"from\": [0, 0], \"to\": [1, 1], \"seconds\": 1e12}}"),
+         "event 1: drag.seconds must be 0 to 3600 seconds"},
         {second("{\"at\": 1, \"drag\": {\"from\": [0, 0], \"to\": [999, 1], \"seconds\": 1}}"),
          "event 1: \"drag.to\" point [999,1] lies off"},
     };
