@@ -14,6 +14,7 @@
 #include "platform/core/prefs.hpp"
 #include "platform/core/random.hpp"
 #include "platform/core/scene_library.hpp"
+#include "platform/core/type_registry.hpp"
 #include "platform/core/world.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/window/frame_pacer.hpp"
