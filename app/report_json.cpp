@@ -9,6 +9,7 @@ namespace {
 
 std::string number_text(double v) {
     if (!std::isfinite(v)) return "null";
+    if (v == 0) return "0";  // -0 too: the sign of a zero means nothing to a report's reader
     const float f = static_cast<float>(v);
     if (static_cast<double>(f) == v) return format_number(f);
     return format_number(v);

@@ -243,7 +243,7 @@ TEST(ReportJson, NumbersPrintInTheirShortestForm) {
               {"d", 0.1},
               {"i", -3},
               {"u", 18446744073709551615ull},
-              {"v", Json::array({1.5f, 0.0f, -2.0f})},
+              {"v", Json::array({1.5f, -0.0f, -2.0f})},
               {"nan", std::nan("")},
               {"s", "a\"b"},
               {"e", Json::object()},
