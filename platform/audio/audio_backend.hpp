@@ -11,7 +11,9 @@
 //  - play() starts a new voice from the clip's first sample and returns its id (never 0). A clip
 //    that cannot be played still gets an id; the voice then reads as not playing.
 //  - A voice plays until stop(), or until its clip ends when it does not loop. Ids are never
-//    reused; calls with an unknown or finished id do nothing.
+//    reused; calls with an unknown or finished id do nothing audible. stop() also names the
+//    source that asks (its settings), so a stop of a source that never played (id 0) can be
+//    recorded.
 //  - The audible volume of a voice is its volume × the master volume, each 0..1 (the AudioSystem
 //    clamps). Pitch multiplies the playback speed (1 = as recorded; the AudioSystem passes > 0).
 //  - spatial_blend 0 plays the voice flat (2D); 1 places it at `position` relative to the
@@ -49,7 +51,7 @@ public:
 
     virtual void begin_frame(std::uint64_t frame, double game_time, float real_seconds) = 0;
     virtual VoiceId play(const VoiceSettings& settings, VoiceId restart) = 0;
-    virtual void stop(VoiceId voice) = 0;
+    virtual void stop(VoiceId voice, const VoiceSettings& source) = 0;
     virtual bool is_playing(VoiceId voice) const = 0;
     virtual void set_volume(VoiceId voice, float volume) = 0;
     virtual void set_pitch(VoiceId voice, float pitch) = 0;

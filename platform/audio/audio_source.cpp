@@ -35,7 +35,7 @@ void AudioSource::on_enable() {
 }
 
 void AudioSource::on_disable() {
-    if (is_playing()) world().system<AudioSystem>().stop_voice(voice_, clip_.path);
+    if (is_playing()) world().system<AudioSystem>().stop_voice(voice_, settings());
     voice_ = 0;
 }
 
@@ -65,7 +65,7 @@ void AudioSource::play() {
     VoiceId previous = live_voice();
     voice_ = 0;
     if (clip_.empty()) {
-        if (previous) sys.backend().stop(previous);
+        if (previous) sys.stop_voice(previous, settings());
         log::warning("AudioSource on '" + object().name() + "' has no clip to play");
         return;
     }
@@ -75,7 +75,7 @@ void AudioSource::play() {
 
 void AudioSource::stop() {
     AudioSystem& sys = world().system<AudioSystem>();
-    sys.stop_voice(live_voice(), clip_.path);
+    sys.stop_voice(live_voice(), settings());
     voice_ = 0;
 }
 

@@ -41,9 +41,9 @@ VoiceId AudioSystem::start_voice(const VoiceSettings& settings, VoiceId restart)
     return id;
 }
 
-void AudioSystem::stop_voice(VoiceId voice, const std::string& clip) {
-    if (voice != 0) backend_->stop(voice);
-    trace::emit("audio", "stop " + clip_name(clip));
+void AudioSystem::stop_voice(VoiceId voice, const VoiceSettings& source) {
+    backend_->stop(voice, source);
+    trace::emit("audio", "stop " + clip_name(source.clip));
 }
 
 VoiceId AudioSystem::play_clip_at_point(const ClipAsset& clip, Vec3 position, float volume) {

@@ -55,8 +55,9 @@ public:
     // --- used by AudioSource ------------------------------------------------------------------
     /// Starts a voice (cutting off `restart` if it still plays) and traces the play.
     VoiceId start_voice(const VoiceSettings& settings, VoiceId restart = 0);
-    /// Stops a voice (0 = a source that never played) and traces the stop of `clip`.
-    void stop_voice(VoiceId voice, const std::string& clip);
+    /// Stops a voice (0 = a source that is silent) for the source described by `source`; the
+    /// stop is recorded and traced whether or not anything was playing.
+    void stop_voice(VoiceId voice, const VoiceSettings& source);
     /// Changes when the backend is replaced: a source's voice id of an older generation is void.
     std::uint64_t backend_generation() const { return generation_; }
 

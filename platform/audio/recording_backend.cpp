@@ -77,10 +77,10 @@ VoiceId RecordingBackend::play(const VoiceSettings& settings, VoiceId restart) {
     return id;
 }
 
-void RecordingBackend::stop(VoiceId id) {
+void RecordingBackend::stop(VoiceId id, const VoiceSettings& source) {
     auto it = voices_.find(id);
     bool was = it != voices_.end() && it->second.playing;
-    VoiceSettings s = it != voices_.end() ? it->second.settings : VoiceSettings{};
+    VoiceSettings s = it != voices_.end() ? it->second.settings : source;
     record(AudioRecord::Kind::stop, id, s, 0, was);
     if (it != voices_.end()) voices_.erase(it);
 }

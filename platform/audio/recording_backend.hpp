@@ -40,7 +40,7 @@ class RecordingBackend : public AudioBackend {
 public:
     void begin_frame(std::uint64_t frame, double game_time, float real_seconds) override;
     VoiceId play(const VoiceSettings& settings, VoiceId restart) override;
-    void stop(VoiceId voice) override;
+    void stop(VoiceId voice, const VoiceSettings& source) override;
     bool is_playing(VoiceId voice) const override;
     void set_volume(VoiceId voice, float volume) override;
     void set_pitch(VoiceId voice, float pitch) override;

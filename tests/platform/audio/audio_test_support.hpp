@@ -1,0 +1,49 @@
+#pragma once
+// Test support: a temporary assets folder holding WAV clips of chosen lengths.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/audio/wav.hpp"
+#include "platform/core/assets_dir.hpp"
+
+namespace fr::audio::test {
+
+/// Points fr::assets_dir() at a fresh folder for one test and writes clips into it.
+class TempAssets {
+public:
+    TempAssets() : previous_(fr::assets_dir()) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = std::filesystem::path(::testing::TempDir()) /
+               (std::string("fr_audio_") + info->test_suite_name() + "_" + info->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "sounds");
+        fr::set_assets_dir(dir_);
+    }
+    ~TempAssets() {
+        fr::set_assets_dir(previous_);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    TempAssets(const TempAssets&) = delete;
+    TempAssets& operator=(const TempAssets&) = delete;
+
+    /// Writes sounds/<name>.wav of `seconds` at 8 kHz; returns its asset path.
+    std::string clip(const std::string& name, double seconds) {
+        std::string path = "sounds/" + name + ".wav";
+        auto bytes = make_wav_bytes(8000, static_cast<std::uint64_t>(seconds * 8000));
+        std::ofstream(dir_ / path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                           static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+    const std::filesystem::path& dir() const { return dir_; }
+
+private:
+    std::filesystem::path previous_;
+    std::filesystem::path dir_;
+};
+
+}  // namespace fr::audio::test
