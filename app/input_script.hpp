@@ -6,7 +6,7 @@
 //                {"at": 3.0, "axis": {"Horizontal Camera": 0.5}},
 //                {"at": 4.0, "drag": {"from": [x, y], "to": [x, y], "seconds": 0.3}} ]}
 //
-// Times are seconds since the run began. Frames are 1/60 s; frame k (the first is 1) starts at
+// Times are seconds since the run began (0 to 10^7). Frames are 1/60 s; frame k (the first is 1) starts at
 // (k − 1)/60 s, and an event at time t is fed before the first frame whose start is at or after t
 // (within a microsecond). Events keep their order within a frame; events out of time order are
 // sorted by time (a stable sort: equal times keep file order). Points are pixels, origin at the
@@ -18,7 +18,7 @@
 //              or off the screen, stops the run with an error)
 //   key        the key goes down, then up in the following frame (SDL-style names: "Escape")
 //   axis       named axes held at values in −1..1 until set again (0 releases)
-//   drag       press at "from"; in each of the next n = max(1, round(seconds × 60)) frames the
+//   drag       press at "from" (seconds 0 to 3600); in each of the next n = max(1, round(seconds × 60)) frames the
 //              pointer moves 1/n of the way; the release comes with the last move, at "to"
 // A bad script is refused whole before the first frame, with a message naming the file, the event
 // index and the member. docs/input-script.md has the full format.
