@@ -18,8 +18,9 @@
 //              or off the screen, stops the run with an error)
 //   key        the key goes down, then up in the following frame (SDL-style names: "Escape")
 //   axis       named axes held at values in −1..1 until set again (0 releases)
-//   drag       press at "from" (seconds 0 to 3600); in each of the next n = max(1, round(seconds × 60)) frames the
+//   drag       press at "from"; in each of the next n = max(1, round(seconds × 60)) frames the
 //              pointer moves 1/n of the way; the release comes with the last move, at "to"
+//              (seconds from 0 to 3600)
 // A bad script is refused whole before the first frame, with a message naming the file, the event
 // index and the member. docs/input-script.md has the full format.
 
