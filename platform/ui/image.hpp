@@ -3,7 +3,7 @@
 // timers) and RawImage (a texture shown whole; icons swapped by code).
 //
 // Image level data: "sprite" (texture asset path; "" draws the plain colour), "color",
-// "raycastTarget", "type" (Simple | Filled), "fillMethod" (Horizontal | Vertical | Radial360),
+// "raycastTarget", "imageType" (Simple | Filled; "type" names the component itself), "fillMethod" (Horizontal | Vertical | Radial360),
 // "fillOrigin" (Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial360: 0 bottom,
 // 1 right, 2 top, 3 left — the pie grows clockwise from there), "fillAmount" (0..1).
 // A Filled image draws only `fill_amount` of its rectangle (or of the full turn) from its origin;
