@@ -304,17 +304,19 @@ Vec2 GlDevice::texture_size(unsigned texture) const {
     return it == texture_sizes_.end() ? Vec2{0, 0} : it->second;
 }
 
-unsigned GlDevice::texture(const std::string& asset_path) {
+unsigned GlDevice::texture(const std::string& asset_path, bool repeat) {
     if (asset_path.empty()) return white_;
-    if (auto it = textures_.find(asset_path); it != textures_.end()) return it->second;
+    const std::string key = repeat ? asset_path : asset_path + "\n(clamped)";
+    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
     Image image;
     std::string error;
     unsigned t = white_;
-    if (load_image(assets_dir() / asset_path, image, error))
-        t = upload_rgba(0, image, true);
-    else
-        log::error("texture " + asset_path + ": " + error);
-    textures_.emplace(asset_path, t);
+    if (load_image(assets_dir() / asset_path, image, error)) {
+        t = upload_rgba(0, image, repeat);
+    } else if (!textures_.count(repeat ? asset_path + "\n(clamped)" : asset_path)) {
+        log::error("texture " + asset_path + ": " + error);  // once per file, whichever use comes first
+    }
+    textures_.emplace(key, t);
     return t;
 }
 

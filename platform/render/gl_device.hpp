@@ -69,9 +69,10 @@ public:
     void shutdown();
 
     const GpuMesh& primitive(PrimitiveMesh kind);
-    /// The GL texture of an image file under the assets folder (uploaded on first use); the
-    /// white texture, with one error logged, when the file cannot be read.
-    unsigned texture(const std::string& asset_path);
+    /// The GL texture of an image file under the assets folder (uploaded on first use), repeating
+    /// beyond its edges (materials) or clamped to them (interface images); the white texture,
+    /// with one error logged, when the file cannot be read.
+    unsigned texture(const std::string& asset_path, bool repeat = true);
     unsigned white_texture() const { return white_; }
     /// Makes or refills a one-channel texture (w × h bytes, rows bottom first).
     unsigned upload_alpha(unsigned existing, int w, int h, const std::uint8_t* pixels);

@@ -142,6 +142,9 @@ Renderer::~Renderer() = default;
 const FrameStats& Renderer::last_frame() const { return impl_->stats; }
 
 void Renderer::release() {
+    if (impl_->gpu.ready())
+        for (auto& [serial, t] : impl_->atlas_textures) impl_->gpu.delete_texture(t.texture);
+    impl_->atlas_textures.clear();
     impl_->gpu.shutdown();
     impl_->failed = false;
 }
@@ -170,14 +173,20 @@ bool Renderer::draw(World& world, int width, int height) {
     r.renderers.clear();
     world.find_components(r.renderers);
 
+    ++r.frame;
+    const Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
     for (Camera* c : r.cameras) {
         CameraView v = make_view(*c);
         clear_camera(r, world, v);
         queue_meshes(r, v);
         for (const auto& q : r.opaque) draw_queued(r, v, q, false);
+        r.sprites.clear();
+        draw_world_text(r, world, v, screen);
         for (const auto& q : r.transparent) draw_queued(r, v, q, true);
         ++r.stats.cameras;
     }
+    draw_interface(r, world, width, height);
+    r.drop_unused_atlases();
 
     r.stats.draw_calls = r.gpu.draw_calls();
     r.stats.triangles = r.gpu.triangles();

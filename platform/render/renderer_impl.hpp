@@ -2,9 +2,12 @@
 // Internal to fr_render: the state a Renderer keeps between frames, shared by its passes
 // (renderer.cpp: cameras, sky and meshes; the other *_pass.cpp files: text, particles, interface).
 
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/render/camera.hpp"
+#include "platform/render/font.hpp"
 #include "platform/render/gl_device.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/renderer.hpp"
@@ -32,6 +35,36 @@ struct Renderer::Impl {
     };
     std::vector<Queued> opaque, transparent;
     std::vector<SpriteVertex> sprites;
+
+    // Text: the game's font, and one GL texture per glyph atlas in use.
+    std::shared_ptr<Font> font;
+    bool font_failed = false;
+    struct AtlasTexture {
+        unsigned texture = 0;
+        long long last_used = 0;
+    };
+    std::unordered_map<unsigned, AtlasTexture> atlas_textures;  // by FontAtlas::serial
+    long long frame = 0;
+
+    /// The font, loaded on first use (nullptr, with one error logged, when there is none).
+    Font* text_font();
+    /// The GL texture of an atlas (uploaded on first use; unused ones are dropped over time).
+    unsigned atlas_texture(const FontAtlas& atlas);
+    void drop_unused_atlases();
 };
+
+/// Adds the two triangles of a screen- or world-space quad: corners a (uv_a) … in order
+/// bottom-left, bottom-right, top-right, top-left.
+void push_quad(std::vector<SpriteVertex>& out, Vec3 bl, Vec3 br, Vec3 tr, Vec3 tl, Vec2 uv_bl, Vec2 uv_tr, Color c);
+
+/// Draws the sprites collected in `r.sprites` from index `first` with one texture (a no-op
+/// when none were collected).
+void flush_sprites(Renderer::Impl& r, std::size_t first, const Mat4& matrix, unsigned texture, SpriteTexture kind,
+                   bool depth_test);
+
+/// The interface over the whole screen (interface_pass.cpp).
+void draw_interface(Renderer::Impl& r, World& world, int width, int height);
+/// Camera-facing text labels placed in the world, for one camera (world_text_pass.cpp).
+void draw_world_text(Renderer::Impl& r, World& world, const CameraView& view, Vec2 screen);
 
 }  // namespace fr::render

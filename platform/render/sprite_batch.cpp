@@ -1,0 +1,57 @@
+// Shared pieces of the sprite passes (interface, world text): the font and its atlas textures,
+// quads, and handing a run of sprites to the GL device.
+
+#include "platform/core/log.hpp"
+#include "platform/render/renderer_impl.hpp"
+
+namespace fr::render {
+
+Font* Renderer::Impl::text_font() {
+    if (!font && !font_failed) {
+        std::string error;
+        font = Font::load_default(error);
+        if (!font) {
+            log::error("renderer: " + error + "; text is not drawn");
+            font_failed = true;
+        }
+    }
+    return font.get();
+}
+
+unsigned Renderer::Impl::atlas_texture(const FontAtlas& atlas) {
+    AtlasTexture& t = atlas_textures[atlas.serial];
+    if (!t.texture) t.texture = gpu.upload_alpha(0, atlas.width, atlas.height, atlas.pixels.data());
+    t.last_used = frame;
+    return t.texture;
+}
+
+void Renderer::Impl::drop_unused_atlases() {
+    // An atlas not drawn for a few seconds goes (3D labels change size as things move).
+    constexpr long long k_keep_frames = 300;
+    for (auto it = atlas_textures.begin(); it != atlas_textures.end();) {
+        if (frame - it->second.last_used > k_keep_frames) {
+            gpu.delete_texture(it->second.texture);
+            it = atlas_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void push_quad(std::vector<SpriteVertex>& out, Vec3 bl, Vec3 br, Vec3 tr, Vec3 tl, Vec2 uv_bl, Vec2 uv_tr, Color c) {
+    auto v = [&](Vec3 p, float u, float t) { out.push_back({p.x, p.y, p.z, u, t, c.r, c.g, c.b, c.a}); };
+    v(bl, uv_bl.x, uv_bl.y);
+    v(br, uv_tr.x, uv_bl.y);
+    v(tr, uv_tr.x, uv_tr.y);
+    v(bl, uv_bl.x, uv_bl.y);
+    v(tr, uv_tr.x, uv_tr.y);
+    v(tl, uv_bl.x, uv_tr.y);
+}
+
+void flush_sprites(Renderer::Impl& r, std::size_t first, const Mat4& matrix, unsigned texture, SpriteTexture kind,
+                   bool depth_test) {
+    if (r.sprites.size() <= first) return;
+    r.gpu.draw_sprites(r.sprites, first, r.sprites.size() - first, matrix, texture, kind, depth_test);
+}
+
+}  // namespace fr::render
