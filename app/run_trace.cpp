@@ -6,10 +6,6 @@
 
 namespace fr::app {
 
-void SceneTraceSystem::scene_loaded(World& world) {
-    trace::emit("scene", "load " + world.active_scene().name);
-}
-
 std::string trace_clock_text(const World& world) {
     return "[frame " + std::to_string(world.time().frame_count()) +
            " t=" + format_number(world.time().time()) + "] ";
@@ -18,7 +14,6 @@ std::string trace_clock_text(const World& world) {
 TraceSession::TraceSession(World& world, const std::vector<std::string>& kinds, bool with_time) {
     trace::disable_all();
     for (const auto& k : kinds) trace::enable(k);
-    world.system<SceneTraceSystem>();
     if (with_time) {
         clock_ = true;
         trace::set_clock([&world] { return trace_clock_text(world); });

@@ -1,10 +1,10 @@
 #pragma once
 // The app's part of the trace (platform/core/trace.hpp): switching kinds on for one run, the
-// "[frame N t=S] " clock, and the scene-load line.
+// "[frame N t=S] " clock.
 //
 // Lines (each "[trace] KIND TEXT", logged through fr::log so they reach stdout and log sinks):
 //   scene  "scene load NAME"   every scene load, the first one included (before frame 1); emitted
-//                              here, by a WorldSystem the session adds to the world
+//                              by the World itself
 //   audio, haptics, net, tasks, tween, sdk   emitted by the modules themselves (the audio and
 //                              haptics backends, the network system, the delayed-step scheduler,
 //                              tweens, the SDK stand-ins); docs/input-script.md lists the forms
@@ -20,19 +20,12 @@
 
 namespace fr::app {
 
-/// Emits "scene load NAME" after each scene load of its world.
-class SceneTraceSystem : public WorldSystem {
-public:
-    explicit SceneTraceSystem(World&) {}
-    void scene_loaded(World& world) override;
-};
-
 /// "[frame N t=S] " for a world's current frame and game time.
 std::string trace_clock_text(const World& world);
 
 class TraceSession {
 public:
-    /// Switches on `kinds`; installs the clock when `with_time`; adds the scene hook to `world`.
+    /// Switches on `kinds`; installs the clock when `with_time`.
     TraceSession(World& world, const std::vector<std::string>& kinds, bool with_time);
     ~TraceSession();
     TraceSession(const TraceSession&) = delete;

@@ -5,6 +5,10 @@ namespace {
 std::uint64_t next_instance_id = 1;
 }
 
+void detail::RefBlock::release() {
+    if (--count == 0) delete this;
+}
+
 EngineObject::EngineObject() : instance_id_(next_instance_id++) {}
 
 EngineObject::~EngineObject() {

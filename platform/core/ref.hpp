@@ -42,9 +42,8 @@ public:
     std::uint32_t count = 0;  // Refs pointing here, plus one while the target is alive
 
     void retain() { ++count; }
-    void release() {
-        if (--count == 0) delete this;
-    }
+    /// Out of line: freeing inside inlined Ref code trips GCC's use-after-free analysis.
+    void release();
 };
 }  // namespace detail
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/log.hpp"
 #include "platform/core/scene_library.hpp"
+#include "platform/core/trace.hpp"
 #include "platform/core/type_registry.hpp"
 
 // Sections: objects and components · activation and enabling · frame · destruction · scenes
@@ -480,6 +481,7 @@ bool World::replace_scene(int build_index) {
     scene_.sky_material = loaded->sky_material;
     attach_loaded(std::move(loaded->objects));
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->scene_loaded(*this);
+    trace::emit("scene", "load " + scene_.name);
     return true;
 }
 

@@ -23,7 +23,8 @@
 //
 // Scene load: every object of the old scene except the survivors is destroyed (hooks as for a
 // destroy), the new scene's objects are created, every new component on an active object is
-// woken, then every running one enabled; starts come at the next frame's step 2.
+// woken, then every running one enabled; starts come at the next frame's step 2. Each load
+// reports "scene load <Name>" on the scene trace.
 
 #include <cassert>
 #include <functional>
