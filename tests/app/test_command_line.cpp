@@ -58,8 +58,10 @@ TEST(CommandLine, BadArgumentsAreRefusedWithStatus2AndAMessageNamingThem) {
         {{"run", "--headless", "--until-log", ""}, "--until-log needs the text"},
         {{"check"}, "check needs at least one scene file"},
         {{"check", "--strict", "a.json"}, "check: unknown option --strict"},
+#ifndef FR_HAVE_WINDOW
         {{}, "this build has no window yet"},
         {{"run", "--frames", "3"}, "this build has no window yet"},
+#endif
         // Checked by the runner before the first frame.
         {{"@run", "--field", "Countr.Value", "--report", "-"},
          "--field Countr.Value: no component type \"Countr\" is registered; did you mean \"Counter\"?"},
@@ -72,9 +74,6 @@ TEST(CommandLine, BadArgumentsAreRefusedWithStatus2AndAMessageNamingThem) {
          "/nonexistent/assets/build.json: cannot open the build list"},
         {{"@run", "--report", "/nonexistent/dir/report.json"}, "the folder /nonexistent/dir does not exist"},
     };
-#ifdef FR_HAVE_WINDOW
-    GTEST_SKIP() << "the window cases differ in builds with the window";
-#endif
     for (const BadCase& c : cases) {
         Scratch s;
         std::string joined;
