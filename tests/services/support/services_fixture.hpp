@@ -1,0 +1,59 @@
+#pragma once
+// Test fixture for the publisher layer: a clean process state per test.
+//
+// Each test starts like a fresh run: every hub, coordinator flag, cached settings asset, SDK
+// stand-in and the tracking client's static state reset; the secrets come only from the
+// environment the test sets (XDG_CONFIG_HOME points at an empty temporary folder, so no user's
+// secrets file is read); an in-memory preference store; a fixed UTC clock; a fixed advertising
+// identifier; a fixed application identity; every log line captured (stdout silenced, the lines
+// are printed when the test fails).
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/core/log.hpp"
+#include "platform/core/prefs.hpp"
+#include "platform/core/world.hpp"
+
+namespace fr::services::testing {
+
+/// The signing key of the tests (not a real key).
+inline constexpr const char* k_test_key = "T3st-Key_16char!";
+inline constexpr const char* k_test_idfa = "11111111-2222-3333-4444-555555555555";
+
+class ServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Sets (or with nullopt unsets) a FRUITROLL_* variable and reloads the configuration.
+    void set_env(const char* name, std::optional<std::string> value);
+    /// Points the tracking and geolocation settings at `base_url` with the test key.
+    void configure_services(const std::string& base_url);
+    /// Reloads configuration, settings and key after environment changes.
+    void reload();
+
+    /// Steps frames of `world` until `done()` or `max_frames` frames; true when done.
+    static bool run_until(World& world, const std::function<bool()>& done, int max_frames = 2'000'000);
+    static void step(World& world, int frames = 1);
+
+    /// Texts of the captured lines that contain `fragment`, in order.
+    std::vector<std::string> lines_with(std::string_view fragment) const;
+    /// Index of the first captured line equal to `text`, or -1.
+    int index_of(std::string_view text) const;
+
+    std::int64_t clock_seconds = 1'767'225'600;  // 2026-01-01T00:00:00Z
+    std::filesystem::path temp_dir;
+    std::optional<log::LogCapture> logs;
+
+private:
+    std::optional<Prefs> prefs_;
+    std::optional<ScopedCurrentPrefs> scoped_prefs_;
+};
+
+}  // namespace fr::services::testing
