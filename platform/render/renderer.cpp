@@ -142,6 +142,7 @@ Renderer::~Renderer() = default;
 const FrameStats& Renderer::last_frame() const { return impl_->stats; }
 
 void Renderer::release() {
+    impl_->particle_texture = 0;  // deleted with the device's textures below
     if (impl_->gpu.ready())
         for (auto& [serial, t] : impl_->atlas_textures) impl_->gpu.delete_texture(t.texture);
     impl_->atlas_textures.clear();
@@ -183,6 +184,8 @@ bool Renderer::draw(World& world, int width, int height) {
         r.sprites.clear();
         draw_world_text(r, world, v, screen);
         for (const auto& q : r.transparent) draw_queued(r, v, q, true);
+        r.sprites.clear();
+        draw_particles(r, world, v);
         ++r.stats.cameras;
     }
     draw_interface(r, world, width, height);

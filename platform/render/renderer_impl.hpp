@@ -45,6 +45,7 @@ struct Renderer::Impl {
     };
     std::unordered_map<unsigned, AtlasTexture> atlas_textures;  // by FontAtlas::serial
     long long frame = 0;
+    unsigned particle_texture = 0;
 
     /// The font, loaded on first use (nullptr, with one error logged, when there is none).
     Font* text_font();
@@ -64,6 +65,8 @@ void flush_sprites(Renderer::Impl& r, std::size_t first, const Mat4& matrix, uns
 
 /// The interface over the whole screen (interface_pass.cpp).
 void draw_interface(Renderer::Impl& r, World& world, int width, int height);
+/// Live particles of every running effect, for one camera (particle_pass.cpp).
+void draw_particles(Renderer::Impl& r, World& world, const CameraView& view);
 /// Camera-facing text labels placed in the world, for one camera (world_text_pass.cpp).
 void draw_world_text(Renderer::Impl& r, World& world, const CameraView& view, Vec2 screen);
 

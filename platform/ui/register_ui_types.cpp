@@ -2,6 +2,7 @@
 
 #include "platform/ui/image.hpp"
 #include "platform/ui/rect_node.hpp"
+#include "platform/ui/safe_area.hpp"
 #include "platform/ui/selectable.hpp"
 #include "platform/ui/text_label.hpp"
 
@@ -16,6 +17,7 @@ void register_ui_types(TypeRegistry& registry) {
     registry.add<RawImage>("RawImage");
     registry.add<Button>("Button");
     registry.add<Toggle>("Toggle");
+    registry.add<SafeArea>("SafeArea");
 }
 
 }  // namespace fr::ui
