@@ -4,6 +4,7 @@
 #include "platform/audio/audio_system.hpp"
 #include "platform/core/log.hpp"
 #include "platform/ui/image.hpp"
+#include "platform/ui/rect_node.hpp"
 #include "platform/ui/selectable.hpp"
 
 namespace fr::game::test {
@@ -92,6 +93,7 @@ void FlowScene::build(const SceneSpec& spec) {
     g.Win_Particle_Obj = ObjectRef(&object("Win_Effect"));
     g.Tutorial_Hint_Object = ObjectRef(&object("Tutorial_Hint", false));
     SceneObject& more = object("AddMoreTime_BTN", true, g.Lvl_Fail_Dialog.get());
+    more.add_component<ui::RectNode>();  // 100 × 100 in the middle of the 540 × 960 screen
     more.add_component<ui::Button>();
     g.AddMoreTime_BTN = ObjectRef(&more);
     g.Destroy_Effect = ObjectRef(&world.add_template(std::make_unique<SceneObject>(world, "Destroy_Effect")));
