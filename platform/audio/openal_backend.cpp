@@ -1,0 +1,250 @@
+#include "platform/audio/openal_backend.hpp"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+
+#include "platform/audio/wav.hpp"
+#include "platform/core/assets_dir.hpp"
+#include "platform/core/log.hpp"
+
+namespace fr::audio {
+
+struct OpenAlBackend::Device {
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    LPALCRENDERSAMPLESSOFT render = nullptr;
+};
+
+OpenAlBackend::OpenAlBackend() : device_(std::make_unique<Device>()) {}
+
+OpenAlBackend::~OpenAlBackend() {
+    if (!device_->context) {
+        if (device_->device) alcCloseDevice(device_->device);
+        return;
+    }
+    alcMakeContextCurrent(device_->context);
+    for (auto& [id, v] : voices_) release(v);
+    voices_.clear();
+    for (auto& [clip, b] : buffers_)
+        if (b) alDeleteBuffers(1, &b);
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(device_->context);
+    alcCloseDevice(device_->device);
+}
+
+bool OpenAlBackend::make_context(const int* attributes, std::string& error) {
+    device_->context = alcCreateContext(device_->device, attributes);
+    if (!device_->context || !alcMakeContextCurrent(device_->context)) {
+        error = "OpenAL refused a context on the device";
+        return false;
+    }
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    alListener3f(AL_POSITION, 0, 0, 0);
+    alListenerf(AL_GAIN, 1.0f);
+    return true;
+}
+
+std::unique_ptr<OpenAlBackend> OpenAlBackend::open_default(std::string& error) {
+    std::unique_ptr<OpenAlBackend> b(new OpenAlBackend());
+    b->device_->device = alcOpenDevice(nullptr);
+    if (!b->device_->device) {
+        error = "no sound device";
+        return nullptr;
+    }
+    if (!b->make_context(nullptr, error)) return nullptr;
+    ALCint rate = 0;
+    alcGetIntegerv(b->device_->device, ALC_FREQUENCY, 1, &rate);
+    b->sample_rate_ = rate;
+    return b;
+}
+
+std::unique_ptr<OpenAlBackend> OpenAlBackend::open_loopback(int sample_rate, std::string& error) {
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
+        error = "this OpenAL has no loopback device (ALC_SOFT_loopback)";
+        return nullptr;
+    }
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!open || !supported || !render) {
+        error = "the loopback functions of OpenAL are missing";
+        return nullptr;
+    }
+    std::unique_ptr<OpenAlBackend> b(new OpenAlBackend());
+    b->device_->device = open(nullptr);
+    if (!b->device_->device) {
+        error = "OpenAL could not open its loopback device";
+        return nullptr;
+    }
+    if (!supported(b->device_->device, sample_rate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
+        error = "the loopback device cannot render stereo float at " + std::to_string(sample_rate) + " Hz";
+        return nullptr;
+    }
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                            ALC_FREQUENCY, sample_rate, 0};
+    if (!b->make_context(attrs, error)) return nullptr;
+    b->device_->render = render;
+    b->loopback_ = true;
+    b->sample_rate_ = sample_rate;
+    return b;
+}
+
+std::vector<float> OpenAlBackend::render(int frames) {
+    std::vector<float> out;
+    if (!loopback_ || frames <= 0) return out;
+    out.resize(static_cast<std::size_t>(frames) * 2);
+    device_->render(device_->device, out.data(), frames);
+    return out;
+}
+
+std::string OpenAlBackend::device_name() const {
+    const ALCchar* name = alcGetString(device_->device, ALC_DEVICE_SPECIFIER);
+    return name ? name : "OpenAL";
+}
+
+unsigned OpenAlBackend::buffer_for(const std::string& clip) {
+    if (auto it = buffers_.find(clip); it != buffers_.end()) return it->second;
+    std::string error;
+    ALuint buffer = 0;
+    auto wav = load_wav(assets_dir() / clip, error);
+    if (!wav) {
+        log::error("audio: " + error);
+    } else if (wav->info.frames == 0) {
+        log::error("audio: " + clip + " holds no samples");
+    } else {
+        std::vector<std::int16_t> samples;
+        const int channels = wav->info.channels;
+        if (channels == 1 || channels == 2) {
+            samples = std::move(wav->samples);
+        } else {
+            // OpenAL takes mono or stereo: mix other layouts down to mono.
+            samples.resize(wav->info.frames);
+            for (std::uint64_t f = 0; f < wav->info.frames; ++f) {
+                int sum = 0;
+                for (int c = 0; c < channels; ++c) sum += wav->samples[f * static_cast<std::uint64_t>(channels) + static_cast<std::uint64_t>(c)];
+                samples[f] = static_cast<std::int16_t>(sum / channels);
+            }
+        }
+        alGenBuffers(1, &buffer);
+        alBufferData(buffer, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples.data(),
+                     static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), wav->info.sample_rate);
+        if (alGetError() != AL_NO_ERROR) {
+            log::error("audio: OpenAL refused the samples of " + clip);
+            alDeleteBuffers(1, &buffer);
+            buffer = 0;
+        }
+    }
+    buffers_.emplace(clip, buffer);
+    return buffer;
+}
+
+void OpenAlBackend::place(const Voice& v) const {
+    const float blend = std::clamp(v.settings.spatial_blend, 0.0f, 1.0f);
+    Vec3 rel = listener_rotation_.inverse() * (v.settings.position - listener_position_) * blend;
+    alSource3f(v.source, AL_POSITION, rel.x, rel.y, -rel.z);
+}
+
+void OpenAlBackend::release(Voice& v) {
+    if (!v.source) return;
+    alSourceStop(v.source);
+    alSourcei(v.source, AL_BUFFER, 0);
+    alDeleteSources(1, &v.source);
+    v.source = 0;
+}
+
+void OpenAlBackend::begin_frame(std::uint64_t, double, float) {
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        if (!is_playing(it->first)) {
+            release(it->second);
+            it = voices_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+VoiceId OpenAlBackend::play(const VoiceSettings& s, VoiceId restart) {
+    if (auto it = voices_.find(restart); it != voices_.end()) {
+        release(it->second);
+        voices_.erase(it);
+    }
+    const VoiceId id = next_++;
+    const unsigned buffer = buffer_for(s.clip);
+    if (!buffer) return id;  // never plays: reads as stopped
+    Voice v;
+    v.settings = s;
+    alGenSources(1, &v.source);
+    if (alGetError() != AL_NO_ERROR) {
+        log::warning("audio: OpenAL has no free source for " + s.clip);
+        return id;
+    }
+    alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSourcef(v.source, AL_GAIN, std::clamp(s.volume, 0.0f, 1.0f));
+    alSourcef(v.source, AL_PITCH, s.pitch > 0 ? s.pitch : 1.0f);
+    alSourcei(v.source, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
+    alSourcef(v.source, AL_REFERENCE_DISTANCE, 1.0f);
+    alSourcef(v.source, AL_MAX_DISTANCE, 500.0f);
+    place(v);
+    alSourcePlay(v.source);
+    voices_.emplace(id, v);
+    return id;
+}
+
+void OpenAlBackend::stop(VoiceId voice, const VoiceSettings&) {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    release(it->second);
+    voices_.erase(it);
+}
+
+bool OpenAlBackend::is_playing(VoiceId voice) const {
+    auto it = voices_.find(voice);
+    if (it == voices_.end() || !it->second.source) return false;
+    ALint state = AL_STOPPED;
+    alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING || state == AL_INITIAL;
+}
+
+void OpenAlBackend::set_volume(VoiceId voice, float volume) {
+    if (auto it = voices_.find(voice); it != voices_.end()) {
+        it->second.settings.volume = volume;
+        alSourcef(it->second.source, AL_GAIN, std::clamp(volume, 0.0f, 1.0f));
+    }
+}
+
+void OpenAlBackend::set_pitch(VoiceId voice, float pitch) {
+    if (auto it = voices_.find(voice); it != voices_.end() && pitch > 0) {
+        it->second.settings.pitch = pitch;
+        alSourcef(it->second.source, AL_PITCH, pitch);
+    }
+}
+
+void OpenAlBackend::set_loop(VoiceId voice, bool loop) {
+    if (auto it = voices_.find(voice); it != voices_.end()) {
+        it->second.settings.loop = loop;
+        alSourcei(it->second.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    }
+}
+
+void OpenAlBackend::set_position(VoiceId voice, Vec3 position) {
+    if (auto it = voices_.find(voice); it != voices_.end()) {
+        it->second.settings.position = position;
+        place(it->second);
+    }
+}
+
+void OpenAlBackend::set_master_volume(float volume) { alListenerf(AL_GAIN, std::clamp(volume, 0.0f, 1.0f)); }
+
+void OpenAlBackend::set_listener(Vec3 position, Quat rotation) {
+    listener_position_ = position;
+    listener_rotation_ = rotation;
+    for (const auto& [id, v] : voices_)
+        if (v.source && v.settings.spatial_blend > 0) place(v);
+}
+
+}  // namespace fr::audio
