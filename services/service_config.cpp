@@ -66,8 +66,11 @@ FileValues read_secrets_file() {
     text << in.rdbuf();
     auto parsed = parse_json(text.str());
     if (!parsed) {
-        // The parse message names a position only, never the text around it (it holds secrets).
-        log::error(where + ": " + parsed.error + "; its settings are ignored");
+        // The message keeps the position and the reason, never the text read there (it may be a
+        // secret): the parser's "last read: '…'" part is cut.
+        std::string why = parsed.error;
+        if (const auto cut = why.find("; last read"); cut != std::string::npos) why.erase(cut);
+        log::error(where + ": " + why + "; its settings are ignored");
         return v;
     }
     if (!parsed.value.is_object()) {

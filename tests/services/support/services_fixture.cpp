@@ -47,6 +47,8 @@ void ServicesTest::TearDown() {
     log::set_stdout_enabled(true);
     trace::disable_all();
     for (const char* v : k_vars) ::unsetenv(v);
+    std::error_code ec;
+    std::filesystem::remove_all(temp_dir, ec);
     reset_services_state();
     HVAPIManager::set_clock({});
     device::set_advertising_id_source({});
@@ -54,8 +56,6 @@ void ServicesTest::TearDown() {
     resources::set_root({});
     scoped_prefs_.reset();
     prefs_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(temp_dir, ec);
     ::unsetenv("XDG_CONFIG_HOME");
 }
 

@@ -1,0 +1,82 @@
+// Device identity: the platform setting, the machine description, the application identity asset
+// and the analytics session identifiers.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <regex>
+
+#include "platform/core/log.hpp"
+#include "platform/core/prefs.hpp"
+#include "platform/core/resources.hpp"
+#include "platform/device/device_info.hpp"
+
+namespace fr::device {
+namespace {
+
+bool header_safe(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) return false;
+    return s.front() != ' ' && s.back() != ' ';
+}
+
+TEST(DeviceIdentity, ThisBuildPresentsItselfAsAndroidAndNeverAsTheEditor) {
+    EXPECT_EQ(platform(), Platform::android);
+    EXPECT_EQ(platform_name(platform()), "Android");
+    {
+        ScopedPlatform iphone(Platform::iphone);
+        EXPECT_EQ(platform(), Platform::iphone);
+        EXPECT_EQ(platform_name(platform()), "IPhonePlayer");
+    }
+    EXPECT_EQ(platform(), Platform::android);
+    EXPECT_FALSE(is_editor());
+    for (const auto p : {Platform::android, Platform::iphone, Platform::linux_desktop, Platform::windows_desktop,
+                         Platform::mac_desktop})
+        EXPECT_EQ(platform_from_name(platform_name(p)), p);
+    EXPECT_FALSE(platform_from_name("android").has_value());
+}
+
+TEST(DeviceIdentity, ModelAndSystemArePlainTextFitForAHeader) {
+    EXPECT_TRUE(header_safe(device_model())) << device_model();
+    EXPECT_TRUE(header_safe(operating_system())) << operating_system();
+    EXPECT_EQ(device_model(), device_model());  // stable for the run
+}
+
+TEST(DeviceIdentity, AppIdentityComesFromItsAssetWithDefaultsForWhatIsMissing) {
+    set_app_identity(std::nullopt);
+    EXPECT_EQ(app_identity().identifier, "com.fruitroll.game");  // the repository's asset
+
+    std::random_device rd;
+    const auto root = std::filesystem::temp_directory_path() / ("fr_device_" + std::to_string(rd()));
+    std::filesystem::create_directories(root / "App");
+    std::ofstream(root / "App" / "AppIdentity.json") << R"({"identifier": "com.example.x", "version": 2, "colour": "red"})";
+    resources::set_root(root);
+    set_app_identity(std::nullopt);
+    log::LogCapture logs;
+    const AppIdentity& id = app_identity();
+    EXPECT_EQ(id.identifier, "com.example.x");
+    EXPECT_EQ(id.version, "1.0");  // the wrong kind of value keeps the default
+    EXPECT_EQ(id.product_name, "FruitRoll");
+    EXPECT_TRUE(logs.contains("\"version\" must be a non-empty string"));
+    EXPECT_TRUE(logs.contains("unknown member \"colour\""));
+
+    std::filesystem::remove(root / "App" / "AppIdentity.json");
+    set_app_identity(std::nullopt);
+    EXPECT_EQ(app_identity().identifier, "com.fruitroll.game");
+    EXPECT_TRUE(logs.contains("was not found"));
+    resources::set_root({});
+    set_app_identity(std::nullopt);
+    std::filesystem::remove_all(root);
+}
+
+TEST(DeviceIdentity, AnalyticsSessionHasAUserIdAndAPositiveSessionNumber) {
+    const AnalyticsSession& s = analytics_session();
+    EXPECT_TRUE(std::regex_match(s.user_id, std::regex("[0-9a-f]{32}"))) << s.user_id;
+    EXPECT_GT(s.session_id, 0);
+    EXPECT_EQ(&analytics_session(), &s);
+}
+
+}  // namespace
+}  // namespace fr::device
