@@ -480,7 +480,7 @@ void TweenSystem::apply(TweenSlot& s) {
                 // Look along a window of look_ahead × length starting here; near the end the
                 // window slides back so that it keeps its full length (the end tangent).
                 const float a = std::min(u, std::max(0.0f, 1.0f - s.look_ahead));
-                Vec3 dir = s.path.point_at(a + s.look_ahead) - s.path.point_at(a);
+                Vec3 dir = s.path.point_at(a + s.look_ahead) - (a == u ? here : s.path.point_at(a));
                 if (s.path_mode == PathMode::top_down_2d) dir.y = 0;
                 const float n = dir.length();
                 if (n > 1e-9f) o->transform().set_rotation(look_rotation(dir / n, s.up));
