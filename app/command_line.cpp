@@ -302,7 +302,7 @@ private:
 
 const std::vector<std::string>& trace_kinds() {
     static const std::vector<std::string> kinds = {"audio", "haptics", "scene", "net",
-                                                   "tasks", "tween",   "sdk"};
+                                                   "tasks", "tween",   "sdk", "links"};
     return kinds;
 }
 
@@ -335,7 +335,7 @@ headless run options:
   --field TYPE.FIELD      report a field of the first TYPE component in the scene
   --field OBJECT:TYPE.FIELD   ... or of the TYPE component on the named object
   --object NAME           report an object: found, active, world position and rotation, label text
-  --trace KINDS           trace lines of audio,haptics,scene,net,tasks,tween,sdk (any subset)
+  --trace KINDS           trace lines of audio,haptics,scene,net,tasks,tween,sdk,links (any subset)
   --trace-time            prefix trace lines with [frame N t=S]
   --until-log TEXT        stop after the frame in which a log line contains TEXT
   --screen WxH            screen size in pixels (default 540x960)

@@ -18,6 +18,15 @@
 #ifdef FR_HAVE_DEVICE
 #include "platform/device/register_device_types.hpp"
 #endif
+#ifdef FR_HAVE_ANIM
+#include "platform/anim/register_anim_types.hpp"
+#endif
+#ifdef FR_HAVE_TWEEN
+#include "platform/tween/register_tween_types.hpp"
+#endif
+#ifdef FR_HAVE_NAV
+#include "platform/nav/register_nav_types.hpp"
+#endif
 #ifdef FR_HAVE_GAME
 #include "game/flow/register_flow_types.hpp"
 #endif
@@ -36,6 +45,15 @@ void register_all_types(TypeRegistry& registry) {
 #endif
 #ifdef FR_HAVE_DEVICE
     fr::device::register_device_types(registry);
+#endif
+#ifdef FR_HAVE_ANIM
+    fr::anim::register_anim_types(registry);
+#endif
+#ifdef FR_HAVE_TWEEN
+    fr::tween::register_tween_types(registry);
+#endif
+#ifdef FR_HAVE_NAV
+    fr::nav::register_nav_types(registry);
 #endif
 #ifdef FR_HAVE_GAME
     fr::game::register_flow_types(registry);

@@ -16,6 +16,11 @@
 #include "platform/core/scene_library.hpp"
 #include "platform/core/type_registry.hpp"
 #include "platform/core/world.hpp"
+#include "platform/audio/audio_system.hpp"
+#include "platform/audio/openal_backend.hpp"
+#include "platform/device/haptics.hpp"
+#include "platform/device/links.hpp"
+#include "platform/device/sdl_device.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/window/frame_pacer.hpp"
 #include "platform/window/screenshot.hpp"
@@ -80,6 +85,20 @@ int resolve_scene(const RunOptions& o, SceneLibrary& library, std::string& error
     return index;
 }
 
+/// The real backends of a window run: sound, vibration, links.
+void install_backends(World& world) {
+    std::string error;
+    if (auto al = audio::OpenAlBackend::open_default(error)) {
+        log::info("audio: OpenAL on " + al->device_name());
+        world.system<audio::AudioSystem>().set_backend(std::move(al));
+    } else {
+        // The recording backend stays: the game plays on, silently.
+        log::warning("audio: " + error + "; the game plays without sound");
+    }
+    world.system<device::HapticsSystem>().set_backend(device::make_sdl_haptics());
+    world.system<device::LinksSystem>().set_backend(device::make_sdl_links());
+}
+
 }  // namespace
 
 bool take_screenshot(World& world, const RunOptions& options, std::ostream& err) {
@@ -133,6 +152,7 @@ int run_window(const RunOptions& o, const AppSetup& setup, std::ostream& out, st
         world->set_scene_library(library);
         render::Renderer renderer;
         world->system<render::DrawSystem>().attach(&renderer);
+        install_backends(*world);
         win.pump_events(*world);  // screen size before the scene's first layout
         TraceSession trace(*world, o.trace_kinds, o.trace_time);
 
