@@ -1,0 +1,284 @@
+#pragma once
+// Private to platform/physics: the Bullet world behind PhysicsWorld and the per-component state
+// that ties colliders and rigid bodies to Bullet objects. Only this module's .cpp files include
+// this header (it brings Bullet's headers); nothing outside the module may.
+//
+// Ownership: every Collider owns its ColliderState and every RigidBody its BodyState (with the
+// Bullet objects and shapes in them); the Backend only lists the states that are in the world
+// and owns the Bullet world itself. A state is "in the world" while `backend` is set.
+//
+// Mapping Bullet objects back to colliders: every Bullet collision object points (user pointer)
+// at a ProxyTag. A standalone object (a static collider, or a trigger collider that follows a
+// body) names its collider; a body's object names the body, whose solid colliders are its shape
+// (directly when it has one collider on its own object without offset, else as the children of
+// a compound in `solids` order, so a contact's child index names the collider).
+//
+// Sections of the implementation: backend.cpp (membership, shapes of bodies, sync, step),
+// shapes.cpp (collider shapes), contacts.cpp (gathering, materials, enter/stay/exit),
+// queries.cpp (casts and overlaps).
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/layer_mask.hpp"
+#include "platform/math/quat.hpp"
+#include "platform/physics/collision.hpp"
+#include "platform/physics/raycast_hit.hpp"
+
+namespace fr {
+class World;
+class SceneObject;
+class Transform;
+}  // namespace fr
+
+namespace fr::physics {
+class Collider;
+class RigidBody;
+}  // namespace fr::physics
+
+namespace fr::physics::detail {
+
+class Backend;
+struct BodyState;
+struct ColliderState;
+
+/// Solid pairs count as touching while a contact is at most this far apart (metres).
+inline constexpr float k_contact_offset = 0.01f;
+/// Sleep thresholds (m/s and rad/s) held for Bullet's deactivation time (2 s).
+inline constexpr float k_sleep_linear = 0.1f;
+inline constexpr float k_sleep_angular = 0.1f;
+/// Relative tangential speed below which static friction applies (m/s).
+inline constexpr float k_static_friction_speed = 0.01f;
+/// Impacts slower than this do not bounce (m/s).
+inline constexpr float k_bounce_threshold = 2.0f;
+
+inline btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Vec3 fr_vec(const btVector3& v) {
+    return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())};
+}
+inline Quat fr_quat(const btQuaternion& q) {
+    return {static_cast<float>(q.x()), static_cast<float>(q.y()), static_cast<float>(q.z()),
+            static_cast<float>(q.w())};
+}
+inline btTransform bt_pose(Vec3 position, Quat rotation) { return btTransform(bt(rotation), bt(position)); }
+
+/// Sum of the change counters up a transform's parent chain: it grows whenever the world pose
+/// or scale of the transform may have changed.
+unsigned transform_signature(const Transform& t);
+
+struct ProxyTag {
+    ColliderState* collider = nullptr;  // standalone object: its collider; body object: nullptr
+    BodyState* body = nullptr;          // the body the object moves with, if any
+};
+
+struct ColliderState {
+    explicit ColliderState(Collider& c) : owner(&c) {}
+    ColliderState(const ColliderState&) = delete;
+    ColliderState& operator=(const ColliderState&) = delete;
+
+    Collider* owner;
+    Backend* backend = nullptr;  // set while in the world
+    std::uint32_t id = 0;        // fresh each time it enters the world; pairs are keyed by it
+    std::unique_ptr<btCollisionShape> shape;  // own shape (never shared); null when unusable
+    std::unique_ptr<btCollisionObject> object;  // standalone: static, or trigger follower of `body`
+    ProxyTag tag;
+    BodyState* body = nullptr;  // the body it moves with (solid part or follower)
+    int child_index = -1;       // index in the body's compound; -1 otherwise
+    int list_index = -1;        // index in Backend::standalone_ while standalone
+    int all_index = -1;         // index in Backend::colliders_ while in the world
+    unsigned signature = 0;     // transform_signature at the last sync
+    Vec3 built_scale{1, 1, 1};  // lossy scale the shape was built for
+    Vec3 built_center;          // centre the placement was made for
+    bool trigger = false;       // the trigger flag the Bullet side was built with
+    bool built_convex = false;  // a mesh built as its convex hull
+    bool hull_fallback_warned = false;
+};
+
+struct BodyState {
+    explicit BodyState(RigidBody& b) : owner(&b) {}
+    BodyState(const BodyState&) = delete;
+    BodyState& operator=(const BodyState&) = delete;
+
+    RigidBody* owner;
+    Backend* backend = nullptr;  // set while in the world
+    std::unique_ptr<btRigidBody> rigid;
+    std::unique_ptr<btCompoundShape> compound;
+    btEmptyShape empty;
+    ProxyTag tag;
+    std::vector<ColliderState*> solids;    // the shape, in compound child order
+    std::vector<ColliderState*> triggers;  // trigger colliders following the body
+    int list_index = -1;                   // index in Backend::bodies_
+    unsigned signature = 0;
+    bool move_position = false, move_rotation = false;  // kinematic targets for the next step
+    Vec3 target_position;
+    Quat target_rotation;
+};
+
+/// The collider a contact or query result on `object` belongs to (`index`: compound child).
+ColliderState* collider_of(const btCollisionObject* object, int index);
+
+/// Keeps the pairs of touching colliders from step to step and sends enter / stay / exit.
+class ContactTracker {
+public:
+    /// Before the step: forgets the contacts noted in the last one.
+    void begin() {
+        raw_.clear();
+        seq_ = 0;
+    }
+    /// Called inside the step, after collision detection and before the solver: reads every
+    /// manifold, sets the materials' friction and bounce on solid contacts, notes touching pairs.
+    void gather(btDispatcher& dispatcher);
+    /// After the step: turns the noted contacts into ContactPoints, diffs against the last step
+    /// and calls the components.
+    void finish();
+    /// A collider left the world: its pairs are dropped without exit callbacks.
+    void forget(std::uint32_t id);
+    int touching_pairs() const { return static_cast<int>(prev_.size()); }
+
+private:
+    struct Raw {
+        std::uint32_t lo, hi, seq;
+        bool trigger;
+        ColliderState* a;  // the collider with id lo
+        ColliderState* b;
+        const btManifoldPoint* point;
+        bool flip;  // the manifold's body 0 is b's object: negate the normal to face a
+    };
+    struct Pair {
+        std::uint32_t lo = 0, hi = 0;
+        bool trigger = false;
+        ColliderState* a = nullptr;
+        ColliderState* b = nullptr;
+        std::uint32_t first = 0, count = 0;  // range in points_ (normals facing a)
+        Vec3 impulse;                        // towards a
+        bool matched = false;                // present in both steps
+    };
+    enum class Phase { enter, stay, exit };
+    static bool key_less(const Pair& x, const Pair& y);
+    static bool same_key(const Pair& x, const Pair& y);
+    void dispatch(Pair& pair, Phase phase);
+    static bool still_valid(const ColliderState* s, std::uint32_t id);
+
+    std::vector<Raw> raw_;
+    std::vector<Pair> cur_, prev_;
+    std::vector<ContactPoint> points_;
+    std::vector<std::uint32_t> forgotten_;
+    std::uint32_t seq_ = 0;
+    bool dispatching_ = false;
+};
+
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                  btCollisionConfiguration* config, ContactTracker& tracker)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), tracker_(tracker) {}
+    void solveConstraints(btContactSolverInfo& info) override {
+        tracker_.gather(*getDispatcher());
+        btDiscreteDynamicsWorld::solveConstraints(info);
+    }
+
+private:
+    ContactTracker& tracker_;
+};
+
+/// Decides which pairs of Bullet objects are tested at all (see physics_world.hpp, "Pairs").
+class PairFilter : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+class Backend {
+public:
+    explicit Backend(World& world);
+    ~Backend();
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
+
+    World& world() { return world_; }
+    btDiscreteDynamicsWorld& dynamics() { return dynamics_; }
+
+    // --- membership (called from the components' hooks) --------------------------------------
+    void add_collider(Collider& c);
+    void remove_collider(Collider& c);
+    /// Size, centre or trigger flag of a collider in the world changed.
+    void collider_changed(Collider& c);
+    void add_body(RigidBody& b);
+    /// `place_colliders`: its colliders find their next body or become static (not at teardown).
+    void remove_body(RigidBody& b, bool place_colliders = true);
+    /// Settings of a body in the world changed (mass, drag, gravity, kinematic, constraints).
+    void body_settings_changed(RigidBody& b);
+    /// Body and transform were moved together by code: no teleport at the next step.
+    void body_pose_written(BodyState& b);
+
+    // --- stepping -----------------------------------------------------------------------------
+    void step(float seconds);
+    void sync_transforms();
+    void object_destroyed(SceneObject& object);
+
+    Vec3 gravity() const { return fr_vec(dynamics_.getGravity()); }
+    void set_gravity(Vec3 g);
+    int body_count() const { return static_cast<int>(bodies_.size()); }
+    int collider_count() const { return static_cast<int>(colliders_.size()); }
+    int touching_pairs() const { return tracker_.touching_pairs(); }
+    long long steps() const { return steps_; }
+
+    // --- queries (queries.cpp) ----------------------------------------------------------------
+    bool raycast(Vec3 origin, Vec3 direction, float max_distance, LayerMask mask, QueryTriggers triggers,
+                 RaycastHit* hit);
+    bool sweep(const btConvexShape& shape, Vec3 origin, Quat orientation, Vec3 direction, float max_distance,
+               LayerMask mask, QueryTriggers triggers, RaycastHit* hit);
+    /// Fills `out` (cleared first) with the colliders overlapping the sphere, sorted by id;
+    /// stops at the first when `first_only`.
+    int overlap_sphere(Vec3 position, float radius, LayerMask mask, QueryTriggers triggers,
+                       std::vector<Collider*>* out, bool first_only);
+
+private:
+    void attach(ColliderState& s);
+    void detach(ColliderState& s);
+    void leave(ColliderState& s);
+    void leave(BodyState& b, bool place_colliders);
+    /// Rebuilds the collider's shape for its current size and scale; re-homes it if needed.
+    void rebuild_shape(ColliderState& s);
+    /// Builds a shape for the collider's fields and `scale` (shapes.cpp); null when unusable.
+    std::unique_ptr<btCollisionShape> build_shape(ColliderState& s, Vec3 scale);
+    void rebuild_body_shape(BodyState& b);
+    void update_mass(BodyState& b);
+    void apply_settings(BodyState& b);
+    BodyState* body_for(const Collider& c) const;
+    btTransform collider_pose(const ColliderState& s) const;
+    btTransform child_pose(const BodyState& b, const ColliderState& s) const;
+    bool dynamic_body(const BodyState* b) const;
+    /// Whether a mesh collider is built as its convex hull (asked for, or needed by its body).
+    bool wants_convex(const ColliderState& s, const BodyState* body) const;
+    void sync(bool before_step);
+    void write_back();
+
+    World& world_;
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    PairFilter filter_;
+    ContactTracker tracker_;
+    DynamicsWorld dynamics_;
+    std::vector<BodyState*> bodies_;
+    std::vector<ColliderState*> colliders_;   // every collider in the world
+    std::vector<ColliderState*> standalone_;  // those with a Bullet object of their own
+    std::vector<ColliderState*> scratch_colliders_;
+    std::vector<BodyState*> scratch_bodies_;
+    // Overlap queries: broadphase candidates and the tree walk's stack, reused.
+    std::vector<const btCollisionObject*> candidates_;
+    btAlignedObjectArray<const btDbvtNode*> node_stack_;
+    long long steps_ = 0;
+    std::uint32_t next_id_ = 1;
+    bool stepping_ = false;
+};
+
+/// The backend of the world an object lives in (made on first use).
+Backend& backend_of(World& world);
+
+}  // namespace fr::physics::detail
