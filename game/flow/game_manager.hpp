@@ -24,7 +24,8 @@
 // the scaled frame time.
 //
 // Seams to other parts of the game (each skipped when absent, so any scene runs without them):
-//   - the level reporter: level_reporting.hpp (start, complete, fail with the display number + 1);
+//   - the level reporter (Analytics_LVL_Data_sent_Manager): level_reporting.hpp (start, complete,
+//     fail with the display number + 1);
 //   - the rolling player body on MainPlayer_Obj: player_static_switch.hpp (SetPlayerStatic);
 //   - the tap components of the walkers and passengers: tap_selectable.hpp (NOT_Match clears them);
 //   - the lifts (All_Lift_Script): references to their Lift_Click_CHK components, held as plain

@@ -1,11 +1,30 @@
 #include "game/flow/level_reporting.hpp"
 
+#include "services/analytics_lvl_data_sent_manager.hpp"
+
 namespace fr::game {
 
 namespace {
-// The default reporter: none yet. Once services/ provides Analytics_LVL_Data_sent_Manager, an
-// adapter here forwards to its Instance when present (a presence test per call).
-LevelReporter* default_reporter() { return nullptr; }
+/// Forwards to the services' level reporter when its instance is present (tested per call).
+class ServicesReporter : public LevelReporter {
+    using Reporter = services::Analytics_LVL_Data_sent_Manager;
+
+public:
+    void Halvane_SentLevelStartData(int LVL) override {
+        if (Reporter* r = Reporter::instance()) r->Halvane_SentLevelStartData(LVL);
+    }
+    void Halvane_SentLevelCompleteData(int LVL) override {
+        if (Reporter* r = Reporter::instance()) r->Halvane_SentLevelCompleteData(LVL);
+    }
+    void Halvane_SentLevelFailData(int LVL) override {
+        if (Reporter* r = Reporter::instance()) r->Halvane_SentLevelFailData(LVL);
+    }
+};
+
+LevelReporter* default_reporter() {
+    static ServicesReporter reporter;
+    return &reporter;
+}
 
 LevelReporter*& installed() {
     static LevelReporter* r = nullptr;

@@ -4,14 +4,14 @@
 // sends them as progression events.
 //
 // Game_Manager calls report_level_start / report_level_complete / report_level_fail with the
-// display level number (stored "_DISPLAY_LEVEL_NUMBER" + 1). Each call reaches the installed
-// LevelReporter when one is present and does nothing otherwise — the reporter is optional, so any
-// scene plays without it. The reporter's operations carry the reporter's own names.
+// display level number (stored "_DISPLAY_LEVEL_NUMBER" + 1). Each call goes to the LevelReporter
+// in use; the reporter's operations carry the services reporter's own names.
 //
-// Who installs what: the services' reporter is reached through a LevelReporter adapter that
-// level_reporting.cpp installs by default once the services class exists (until then no reporter
-// is installed and the calls do nothing, logging nothing). Tests and tools install their own
-// with ScopedLevelReporter. The installed reporter is not owned. Main thread only.
+// Who is in use: by default an adapter that forwards each call to the services' reporter,
+// Analytics_LVL_Data_sent_Manager::instance(), when that instance is present, and does nothing
+// (logging nothing) when it is absent — so any scene plays without it. Tests and tools may
+// install their own reporter with ScopedLevelReporter instead; the installed reporter is not
+// owned. Main thread only.
 
 namespace fr::game {
 
@@ -23,9 +23,9 @@ public:
     virtual void Halvane_SentLevelFailData(int LVL) = 0;
 };
 
-/// The reporter in use, or nullptr when none is present.
+/// The reporter in use: the installed one, else the services adapter (never nullptr).
 LevelReporter* level_reporter();
-/// Installs a reporter (nullptr: the default again); returns the one installed before.
+/// Installs a reporter (nullptr: the services adapter again); returns the one installed before.
 LevelReporter* set_level_reporter(LevelReporter* reporter);
 
 void report_level_start(int LVL);
