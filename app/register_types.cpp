@@ -27,6 +27,9 @@
 #ifdef FR_HAVE_NAV
 #include "platform/nav/register_nav_types.hpp"
 #endif
+#ifdef FR_HAVE_SERVICES
+#include "services/register_services_types.hpp"
+#endif
 #ifdef FR_HAVE_GAME
 #include "game/flow/register_flow_types.hpp"
 #endif
@@ -54,6 +57,9 @@ void register_all_types(TypeRegistry& registry) {
 #endif
 #ifdef FR_HAVE_NAV
     fr::nav::register_nav_types(registry);
+#endif
+#ifdef FR_HAVE_SERVICES
+    fr::services::register_services_types(registry);
 #endif
 #ifdef FR_HAVE_GAME
     fr::game::register_flow_types(registry);

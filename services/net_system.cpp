@@ -1,13 +1,33 @@
 #include "services/net_system.hpp"
 
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/trace.hpp"
 #include "services/service_config.hpp"
 
 namespace fr::services {
 
-NetSystem::NetSystem(World&) : client_(std::make_unique<net::RestClient>(default_options())) { install_trace(); }
+namespace {
+std::optional<bool>& default_wait() {
+    static std::optional<bool> value;
+    return value;
+}
+}  // namespace
+
+NetSystem::NetSystem(World&) : client_(std::make_unique<net::RestClient>(default_options())) {
+    install_trace();
+    if (default_wait()) {
+        wait_for_replies_ = *default_wait();
+    } else {
+        const char* env = std::getenv("FRUITROLL_NET_WAIT");
+        wait_for_replies_ = env && std::string_view(env) == "1";
+    }
+}
+
+void NetSystem::set_default_wait_for_replies(bool wait) { default_wait() = wait; }
 
 NetSystem::~NetSystem() = default;
 
@@ -30,6 +50,16 @@ void NetSystem::install_trace() {
     });
 }
 
-void NetSystem::frame_start(World&) { client_->poll(); }
+void NetSystem::frame_start(World&) {
+    if (!wait_for_replies_ || client_->pending() == 0) {
+        client_->poll();
+        return;
+    }
+    // Bounded by the transfers' own timeouts; the iteration cap only guards against a client
+    // that never reports idle (each iteration waits at most 50 ms on the sockets).
+    const auto limit = client_->options().connect_timeout + client_->options().total_timeout;
+    const int iterations = static_cast<int>(limit / std::chrono::milliseconds(50)) + 10;
+    client_->poll_until_idle(iterations, std::chrono::milliseconds(50));
+}
 
 }  // namespace fr::services

@@ -14,6 +14,15 @@
 // Client options: connect timeout 10 s, whole transfer 20 s, replies up to 64 KiB (both services
 // answer a few hundred bytes). set_options replaces the client (dropping pending requests); call
 // it before the first request (tests use short timeouts), never from inside a reply callback.
+//
+// Waiting for replies (headless runs). A window never waits: a reply is delivered in the first
+// frame after it arrived, so how many frames that takes depends on the network. A headless run
+// plays frames far faster than real time, so it can ask every request to be answered in the frame
+// after it was sent: with wait_for_replies on, frame_start blocks until every pending request has
+// finished (or failed by its timeout) and then delivers them all. That makes a headless run's
+// frames independent of the network's speed. Off by default; set_default_wait_for_replies sets it
+// for every NetSystem made afterwards (the headless runner calls it once), and the environment
+// variable FRUITROLL_NET_WAIT=1 switches the default on for QA runs.
 
 #include <memory>
 
@@ -35,11 +44,17 @@ public:
     /// The options a new NetSystem starts with.
     static net::RestClientOptions default_options();
 
+    /// Blocks in frame_start until pending requests finish (see the manual).
+    void set_wait_for_replies(bool wait) { wait_for_replies_ = wait; }
+    bool wait_for_replies() const { return wait_for_replies_; }
+    static void set_default_wait_for_replies(bool wait);
+
     void frame_start(World& world) override;
 
 private:
     void install_trace();
     std::unique_ptr<net::RestClient> client_;
+    bool wait_for_replies_ = false;
 };
 
 }  // namespace fr::services

@@ -3,11 +3,9 @@
 #include <sys/utsname.h>
 
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <system_error>
 
 #include "platform/core/log.hpp"

@@ -25,7 +25,7 @@ bool is_well_formed_sdk_key(std::string_view key) {
 
 void AdMediationSdk::set_sdk_key(std::string key) {
     key_ = std::move(key);
-    journal_.add(has_valid_sdk_key() ? "set_sdk_key (well-formed)" : "set_sdk_key (malformed)");
+    journal_.add(key_.empty() ? "set_sdk_key (missing)" : has_valid_sdk_key() ? "set_sdk_key (well-formed)" : "set_sdk_key (malformed)");
 }
 
 bool AdMediationSdk::initialize(InitCallback on_initialized) {
