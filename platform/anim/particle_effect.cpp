@@ -89,6 +89,7 @@ void ParticleEffect::validate() {
 }
 
 void ParticleEffect::allocate() {
+    max_particles = std::clamp(max_particles, 1, k_max_cap);  // also when played before validate()
     pool_.assign(static_cast<std::size_t>(max_particles), Particle{});
     count_ = std::min(count_, max_particles);
 }

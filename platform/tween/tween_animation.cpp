@@ -51,6 +51,7 @@ TweenAnimation::~TweenAnimation() {
 }
 
 void TweenAnimation::validate() {
+    if (target) had_target_ = true;
     path_resolution = std::max(1, path_resolution);
     if (delay < 0) delay = 0;
     if (loops == 0) loops = 1;
@@ -66,6 +67,8 @@ SceneObject& TweenAnimation::animated() { return target ? *target : object(); }
 
 Tween& TweenAnimation::ensure_tween() {
     if (tween_.valid()) return tween_;
+    if (target) had_target_ = true;
+    if (had_target_ && !target) return tween_;  // its object is gone: never animate our own instead
     auto& tweens = TweenSystem::of(world());
     SceneObject& o = animated();
     switch (kind) {

@@ -7,7 +7,8 @@
 // paused for Play / Restart. Its start values are taken when it first runs (so a lift tween
 // restarted later starts from where the lift stands then). The tween is never auto-killed: it
 // stays after completing so that Restart and SmoothRewind work again and again. It is killed when
-// the component is destroyed.
+// the component is destroyed. When its `target` object is destroyed, the tween goes with it and
+// the operations do nothing from then on.
 //
 // Level data (fields by their level-data names):
 //   target          object to animate (none: this component's object)
@@ -108,6 +109,7 @@ private:
 
     Tween tween_;
     int completions_ = 0;
+    bool had_target_ = false;  // `target` named another object, which may since have been destroyed
 };
 
 }  // namespace fr::tween

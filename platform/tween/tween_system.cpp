@@ -330,6 +330,12 @@ void TweenSystem::after_tasks(World& world) {
     advance(world.time().delta(), world.time().unscaled_delta());
 }
 
+void TweenSystem::scene_unloading(World&) {
+    // Tweens of objects that do not survive go with their objects; tweens without an object
+    // cannot tell, so they go now.
+    for_matching([](const TweenSlot& s) { return !s.has_target; }, [this](TweenSlot& s) { kill(s, false); });
+}
+
 void TweenSystem::advance(float scaled_seconds, float unscaled_seconds) {
     if (needs_compact_ && busy_ == 0) compact();
     Busy busy(*this);

@@ -18,6 +18,10 @@
 // fit std::function's small buffer.
 // Callbacks may make, control and kill tweens (their own included); a killed tween's callbacks
 // are released after the pass.
+// Lifetime: a tween with a target object dies with it. A value tween whose callbacks use a
+// component should be given that component's object (set_target) for the same reason; value
+// tweens without a target are killed when the scene changes (scene_unloading), so that no
+// callback outlives the scene it was made for.
 // The per-object and per-id operations return how many tweens they touched.
 
 #include <cstdint>
@@ -140,6 +144,7 @@ public:
     /// unscaled seconds; exposed for benchmarks.
     void advance(float scaled_seconds, float unscaled_seconds);
     void after_tasks(World& world) override;
+    void scene_unloading(World& world) override;
 
     // --- used by Tween handles -------------------------------------------------------------------
     detail::TweenSlot* slot(std::uint32_t index, std::uint32_t generation) const;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/core/log.hpp"
+#include "platform/core/scene_library.hpp"
+#include "platform/core/type_registry.hpp"
 #include "platform/core/world.hpp"
 #include "platform/tween/tween_system.hpp"
 
@@ -247,4 +249,29 @@ TEST(TweenControl, RestartByIdTouchesOnlyThatId) {
     EXPECT_TRUE(open.is_complete());
     EXPECT_TRUE(approx_equal(lift.transform().position(), Vec3{0, 3, 0}, 1e-5f));
     EXPECT_EQ(tweens.restart_by_id("3"), 0);
+}
+
+TEST(TweenLifetime, TweensWithoutATargetEndWithTheirScene) {
+    TypeRegistry registry;
+    World world;
+    auto library = std::make_shared<SceneLibrary>(registry, FR_SOURCE_DIR "/tests/fixtures/tween");
+    library->set_entries({{"A", "lane.json"}, {"B", "lane.json"}});
+    world.set_scene_library(library);
+    ASSERT_TRUE(world.load_scene_now("A"));
+    auto& keeper = world.create_object("Sound_Manager");
+    world.dont_destroy_on_load(keeper);
+    auto& lane = *world.find_object("Lane");
+    auto& tweens = TweenSystem::of(world);
+    float loose_value = 0, kept_value = 0;
+    Tween loose = tweens.value(0.0f, 1.0f, 5.0f, [&](float v) { loose_value = v; });
+    Tween kept = tweens.value(0.0f, 1.0f, 5.0f, [&](float v) { kept_value = v; }).set_target(keeper);
+    Tween moving = tweens.move(lane, {0, 0, 9}, 5.0f);
+    world.step_frame(k_dt);
+    world.load_scene("B");
+    world.step_frame(k_dt);
+    world.step_frame(k_dt);
+    EXPECT_FALSE(loose.valid());
+    EXPECT_FALSE(moving.valid());  // its object went with scene A
+    EXPECT_TRUE(kept.valid());
+    EXPECT_GT(kept_value, loose_value);
 }
