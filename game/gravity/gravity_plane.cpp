@@ -1,0 +1,23 @@
+#include "game/gravity/gravity_plane.hpp"
+
+#include "game/gravity/gravity_limits.hpp"
+#include "platform/core/scene_object.hpp"
+
+namespace fr::game {
+
+void GravityPlane::describe(TypeInfo<GravityPlane>& t) {
+    t.field("gravity", &GravityPlane::gravity);
+    t.field("range", &GravityPlane::range);
+}
+
+void GravityPlane::validate() { range = at_least_zero(range, *this, "GravityPlane", "range"); }
+
+Vec3 GravityPlane::GetGravity(Vec3 position) const {
+    const Transform& t = transform();
+    Vec3 up = t.up();
+    float distance = dot(up, position - t.position());
+    if (distance > range) return {};
+    return up * -gravity;
+}
+
+}  // namespace fr::game

@@ -1,0 +1,19 @@
+#include "game/gravity/register_gravity_types.hpp"
+
+#include "game/gravity/gravity_box.hpp"
+#include "game/gravity/gravity_controller.hpp"
+#include "game/gravity/gravity_plane.hpp"
+#include "game/gravity/gravity_source.hpp"
+#include "game/gravity/gravity_sphere.hpp"
+
+namespace fr::game {
+
+void register_gravity_types(TypeRegistry& registry) {
+    registry.add<GravitySource>("GravitySource");
+    registry.add<GravityPlane>("GravityPlane");
+    registry.add<GravitySphere>("GravitySphere");
+    registry.add<GravityBox>("GravityBox");
+    registry.add<GravityController>("GravityController");
+}
+
+}  // namespace fr::game
