@@ -30,8 +30,12 @@
 #ifdef FR_HAVE_SERVICES
 #include "services/register_services_types.hpp"
 #endif
+#ifdef FR_HAVE_PHYSICS
+#include "platform/physics/register_physics_types.hpp"
+#endif
 #ifdef FR_HAVE_GAME
 #include "game/flow/register_flow_types.hpp"
+#include "game/gravity/register_gravity_types.hpp"
 #endif
 
 namespace fr::app {
@@ -61,8 +65,12 @@ void register_all_types(TypeRegistry& registry) {
 #ifdef FR_HAVE_SERVICES
     fr::services::register_services_types(registry);
 #endif
+#ifdef FR_HAVE_PHYSICS
+    fr::physics::register_physics_types(registry);
+#endif
 #ifdef FR_HAVE_GAME
     fr::game::register_flow_types(registry);
+    fr::game::register_gravity_types(registry);
 #endif
     // One line per module as it lands, guarded by its FR_HAVE_<MODULE>, e.g.
     //   #ifdef FR_HAVE_PHYSICS  fr::physics::register_physics_types(registry);  #endif
