@@ -34,7 +34,10 @@ void ClipPlayer::describe(TypeInfo<ClipPlayer>& t) {
     t.call("SetCurrentSpeed", &ClipPlayer::set_current_speed);
 }
 
-void ClipPlayer::wake() {
+void ClipPlayer::wake() { ensure_bound(); }
+
+void ClipPlayer::ensure_bound() {
+    if (bound_once_) return;
     asset_clips_.clear();
     for (const auto& asset : clip_assets) {
         if (asset.empty()) continue;
@@ -99,12 +102,14 @@ void ClipPlayer::on_enable() {
 void ClipPlayer::on_disable() { AnimSystem::of(world()).clip_players().remove(this); }
 
 ClipPlayer::Bound* ClipPlayer::find(std::string_view name) {
+    ensure_bound();
     for (auto& b : bound_)
         if (b.clip->name == name) return &b;
     return nullptr;
 }
 
 const ClipPlayer::Bound* ClipPlayer::find(std::string_view name) const {
+    const_cast<ClipPlayer*>(this)->ensure_bound();  // binding is lazy; it changes nothing visible
     for (const auto& b : bound_)
         if (b.clip->name == name) return &b;
     return nullptr;
@@ -170,6 +175,7 @@ const std::string& ClipPlayer::current_clip() const {
 }
 
 std::vector<std::string> ClipPlayer::clip_names() const {
+    const_cast<ClipPlayer*>(this)->ensure_bound();
     std::vector<std::string> names;
     for (const auto& b : bound_) names.push_back(b.clip->name);
     return names;

@@ -2,9 +2,11 @@
 // ClipPlayer: plays named animation clips on its object and the object's descendants.
 //
 // Clips come from level data (`clips`) and from clip asset files (`clipAssets`, files
-// {"clips": [ … ]} under the assets folder, read when the component wakes). A clip's tracks are
-// bound to the objects they name when the component wakes; a track whose object is missing is
-// skipped (with one warning). One clip plays at a time, without blending: the clip played last
+// {"clips": [ … ]} under the assets folder). The files are read and each clip's tracks bound to
+// the objects they name when the component wakes, or earlier when code first asks for a clip (a
+// model that is still hidden may be given its speeds before it is shown); a track whose object
+// is missing is skipped (with one warning). A player advances only while it runs (enabled, on an
+// active object). One clip plays at a time, without blending: the clip played last
 // drives the properties it animates; properties it does not animate keep their values.
 //
 //   play("walk")        starts "walk" from its beginning, unless "walk" is already playing, in
@@ -19,6 +21,8 @@
 // The pose of a play() call is applied at once; afterwards the AnimSystem advances the clip in
 // frame step 6 by scaled time × speed (see anim_system.hpp). With `playAutomatically`, the
 // `defaultClip` (or the first clip) starts whenever the component is enabled and nothing plays.
+//
+// Code that edits `clips` after the player was bound calls validate() to bind them again.
 //
 // Level data: clips (list of clips, see clip.hpp), clipAssets (list of asset paths),
 // defaultClip (name), playAutomatically (true). Operations level data may call: Play (text),
@@ -90,6 +94,7 @@ private:
     Bound* find(std::string_view name);
     const Bound* find(std::string_view name) const;
     Bound* find_or_warn(std::string_view name);
+    void ensure_bound();
     void bind();
     void start_clip(Bound& b);
     void apply(const Bound& b, float time);

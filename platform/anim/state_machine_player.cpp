@@ -95,6 +95,8 @@ const AnimState* StateMachinePlayer::find_state(std::string_view name) const {
 void StateMachinePlayer::enter(const AnimState& s) {
     current_ = s.name;
     entered_ = true;
+    // Played before it woke (a hidden object set up by code): find the player now.
+    if (!clip_player) clip_player = Ref<ClipPlayer>(object().get_component<ClipPlayer>());
     if (ClipPlayer* p = clip_player.get()) {
         p->set_speed(s.clip, s.speed);
         p->restart(s.clip);

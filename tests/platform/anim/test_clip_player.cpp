@@ -160,3 +160,18 @@ TEST_F(ClipPlayerTest, BadClipInLevelDataRefusesTheScene) {
     EXPECT_NE(error.find("\"clips\""), std::string::npos) << error;
     EXPECT_NE(error.find("times must not decrease"), std::string::npos) << error;
 }
+
+TEST_F(ClipPlayerTest, AHiddenModelTakesItsClipSpeedBeforeItIsShown) {
+    load(R"({"objects": [{"id": "w", "name": "Walker", "children": [
+      {"id": "m", "name": "Model_2", "active": false, "children": [{"id": "b", "name": "Body"}],
+       "components": [{"type": "ClipPlayer", "clips": [
+         {"name": "walk", "tracks": [{"path": "Body", "property": "position", "keys": [[0, 0, 0, 0], [1, 1, 0, 0]]}]}]}]}]}]})");
+    SceneObject& model = world.find_object("Walker")->transform().find("Model_2")->object();
+    auto& clips = *model.get_component<ClipPlayer>();
+    log::LogCapture log;
+    clips.set_speed("walk", 3.0f);  // the walker sets up its model before showing it
+    EXPECT_TRUE(log.lines().empty());
+    model.set_active(true);  // shown: the default (first) clip starts
+    frames(10);
+    EXPECT_NEAR(model.transform().find("Body")->local_position().x, 0.5f, 1e-4f);
+}
