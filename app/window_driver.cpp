@@ -21,10 +21,15 @@
 #include "platform/device/haptics.hpp"
 #include "platform/device/links.hpp"
 #include "platform/device/sdl_device.hpp"
+#include "platform/render/blob_shadow.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/window/frame_pacer.hpp"
 #include "platform/window/screenshot.hpp"
 #include "platform/window/window.hpp"
+
+#ifdef FR_HAVE_PHYSICS
+#include "platform/physics/physics_world.hpp"
+#endif
 
 namespace fr::app {
 namespace {
@@ -85,6 +90,24 @@ int resolve_scene(const RunOptions& o, SceneLibrary& library, std::string& error
     return index;
 }
 
+/// Blob shadows find the ground with a physics ray (trigger volumes are not ground).
+void install_ground_probe(World& world) {
+#ifdef FR_HAVE_PHYSICS
+    World* w = &world;
+    world.system<render::ShadowSystem>().set_ground_probe(
+        [w](Vec3 origin, Vec3 down, float max_distance) -> std::optional<render::GroundHit> {
+            auto* physics = w->find_system<physics::PhysicsWorld>();
+            physics::RaycastHit hit;
+            if (!physics || !physics->raycast(origin, down, hit, max_distance, LayerMask::everything(),
+                                              physics::QueryTriggers::ignore))
+                return std::nullopt;
+            return render::GroundHit{hit.point, hit.normal, hit.distance};
+        });
+#else
+    (void)world;
+#endif
+}
+
 /// The real backends of a window run: sound, vibration, links.
 void install_backends(World& world) {
     std::string error;
@@ -97,11 +120,13 @@ void install_backends(World& world) {
     }
     world.system<device::HapticsSystem>().set_backend(device::make_sdl_haptics());
     world.system<device::LinksSystem>().set_backend(device::make_sdl_links());
+    install_ground_probe(world);
 }
 
 }  // namespace
 
 bool take_screenshot(World& world, const RunOptions& options, std::ostream& err) {
+    install_ground_probe(world);
     if (window::render_screenshot(world, options.screenshot_path, options.screen_width, options.screen_height))
         return true;
     err << "fruitroll: --screenshot " << options.screenshot_path << ": no picture was written (see the error above)\n";

@@ -28,10 +28,15 @@ Image soft_dot(int size) {
 
 }  // namespace
 
+unsigned soft_dot_texture(Renderer::Impl& r) {
+    if (!r.particle_texture) r.particle_texture = r.gpu.upload_rgba(0, soft_dot(64), false);
+    return r.particle_texture;
+}
+
 void draw_particles(Renderer::Impl& r, World& world, const CameraView& v) {
     std::vector<anim::ParticleEffect*> effects = world.find_components<anim::ParticleEffect>();
     if (effects.empty()) return;
-    if (!r.particle_texture) r.particle_texture = r.gpu.upload_rgba(0, soft_dot(64), false);
+    soft_dot_texture(r);
     const std::size_t first = r.sprites.size();
     for (const anim::ParticleEffect* e : effects) {
         if (!e->is_active_and_enabled() || e->alive_count() == 0) continue;

@@ -1,5 +1,6 @@
 #include "platform/render/register_render_types.hpp"
 
+#include "platform/render/blob_shadow.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
@@ -11,6 +12,7 @@ void register_render_types(TypeRegistry& registry) {
     registry.add<MeshRenderer>("MeshRenderer");
     registry.add<Light>("Light");
     registry.add<RenderSettings>("RenderSettings");
+    registry.add<BlobShadow>("BlobShadow");
 }
 
 }  // namespace fr::render

@@ -182,6 +182,8 @@ bool Renderer::draw(World& world, int width, int height) {
         queue_meshes(r, v);
         for (const auto& q : r.opaque) draw_queued(r, v, q, false);
         r.sprites.clear();
+        draw_blob_shadows(r, world, v);
+        r.sprites.clear();
         draw_world_text(r, world, v, screen);
         for (const auto& q : r.transparent) draw_queued(r, v, q, true);
         r.sprites.clear();

@@ -3,8 +3,9 @@
 //
 // A frame: the screen is cleared to black; then every running camera, in increasing depth, clears
 // by its clear flags (the scene's sky material for Skybox) and draws, among the objects whose
-// layer is in its culling mask: opaque and cutout meshes, camera-facing 3D text, transparent
-// meshes from far to near, then particles; last, the interface is drawn over the whole screen.
+// layer is in its culling mask: opaque and cutout meshes, blob shadows, camera-facing 3D text,
+// transparent meshes from far to near, then particles; last, the interface is drawn over the
+// whole screen.
 // Lighting: the scene's first running Light and RenderSettings (light.hpp).
 //
 // Ownership and threads: a Renderer belongs to one GL context and must be used (and destroyed, or

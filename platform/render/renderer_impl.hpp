@@ -65,6 +65,10 @@ void flush_sprites(Renderer::Impl& r, std::size_t first, const Mat4& matrix, uns
 
 /// The interface over the whole screen (interface_pass.cpp).
 void draw_interface(Renderer::Impl& r, World& world, int width, int height);
+/// Blob shadows under their objects, for one camera (blob_shadow.cpp).
+void draw_blob_shadows(Renderer::Impl& r, World& world, const CameraView& view);
+/// The soft round dot used by particles and shadows (made on first use).
+unsigned soft_dot_texture(Renderer::Impl& r);
 /// Live particles of every running effect, for one camera (particle_pass.cpp).
 void draw_particles(Renderer::Impl& r, World& world, const CameraView& view);
 /// Camera-facing text labels placed in the world, for one camera (world_text_pass.cpp).

@@ -102,6 +102,13 @@ TEST(Screenshot, TheTestLevelShowsItsObjectsWhereTheCameraSaysAndItsHud) {
     EXPECT_GT(c.b, c.r + 60) << "the blue crate";
     Px ground = at(img, 270, 200);
     EXPECT_GT(ground.g, ground.r + 40) << "the green ground below";
+    // The ball's blob shadow darkens the ground just in front of it (the ground has a collider).
+    const Vec3 shade = cam->world_to_screen_point({0, 0, -0.6f});
+    const Vec3 open_ground = cam->world_to_screen_point({-2, 0, -0.6f});
+    Px in_shadow = at(img, static_cast<int>(shade.x), static_cast<int>(shade.y));
+    Px lit = at(img, static_cast<int>(open_ground.x), static_cast<int>(open_ground.y));
+    EXPECT_LT(in_shadow.g + 25, lit.g) << "the blob shadow";
+    EXPECT_GT(in_shadow.g, in_shadow.r) << "a shadow on green ground, not a hole";
     Px sky = at(img, 270, 800);
     EXPECT_GT(sky.b, 180) << "the sky above the horizon";
 

@@ -6,6 +6,7 @@
 #include "gl_fixture.hpp"
 #include "platform/core/assets_dir.hpp"
 #include "platform/core/world.hpp"
+#include "platform/render/blob_shadow.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
@@ -181,4 +182,40 @@ TEST_F(RendererTest, OrthographicCameraShowsTwiceItsSizeVertically) {
     // y = 4.5 of ±5 lies at 95 % of the height.
     EXPECT_TRUE(near(pixel(img, 270, static_cast<int>(0.95f * 960)), 255, 0, 0));
     EXPECT_TRUE(near(pixel(img, 270, 480), 0, 0, 0));
+}
+
+TEST_F(RendererTest, BlobShadowsLieOnTheGroundTheProbeFindsAndFadeWithHeight) {
+    FR_REQUIRE_GL(view);
+    Camera& cam = add_camera({0, 10, 0}, {90, 0, 0});  // looking straight down
+    cam.background = {1, 1, 1, 1};
+    auto& o = world.create_object("ball");
+    o.transform().set_position({0, 1, 0});
+    auto& shadow = o.add_component<BlobShadow>();
+    shadow.radius = 1;
+    shadow.opacity = 1;
+    shadow.max_distance = 4;
+    Image img = view->capture(world);
+    EXPECT_TRUE(near(pixel(img, 270, 480), 255, 255, 255)) << "no ground probe: no shadow";
+
+    int probes = 0;
+    world.system<ShadowSystem>().set_ground_probe([&](Vec3 origin, Vec3 down, float max) -> std::optional<GroundHit> {
+        ++probes;
+        EXPECT_EQ(down, (Vec3{0, -1, 0}));
+        EXPECT_FLOAT_EQ(max, 4.0f);
+        if (origin.y <= 0) return std::nullopt;
+        return GroundHit{{origin.x, 0, origin.z}, {0, 1, 0}, origin.y};
+    });
+    img = view->capture(world);
+    EXPECT_EQ(probes, 1);
+    const Rgba low = pixel(img, 270, 480);
+    EXPECT_LT(low.r, 200) << "a dark disc under the object";
+    Vec3 beyond = cam.world_to_screen_point({2.5f, 0, 0});
+    EXPECT_TRUE(near(pixel(img, static_cast<int>(beyond.x), static_cast<int>(beyond.y)), 255, 255, 255)) << "only under it";
+
+    o.transform().set_position({0, 3, 0});
+    img = view->capture(world);
+    EXPECT_GT(pixel(img, 270, 480).r, low.r + 40) << "higher up, fainter";
+    o.transform().set_position({0, -1, 0});
+    img = view->capture(world);
+    EXPECT_TRUE(near(pixel(img, 270, 480), 255, 255, 255)) << "nothing below: no shadow";
 }
