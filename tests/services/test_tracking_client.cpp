@@ -3,7 +3,6 @@
 // initialisation, a second initialisation, the shared second, a missing configuration, a known
 // signing vector and the key's absence from every log line.
 
-#include <regex>
 #include <set>
 
 #include "platform/core/trace.hpp"
@@ -23,6 +22,19 @@ namespace {
 using testing::ServiceServer;
 using testing::ServicesTest;
 using testing::TrackingRecord;
+
+// "hmac " + 32 lowercase hex digits + " " + 43 Base64 characters.
+bool is_authorization_form(const std::string& h) {
+    if (h.size() != 5 + 32 + 1 + 43 || h.compare(0, 5, "hmac ") != 0 || h[37] != ' ') return false;
+    for (std::size_t i = 5; i < 37; ++i)
+        if (!((h[i] >= '0' && h[i] <= '9') || (h[i] >= 'a' && h[i] <= 'f'))) return false;
+    for (std::size_t i = 38; i < h.size(); ++i) {
+        const char c = h[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/'))
+            return false;
+    }
+    return true;
+}
 
 class TrackingClient : public ServicesTest {
 protected:
@@ -63,7 +75,7 @@ TEST_F(TrackingClient, AnnouncesTheRunWithOneSignedGaUserEventAfterTheAdvertisin
     EXPECT_EQ(r.verdict, "");
     EXPECT_EQ(r.content_type, "application/json");
     EXPECT_EQ(r.user_agent, device::device_model());
-    EXPECT_TRUE(std::regex_match(r.authorization, std::regex("hmac [0-9a-f]{32} [A-Za-z0-9+/]{43}"))) << r.authorization;
+    EXPECT_TRUE(is_authorization_form(r.authorization)) << r.authorization;
     EXPECT_EQ(r.authorization.substr(5, 32), "fa80a31cf0cac0373034f382d5ebc8c5");
     const std::string expected =
         std::string("{\"idfa\":\"") + testing::k_test_idfa +
@@ -93,6 +105,7 @@ TEST_F(TrackingClient, EachEventKindBecomesOneRequestWithItsNameAndValue) {
     std::multiset<std::pair<std::string, std::string>> got;
     for (std::size_t i = 1; i < records.size(); ++i) {
         EXPECT_EQ(records[i].verdict, "") << records[i].body;
+        EXPECT_TRUE(is_authorization_form(records[i].authorization)) << records[i].authorization;
         const Json m = metric(records[i]);
         got.insert({m["evt"].get<std::string>(), m["value"].get<std::string>()});
         EXPECT_EQ(m["ts"], "1767225600");  // the same second for all of them

@@ -5,7 +5,6 @@
 
 #include <fstream>
 #include <random>
-#include <regex>
 
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
@@ -73,7 +72,8 @@ TEST(DeviceIdentity, AppIdentityComesFromItsAssetWithDefaultsForWhatIsMissing) {
 
 TEST(DeviceIdentity, AnalyticsSessionHasAUserIdAndAPositiveSessionNumber) {
     const AnalyticsSession& s = analytics_session();
-    EXPECT_TRUE(std::regex_match(s.user_id, std::regex("[0-9a-f]{32}"))) << s.user_id;
+    EXPECT_EQ(s.user_id.size(), 32u);
+    EXPECT_EQ(s.user_id.find_first_not_of("0123456789abcdef"), std::string::npos) << s.user_id;
     EXPECT_GT(s.session_id, 0);
     EXPECT_EQ(&analytics_session(), &s);
 }
