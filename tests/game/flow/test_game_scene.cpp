@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <regex>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -40,6 +40,22 @@ const TypeRegistry& game_registry() {
         return reg;
     }();
     return r;
+}
+
+/// One "[frame N t=S] [trace] what" line.
+struct TraceLine {
+    std::uint64_t frame = 0;
+    double t = 0;
+    std::string what;
+};
+
+std::optional<TraceLine> parse_trace(const std::string& line) {
+    unsigned long long frame = 0;
+    double t = 0;
+    int used = 0;
+    if (std::sscanf(line.c_str(), "[frame %llu t=%lf] [trace] %n", &frame, &t, &used) != 2 || used == 0)
+        return std::nullopt;
+    return TraceLine{frame, t, line.substr(static_cast<std::size_t>(used))};
 }
 
 // Screen points of the scene's buttons on the 540 × 960 screen.
@@ -121,25 +137,17 @@ TEST_F(GameSceneTest, TheTraceOfAFailedLevelShowsTheSoundAndTheVibrationTwoTenth
     trace::set_clock({});
     trace::disable_all();
 
-    struct Line {
-        std::uint64_t frame;
-        double t;
-        std::string what;
-    };
-    std::vector<Line> lines;
-    const std::regex form(R"(\[frame (\d+) t=([0-9.]+)\] \[trace\] (.*))");
-    for (const auto& text : logs.texts()) {
-        std::smatch m;
-        if (std::regex_match(text, m, form)) lines.push_back({std::stoull(m[1]), std::stod(m[2]), m[3]});
-    }
-    auto find_line = [&](const std::string& what) -> const Line* {
+    std::vector<TraceLine> lines;
+    for (const auto& text : logs.texts())
+        if (auto l = parse_trace(text)) lines.push_back(*l);
+    auto find_line = [&](const std::string& what) -> const TraceLine* {
         for (const auto& l : lines)
             if (l.what == what) return &l;
         return nullptr;
     };
-    const Line* stop = find_line("audio stop Clock_Tick");
-    const Line* sound = find_line("audio play Fail_dialog");
-    const Line* vibrate = find_line("haptics vibrate");
+    const TraceLine* stop = find_line("audio stop Clock_Tick");
+    const TraceLine* sound = find_line("audio play Fail_dialog");
+    const TraceLine* vibrate = find_line("haptics vibrate");
     ASSERT_TRUE(stop && sound && vibrate);
     EXPECT_EQ(sound->frame, stop->frame + 12);
     EXPECT_EQ(vibrate->frame, sound->frame + 12);
@@ -262,15 +270,12 @@ TEST(GameSceneRunner, TheTraceOfAFailedLevel) {
                              "' --input assets/samples/game_fail_extra_time.json --seconds 12"
                              " --trace audio,haptics --trace-time");
     ASSERT_EQ(status, 0) << out;
-    const std::regex form(R"(\[frame (\d+) t=([0-9.]+)\] \[trace\] (audio stop Clock_Tick|audio play Fail_dialog|haptics vibrate))");
-    std::map<std::string, std::pair<long, double>> first;
+    std::map<std::string, std::pair<std::uint64_t, double>> first;
     std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        std::smatch m;
-        if (std::regex_match(line, m, form) && !first.count(m[3]))
-            first[m[3]] = {std::stol(m[1]), std::stod(m[2])};
-    }
-    ASSERT_EQ(first.size(), 3u) << out;
+    for (std::string line; std::getline(lines, line);)
+        if (auto l = parse_trace(line)) first.emplace(l->what, std::make_pair(l->frame, l->t));
+    for (const char* what : {"audio stop Clock_Tick", "audio play Fail_dialog", "haptics vibrate"})
+        ASSERT_TRUE(first.count(what)) << what << " missing in:\n" << out;
     const auto stop = first["audio stop Clock_Tick"], sound = first["audio play Fail_dialog"],
                vibrate = first["haptics vibrate"];
     EXPECT_EQ(sound.first, stop.first + 12);

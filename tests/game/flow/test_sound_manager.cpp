@@ -73,9 +73,10 @@ TEST_F(FlowTest, EachOperationPlaysItsOwnSourceFromTheStart) {
         {&Sound_Manager::Game_PlaySound_Start, "Playarea_BG"},
     };
     std::vector<std::string> expected;
-    for (auto [op, clip] : ops) {
-        (sm->*op)();
-        expected.push_back(std::string("play ") + clip);
+    Sound_Manager& player = *sm;
+    for (const auto& op : ops) {
+        (player.*op.first)();
+        expected.push_back(std::string("play ") + op.second);
     }
     EXPECT_EQ(sounds(), expected);
     sm->Game_PlaySound_Stop();
