@@ -8,7 +8,7 @@
 // callback is sent for the pairs it was in.
 //
 // Body: a collider moves with the nearest running RigidBody on its own object or an ancestor
-// (attached_rigidbody()); without one it is static. Solid colliders make up the body's shape;
+// (attached_rigidbody()); without one it is static. Re-parenting is noticed at the next step. Solid colliders make up the body's shape;
 // trigger colliders follow the body without pushing anything.
 // Layer: the collider's layer is its object's layer (queries filter on it).
 // Size: the shape is scaled by the object's lossy scale (a sphere by the largest axis). Changes

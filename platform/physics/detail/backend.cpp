@@ -450,6 +450,7 @@ void Backend::object_destroyed(SceneObject& object) {
 
 void Backend::sync(bool before_step) {
     // Objects queued for destruction leave the world silently before the step.
+    rehome_.clear();
     scratch_colliders_.clear();
     scratch_bodies_.clear();
     for (ColliderState* s : colliders_)
@@ -484,6 +485,10 @@ void Backend::sync(bool before_step) {
             unsigned ss = transform_signature(s->owner->transform());
             if (ss == s->signature) continue;
             s->signature = ss;
+            if (body_for(*s->owner) != b) {
+                rehome_.push_back(s);  // re-parented away from its body
+                continue;
+            }
             if (!(abs_scale(s->owner->transform()) == s->built_scale))
                 rebuild_shape(*s);
             else if (b->compound && s->child_index >= 0)
@@ -495,6 +500,10 @@ void Backend::sync(bool before_step) {
         unsigned sig = transform_signature(s.owner->transform());
         if (sig == s.signature) continue;
         s.signature = sig;
+        if (body_for(*s.owner) != s.body) {
+            rehome_.push_back(&s);  // re-parented under another body, or away from its own
+            continue;
+        }
         if (!(abs_scale(s.owner->transform()) == s.built_scale)) rebuild_shape(s);
         if (!s.object) continue;
         btTransform pose = collider_pose(s);
@@ -502,6 +511,11 @@ void Backend::sync(bool before_step) {
         s.object->setInterpolationWorldTransform(pose);
         dynamics_.updateSingleAabb(s.object.get());
     }
+    for (ColliderState* s : rehome_) {
+        detach(*s);
+        attach(*s);
+    }
+    rehome_.clear();
 }
 
 void Backend::write_back() {

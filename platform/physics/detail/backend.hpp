@@ -270,6 +270,7 @@ private:
     std::vector<ColliderState*> standalone_;  // those with a Bullet object of their own
     std::vector<ColliderState*> scratch_colliders_;
     std::vector<BodyState*> scratch_bodies_;
+    std::vector<ColliderState*> rehome_;  // colliders whose body changed with their parents
     // Overlap queries: broadphase candidates and the tree walk's stack, reused.
     std::vector<const btCollisionObject*> candidates_;
     btAlignedObjectArray<const btDbvtNode*> node_stack_;

@@ -304,3 +304,26 @@ TEST_F(RigidBodyTest, DragSlowsTheBodyByTheDocumentedFactor) {
     run_steps(10);
     EXPECT_NEAR(rb.velocity().x, 10 * std::pow(1.0f / (1.0f + 2 * k_step), 10.0f), 1e-3);
 }
+
+TEST_F(RigidBodyTest, AColliderReParentedUnderABodyMovesWithIt) {
+    SceneObject& cart = make_ball({0, 0, 0}, 0.5f, "cart");
+    auto* rb = cart.get_component<RigidBody>();
+    rb->set_use_gravity(false);
+    SceneObject& cargo = world.create_object("cargo");
+    cargo.transform().set_position({3, 0, 0});
+    auto& box = cargo.add_component<BoxCollider>();
+    run_steps(1);
+    EXPECT_EQ(box.attached_rigidbody(), nullptr);
+    cargo.transform().set_parent(&cart.transform());
+    run_steps(1);
+    EXPECT_EQ(box.attached_rigidbody(), rb);
+    rb->set_velocity({0, 0, 5});
+    run_steps(10);
+    EXPECT_TRUE(physics().raycast({3, 5, 1}, {0, -1, 0}, 10.0f)) << "the cargo moved with the cart";
+    EXPECT_FALSE(physics().raycast({3, 5, 0}, {0, -1, 0}, 10.0f));
+    cargo.transform().set_parent(nullptr);
+    run_steps(1);
+    EXPECT_EQ(box.attached_rigidbody(), nullptr);
+    run_steps(10);
+    EXPECT_TRUE(physics().raycast({3, 5, 1}, {0, -1, 0}, 10.0f)) << "left behind as static geometry";
+}
