@@ -202,7 +202,8 @@ int run_window(const RunOptions& o, const AppSetup& setup, std::ostream& out, st
                 win.present();
                 win.apply_app_settings(world->app());
                 if (world->app().quit_requested) break;
-                const double wait = pacer.end_frame(seconds_now(), world->app().target_frame_rate);
+                const int rate = window::FramePacer::effective_target(world->app().target_frame_rate, win.refresh_rate());
+                const double wait = pacer.end_frame(seconds_now(), rate);
                 if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
             }
         }

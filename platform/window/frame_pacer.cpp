@@ -2,6 +2,11 @@
 
 namespace fr::window {
 
+int FramePacer::effective_target(int target_frame_rate, int display_refresh_rate) {
+    if (target_frame_rate > 0) return target_frame_rate;
+    return display_refresh_rate > 0 ? display_refresh_rate : 60;
+}
+
 double FramePacer::wait_seconds(double frame_start, double now, int target_frame_rate) {
     if (target_frame_rate <= 0) return 0;
     const double budget = 1.0 / target_frame_rate;

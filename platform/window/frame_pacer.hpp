@@ -2,10 +2,11 @@
 // FramePacer: holds the game to its target frame rate and measures the real frame time.
 //
 // The World's app settings give the target (AppSettings::target_frame_rate; ≤ 0: the platform's
-// default, which is the display's rate through vsync). When the target is set, a frame that ends
-// early waits out the rest of its 1 / target seconds, so a 144 Hz display (or a driver without
-// vsync, such as the offscreen one) still runs the game at 60. Waiting is done by the caller's
-// sleep function, so the arithmetic is testable without a clock.
+// default, the display's refresh rate, or 60 when that is unknown — see effective_target). A
+// frame that ends early waits out the rest of its 1 / target seconds, so a 144 Hz display, or a
+// driver whose vsync does not wait (the offscreen one), still runs the game at its rate instead
+// of spinning. With working vsync at the target rate the wait is about zero. Waiting is done by
+// the caller, so the arithmetic is testable without a clock.
 // Real frame times handed to the World are clamped to 0.1 s (a stall, a debugger break or a window
 // drag does not become one huge physics catch-up) and never negative.
 
@@ -15,6 +16,8 @@ class FramePacer {
 public:
     static constexpr double k_max_frame_seconds = 0.1;
 
+    /// The rate to hold: the game's target when set, else the display's rate, else 60.
+    static int effective_target(int target_frame_rate, int display_refresh_rate);
     /// Seconds to wait after a frame that began at `frame_start` now that it is `now` (both in
     /// seconds of one monotonic clock); 0 when there is no target or the frame took long enough.
     static double wait_seconds(double frame_start, double now, int target_frame_rate);

@@ -41,6 +41,17 @@ bool Window::open(const WindowOptions& o, std::string& error) {
         return false;
     }
     impl_->video_started = true;
+    // A window nobody can see is no game: when SDL fell back to a display-less driver on its own,
+    // say so (asking for one through SDL_VIDEODRIVER, as tests and screenshots do, is fine).
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const char* hinted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const bool chosen = (asked && *asked) || (hinted && *hinted);
+    if (o.visible && !chosen && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
+        error = "no display to show the window on (SDL found only its \"" + driver + "\" video driver)";
+        close();
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -161,6 +172,14 @@ void Window::apply_app_settings(const AppSettings& settings) {
         SDL_EnableScreenSaver();
         screensaver_disabled_ = false;
     }
+}
+
+int Window::refresh_rate() const {
+    if (!impl_->window) return 0;
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(impl_->window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
 }
 
 std::string Window::video_driver() const {

@@ -6,7 +6,8 @@
 // more pixels than the window has units; drawing, the interface and the pointer all use drawable
 // pixels), vsync when the driver offers it. A hidden window (visible = false) serves as an
 // offscreen GL context for screenshots and tests; with SDL_VIDEODRIVER=offscreen (EGL + Mesa
-// llvmpipe) no display is needed at all — see use_offscreen_driver().
+// llvmpipe) no display is needed at all — see use_offscreen_driver(). A visible window is
+// refused when SDL, left to choose, finds no display and falls back to a display-less driver.
 //
 // Per frame, in this order: pump_events() feeds the World's input (input_pump.hpp) and says
 // whether the window was closed; the World steps and draws; present() shows the frame;
@@ -65,6 +66,8 @@ public:
     void apply_app_settings(const AppSettings& settings);
     /// Whether presenting waits for the display (vsync).
     bool vsync() const { return vsync_; }
+    /// The display's refresh rate in hertz, 0 when unknown (the offscreen driver).
+    int refresh_rate() const;
     /// The SDL video driver in use ("x11", "wayland", "offscreen", …).
     std::string video_driver() const;
 

@@ -34,3 +34,11 @@ TEST(FramePacer, FrameTimesAreClampedToATenthOfASecond) {
     EXPECT_NEAR(p.end_frame(10.025, 60), 1.0 / 60 - 0.005, 1e-9);
     EXPECT_FLOAT_EQ(p.next_frame(13.0), 0.1f) << "a stall becomes one clamped frame";
 }
+
+TEST(FramePacer, WithoutATargetTheDisplayRateOrSixtyIsHeld) {
+    EXPECT_EQ(FramePacer::effective_target(60, 144), 60);
+    EXPECT_EQ(FramePacer::effective_target(30, 60), 30);
+    EXPECT_EQ(FramePacer::effective_target(-1, 144), 144);
+    EXPECT_EQ(FramePacer::effective_target(-1, 0), 60) << "unknown refresh rate (offscreen driver)";
+    EXPECT_EQ(FramePacer::effective_target(0, 0), 60);
+}
