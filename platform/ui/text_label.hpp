@@ -6,8 +6,8 @@
 // (pixels per em in canvas units for TextLabel; the raster size for TextLabel3D), "alignment"
 // (where the text sits in its rectangle, or about the object for 3D: UpperLeft … LowerRight,
 // default MiddleCenter), "raycastTarget" (see graphic.hpp). TextLabel3D adds "characterSize":
-// the height of one line of text in metres (default 1); its text faces the object's −z (readable
-// by a camera looking along +z at it).
+// the height of one line of text in metres (default 1); the renderer draws it at the object's
+// position facing the camera, so numbers stay readable however the object turns.
 // Game code sets `text` and `color` directly; the drawer reads them each frame. The default font
 // is the renderer's (DejaVu Sans Bold).
 
