@@ -6,6 +6,7 @@
 #include "gl_fixture.hpp"
 #include "platform/core/assets_dir.hpp"
 #include "platform/core/world.hpp"
+#include "platform/anim/particle_effect.hpp"
 #include "platform/render/blob_shadow.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"
@@ -218,4 +219,36 @@ TEST_F(RendererTest, BlobShadowsLieOnTheGroundTheProbeFindsAndFadeWithHeight) {
     o.transform().set_position({0, -1, 0});
     img = view->capture(world);
     EXPECT_TRUE(near(pixel(img, 270, 480), 255, 255, 255)) << "nothing below: no shadow";
+}
+
+TEST_F(RendererTest, PlayingParticleEffectsDrawTheirParticlesInOneCall) {
+    FR_REQUIRE_GL(view);
+    Camera& cam = add_camera({0, 0, -10});
+    auto& o = world.create_object("sparks");
+    auto& fx = o.add_component<anim::ParticleEffect>();
+    fx.max_particles = 50;
+    fx.rate = 0;
+    fx.bursts = {{0.0f, 20}};
+    fx.speed = {0, 0};  // they stay where they are born
+    fx.size = {0.6f, 0.6f};
+    fx.lifetime = {5, 5};
+    fx.start_color = fx.end_color = {1, 1, 0, 1};
+    fx.looping = false;
+    fx.play_on_enable = false;
+    fx.validate();
+    Image img = view->capture(world);
+    EXPECT_TRUE(near(pixel(img, 270, 480), 0, 0, 0)) << "not playing: nothing";
+
+    fx.play();
+    world.step_frame(1.0f / 60);
+    world.step_frame(1.0f / 60);
+    ASSERT_GT(fx.alive_count(), 0);
+    img = view->capture(world);
+    Vec3 at = cam.world_to_screen_point({0, 0, 0});
+    Rgba p = pixel(img, static_cast<int>(at.x), static_cast<int>(at.y));
+    EXPECT_GT(p.r, 150);
+    EXPECT_GT(p.g, 150);
+    EXPECT_LT(p.b, 60) << "yellow dots at the emitter";
+    EXPECT_EQ(view->renderer().last_frame().particles, fx.alive_count());
+    EXPECT_EQ(view->renderer().last_frame().draw_calls, 1);
 }
