@@ -36,6 +36,7 @@
 #ifdef FR_HAVE_GAME
 #include "game/flow/register_flow_types.hpp"
 #include "game/gravity/register_gravity_types.hpp"
+#include "game/player/register_player_types.hpp"
 #endif
 
 namespace fr::app {
@@ -71,6 +72,7 @@ void register_all_types(TypeRegistry& registry) {
 #ifdef FR_HAVE_GAME
     fr::game::register_flow_types(registry);
     fr::game::register_gravity_types(registry);
+    fr::game::register_player_types(registry);
 #endif
     // One line per module as it lands, guarded by its FR_HAVE_<MODULE>, e.g.
     //   #ifdef FR_HAVE_PHYSICS  fr::physics::register_physics_types(registry);  #endif
