@@ -37,6 +37,9 @@
 #include "game/flow/register_flow_types.hpp"
 #include "game/gravity/register_gravity_types.hpp"
 #include "game/player/register_player_types.hpp"
+#include "game/cameras/register_camera_types.hpp"
+#include "game/frontend/register_frontend_types.hpp"
+#include "game/puzzles/register_puzzle_types.hpp"
 #endif
 
 namespace fr::app {
@@ -73,6 +76,9 @@ void register_all_types(TypeRegistry& registry) {
     fr::game::register_flow_types(registry);
     fr::game::register_gravity_types(registry);
     fr::game::register_player_types(registry);
+    fr::game::register_camera_types(registry);
+    fr::game::register_frontend_types(registry);
+    fr::game::register_puzzle_types(registry);
 #endif
     // One line per module as it lands, guarded by its FR_HAVE_<MODULE>, e.g.
     //   #ifdef FR_HAVE_PHYSICS  fr::physics::register_physics_types(registry);  #endif

@@ -1,0 +1,11 @@
+#pragma once
+// Registers the tap-puzzle and level-marker component types (Check_Point_Effect_ON,
+// Finish_Line_Script, Tutorial_Fruit_IMG) with the level-data registry.
+
+namespace fr {
+class TypeRegistry;
+}
+
+namespace fr::game {
+void register_puzzle_types(TypeRegistry& registry);
+}
