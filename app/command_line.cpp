@@ -301,8 +301,8 @@ private:
 }  // namespace
 
 const std::vector<std::string>& trace_kinds() {
-    static const std::vector<std::string> kinds = {"audio", "haptics", "scene", "net",
-                                                   "tasks", "tween",   "sdk", "links"};
+    static const std::vector<std::string> kinds = {"audio", "haptics", "scene", "net",  "tasks",
+                                                   "tween", "anim",    "nav",   "sdk",  "links"};
     return kinds;
 }
 

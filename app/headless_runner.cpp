@@ -17,6 +17,9 @@
 #include "platform/core/random.hpp"
 #include "platform/core/scene_library.hpp"
 #include "platform/core/world.hpp"
+#ifdef FR_HAVE_SERVICES
+#include "services/net_system.hpp"
+#endif
 
 #ifdef FR_HAVE_WINDOW
 #include "app/window_driver.hpp"
@@ -176,6 +179,11 @@ int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream&
     auto world = std::make_unique<World>();
     world->input().set_screen_size(screen);
     world->set_scene_library(library);
+#ifdef FR_HAVE_SERVICES
+    // Headless frames run far faster than web replies arrive; answering each request in the
+    // frame after it was sent keeps a run reproducible whatever the network's speed.
+    services::NetSystem::of(*world).set_wait_for_replies(true);
+#endif
     TraceSession trace(*world, options.trace_kinds, options.trace_time);
     std::optional<std::uint64_t> until_frame;
     std::unique_ptr<ScopedSink> until_sink;

@@ -2,6 +2,7 @@
 
 #include "app/demo_narrator.hpp"
 #include "app/label_text.hpp"
+#include "platform/core/scene_switch.hpp"
 #include "platform/core/type_registry.hpp"
 
 #ifdef FR_HAVE_RENDER
@@ -35,6 +36,7 @@
 #endif
 #ifdef FR_HAVE_GAME
 #include "game/flow/register_flow_types.hpp"
+#include "game/frontend/scene_navigation.hpp"
 #include "game/gravity/register_gravity_types.hpp"
 #include "game/player/register_player_types.hpp"
 #include "game/cameras/register_camera_types.hpp"
@@ -45,6 +47,7 @@
 namespace fr::app {
 
 void register_all_types(TypeRegistry& registry) {
+    register_core_types(registry);
 #ifdef FR_HAVE_RENDER
     fr::render::register_render_types(registry);
 #endif
@@ -75,6 +78,7 @@ void register_all_types(TypeRegistry& registry) {
 #ifdef FR_HAVE_GAME
     fr::game::register_flow_types(registry);
     fr::game::register_gravity_types(registry);
+    fr::game::register_scene_navigation_types(registry);
     fr::game::register_player_types(registry);
     fr::game::register_camera_types(registry);
     fr::game::register_frontend_types(registry);

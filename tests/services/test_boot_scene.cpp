@@ -4,6 +4,7 @@
 // is loaded a second time.
 
 #include "platform/core/scene_library.hpp"
+#include "platform/core/scene_switch.hpp"
 #include "platform/core/type_registry.hpp"
 #include "platform/net/json.hpp"
 #include "platform/ui/register_ui_types.hpp"
@@ -27,6 +28,7 @@ class BootScene : public ServicesTest {
 protected:
     void SetUp() override {
         ServicesTest::SetUp();
+        register_core_types(registry);
         ui::register_ui_types(registry);
         register_services_types(registry);
         library = std::make_shared<SceneLibrary>(registry, "assets");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/scene_library.hpp"
+#include "platform/core/scene_switch.hpp"
 #include "platform/core/type_info.hpp"
 #include "platform/core/world.hpp"
 
@@ -224,4 +225,23 @@ TEST_F(SceneLoadTest, UnknownSceneIsAnErrorAndChangesNothing) {
     world.load_scene(7);
     EXPECT_FALSE(world.scene_load_pending());
     EXPECT_EQ(world.active_scene().name, "First");
+}
+
+TEST_F(SceneLoadTest, ASceneSwitchOpensItsSceneAtTheEndOfItsFirstFrameOrAfterItsDelay) {
+    register_core_types(registry);
+    ASSERT_TRUE(world.load_scene_now("First"));
+    auto& now = world.create_object("switch").add_component<SceneSwitch>();
+    now.scene = "Second";
+    world.step_frame(1.0f / 60);
+    EXPECT_EQ(world.active_scene().name, "Second");
+
+    auto& later = world.create_object("later").add_component<SceneSwitch>();
+    later.scene = "First";
+    later.delay = 0.1f;
+    for (int frame = 1; frame <= 6; ++frame) {
+        world.step_frame(1.0f / 60);
+        EXPECT_EQ(world.active_scene().name, "Second") << "frame " << frame;
+    }
+    world.step_frame(1.0f / 60);
+    EXPECT_EQ(world.active_scene().name, "First") << "0.1 s after its start, which came at the first frame";
 }
