@@ -9,6 +9,8 @@
 #include "app/app_main.hpp"
 #include "app/register_types.hpp"
 #include "app/run_trace.hpp"
+#include "platform/audio/audio_system.hpp"
+#include "platform/audio/openal_backend.hpp"
 #include "platform/core/assets_dir.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
@@ -16,8 +18,6 @@
 #include "platform/core/scene_library.hpp"
 #include "platform/core/type_registry.hpp"
 #include "platform/core/world.hpp"
-#include "platform/audio/audio_system.hpp"
-#include "platform/audio/openal_backend.hpp"
 #include "platform/device/haptics.hpp"
 #include "platform/device/links.hpp"
 #include "platform/device/sdl_device.hpp"
@@ -127,9 +127,11 @@ void install_backends(World& world) {
 
 bool take_screenshot(World& world, const RunOptions& options, std::ostream& err) {
     install_ground_probe(world);
-    if (window::render_screenshot(world, options.screenshot_path, options.screen_width, options.screen_height))
+    if (window::render_screenshot(world, options.screenshot_path, options.screen_width,
+                                  options.screen_height))
         return true;
-    err << "fruitroll: --screenshot " << options.screenshot_path << ": no picture was written (see the error above)\n";
+    err << "fruitroll: --screenshot " << options.screenshot_path
+        << ": no picture was written (see the error above)\n";
     return false;
 }
 
@@ -202,7 +204,8 @@ int run_window(const RunOptions& o, const AppSetup& setup, std::ostream& out, st
                 win.present();
                 win.apply_app_settings(world->app());
                 if (world->app().quit_requested) break;
-                const int rate = window::FramePacer::effective_target(world->app().target_frame_rate, win.refresh_rate());
+                const int rate =
+                    window::FramePacer::effective_target(world->app().target_frame_rate, win.refresh_rate());
                 const double wait = pacer.end_frame(seconds_now(), rate);
                 if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
             }

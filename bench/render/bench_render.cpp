@@ -76,7 +76,8 @@ void BM_DrawFrame(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         world.step_frame(1.0f / 60);
         view.finish();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(ms.begin(), ms.end());
     const double median = ms.empty() ? 0 : ms[ms.size() / 2];

@@ -66,10 +66,12 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::open_loopback(int sample_rate, std
         error = "this OpenAL has no loopback device (ALC_SOFT_loopback)";
         return nullptr;
     }
-    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
         alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    auto render =
+        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!open || !supported || !render) {
         error = "the loopback functions of OpenAL are missing";
         return nullptr;
@@ -84,8 +86,13 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::open_loopback(int sample_rate, std
         error = "the loopback device cannot render stereo float at " + std::to_string(sample_rate) + " Hz";
         return nullptr;
     }
-    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                            ALC_FREQUENCY, sample_rate, 0};
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                            ALC_STEREO_SOFT,
+                            ALC_FORMAT_TYPE_SOFT,
+                            ALC_FLOAT_SOFT,
+                            ALC_FREQUENCY,
+                            sample_rate,
+                            0};
     if (!b->make_context(attrs, error)) return nullptr;
     b->device_->render = render;
     b->loopback_ = true;
@@ -125,7 +132,9 @@ unsigned OpenAlBackend::buffer_for(const std::string& clip) {
             samples.resize(wav->info.frames);
             for (std::uint64_t f = 0; f < wav->info.frames; ++f) {
                 int sum = 0;
-                for (int c = 0; c < channels; ++c) sum += wav->samples[f * static_cast<std::uint64_t>(channels) + static_cast<std::uint64_t>(c)];
+                for (int c = 0; c < channels; ++c)
+                    sum += wav->samples[f * static_cast<std::uint64_t>(channels) +
+                                        static_cast<std::uint64_t>(c)];
                 samples[f] = static_cast<std::int16_t>(sum / channels);
             }
         }
@@ -238,7 +247,9 @@ void OpenAlBackend::set_position(VoiceId voice, Vec3 position) {
     }
 }
 
-void OpenAlBackend::set_master_volume(float volume) { alListenerf(AL_GAIN, std::clamp(volume, 0.0f, 1.0f)); }
+void OpenAlBackend::set_master_volume(float volume) {
+    alListenerf(AL_GAIN, std::clamp(volume, 0.0f, 1.0f));
+}
 
 void OpenAlBackend::set_listener(Vec3 position, Quat rotation) {
     listener_position_ = position;

@@ -27,7 +27,7 @@
 namespace fr::audio {
 
 class OpenAlBackend : public AudioBackend {
-public:
+  public:
     /// The system's default sound device; nullptr with `error` saying why.
     static std::unique_ptr<OpenAlBackend> open_default(std::string& error);
     /// The loopback device: stereo 32-bit float at `sample_rate`; nullptr with `error` set.
@@ -57,7 +57,7 @@ public:
     /// Voices whose source is still held (playing, or finished this frame).
     std::size_t voice_count() const { return voices_.size(); }
 
-private:
+  private:
     struct Device;
     struct Voice {
         unsigned source = 0;

@@ -22,7 +22,8 @@ bool is_openable_url(std::string_view url) {
     const auto colon = url.find(':');
     if (colon == std::string_view::npos || colon == 0) return false;
     std::string scheme;
-    for (char c : url.substr(0, colon)) scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    for (char c : url.substr(0, colon))
+        scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     const std::string_view rest = url.substr(colon + 1);
     // No control characters or spaces: the address goes to another program as one argument.
     for (char c : url)
@@ -34,7 +35,9 @@ bool is_openable_url(std::string_view url) {
 
 LinksSystem::LinksSystem(World&) : backend_(std::make_unique<RecordingLinks>()) {}
 
-RecordingLinks* LinksSystem::recording() { return dynamic_cast<RecordingLinks*>(backend_.get()); }
+RecordingLinks* LinksSystem::recording() {
+    return dynamic_cast<RecordingLinks*>(backend_.get());
+}
 
 void LinksSystem::set_backend(std::unique_ptr<LinksBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<RecordingLinks>();
@@ -42,7 +45,8 @@ void LinksSystem::set_backend(std::unique_ptr<LinksBackend> backend) {
 
 bool LinksSystem::open_url(const std::string& url) {
     if (!is_openable_url(url)) {
-        log::warning("links: refused to open \"" + url + "\": only http, https and market addresses are opened");
+        log::warning("links: refused to open \"" + url +
+                     "\": only http, https and market addresses are opened");
         return false;
     }
     trace::emit("links", "open " + url);
@@ -58,6 +62,8 @@ bool LinksSystem::share_text(const std::string& text) {
     return backend_->share_text(text);
 }
 
-void LinksSystem::frame_start(World& world) { backend_->begin_frame(world.time().frame_count()); }
+void LinksSystem::frame_start(World& world) {
+    backend_->begin_frame(world.time().frame_count());
+}
 
 }  // namespace fr::device

@@ -24,7 +24,7 @@
 namespace fr::device {
 
 class LinksBackend {
-public:
+  public:
     virtual ~LinksBackend() = default;
     virtual void begin_frame(std::uint64_t frame) = 0;
     /// Opens a checked address; false when the system could not.
@@ -41,13 +41,13 @@ struct LinkRecord {
 };
 
 class RecordingLinks : public LinksBackend {
-public:
+  public:
     void begin_frame(std::uint64_t frame) override { frame_ = frame; }
     bool open_url(const std::string& url) override;
     bool share_text(const std::string& text) override;
     const std::vector<LinkRecord>& records() const { return records_; }
 
-private:
+  private:
     std::vector<LinkRecord> records_;
     std::uint64_t frame_ = 0;
 };
@@ -56,7 +56,7 @@ private:
 bool is_openable_url(std::string_view url);
 
 class LinksSystem : public WorldSystem {
-public:
+  public:
     explicit LinksSystem(World&);
     LinksBackend& backend() { return *backend_; }
     RecordingLinks* recording();
@@ -70,7 +70,7 @@ public:
 
     void frame_start(World& world) override;
 
-private:
+  private:
     std::unique_ptr<LinksBackend> backend_;
 };
 

@@ -8,7 +8,7 @@ namespace fr::device {
 namespace {
 
 class SdlHaptics : public HapticsBackend {
-public:
+  public:
     explicit SdlHaptics(SDL_Haptic* h) : haptic_(h) {}
     ~SdlHaptics() override {
         SDL_HapticClose(haptic_);
@@ -32,14 +32,14 @@ public:
         }
     }
 
-private:
+  private:
     SDL_Haptic* haptic_;
     Uint64 second_pulse_at_ = 0;
 };
 
 /// No device: effects are kept as the recording backend keeps them, and logged.
 class LoggedHaptics : public RecordingHaptics {
-public:
+  public:
     void play(HapticEffect effect) override {
         RecordingHaptics::play(effect);
         log::info(std::string("haptics: ") + effect_name(effect) + " (no vibration device)");
@@ -47,7 +47,7 @@ public:
 };
 
 class SdlLinks : public LinksBackend {
-public:
+  public:
     void begin_frame(std::uint64_t) override {}
     bool open_url(const std::string& url) override {
         if (SDL_OpenURL(url.c_str()) == 0) return true;
@@ -85,6 +85,8 @@ std::unique_ptr<HapticsBackend> make_sdl_haptics() {
     return std::make_unique<LoggedHaptics>();
 }
 
-std::unique_ptr<LinksBackend> make_sdl_links() { return std::make_unique<SdlLinks>(); }
+std::unique_ptr<LinksBackend> make_sdl_links() {
+    return std::make_unique<SdlLinks>();
+}
 
 }  // namespace fr::device

@@ -28,9 +28,11 @@ void draw_blob_shadows(Renderer::Impl& r, World& world, const CameraView& v) {
     if (blobs.empty()) return;
     const std::size_t first = r.sprites.size();
     for (const BlobShadow* b : blobs) {
-        if (!b->is_active_and_enabled() || b->radius <= 0 || b->opacity <= 0 || b->max_distance <= 0) continue;
+        if (!b->is_active_and_enabled() || b->radius <= 0 || b->opacity <= 0 || b->max_distance <= 0)
+            continue;
         if (!v.camera->culling_mask.contains(b->object().layer())) continue;
-        std::optional<GroundHit> hit = shadows->ground_probe()(b->transform().position(), {0, -1, 0}, b->max_distance);
+        std::optional<GroundHit> hit =
+            shadows->ground_probe()(b->transform().position(), {0, -1, 0}, b->max_distance);
         if (!hit) continue;
         const float rise = std::clamp(hit->distance / b->max_distance, 0.0f, 1.0f);
         const float half = b->radius * (1.0f + 0.5f * rise);
@@ -43,7 +45,8 @@ void draw_blob_shadows(Renderer::Impl& r, World& world, const CameraView& v) {
         t = t.normalized() * half;
         const Vec3 s = cross(n, t).normalized() * half;
         const Vec3 centre = hit->point + n * 0.01f;
-        push_quad(r.sprites, centre - t - s, centre + t - s, centre + t + s, centre - t + s, {0, 0}, {1, 1}, c);
+        push_quad(r.sprites, centre - t - s, centre + t - s, centre + t + s, centre - t + s, {0, 0}, {1, 1},
+                  c);
     }
     flush_sprites(r, first, v.view_projection, soft_dot_texture(r), SpriteTexture::rgba, true);
 }

@@ -31,7 +31,7 @@ struct GroundHit {
 using GroundProbe = std::function<std::optional<GroundHit>(Vec3 origin, Vec3 down, float max_distance)>;
 
 class BlobShadow : public Component {
-public:
+  public:
     float radius = 0.5f;
     float opacity = 0.5f;
     float max_distance = 6.0f;
@@ -42,12 +42,12 @@ public:
 
 /// The World's ground probe for blob shadows.
 class ShadowSystem : public WorldSystem {
-public:
+  public:
     explicit ShadowSystem(World&) {}
     void set_ground_probe(GroundProbe probe) { probe_ = std::move(probe); }
     const GroundProbe& ground_probe() const { return probe_; }
 
-private:
+  private:
     GroundProbe probe_;
 };
 

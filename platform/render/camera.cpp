@@ -30,7 +30,9 @@ Camera* Camera::main(const World& world) {
     return first;
 }
 
-Vec2 Camera::screen_size() const { return world().input().screen_size(); }
+Vec2 Camera::screen_size() const {
+    return world().input().screen_size();
+}
 
 float Camera::aspect() const {
     if (fixed_aspect > 0) return fixed_aspect;

@@ -23,16 +23,16 @@ namespace fr::render {
 enum class ClearFlags { skybox, solid_color, depth, nothing };
 
 class Camera : public Component {
-public:
+  public:
     // Level data
     bool orthographic = false;
     float orthographic_size = 5.0f;  ///< half the view height in metres
     float field_of_view = 60.0f;     ///< vertical, degrees
     float near_clip = 0.3f;
     float far_clip = 1000.0f;
-    float fixed_aspect = 0.0f;       ///< 0: follow the screen
+    float fixed_aspect = 0.0f;  ///< 0: follow the screen
     Color background{0.19f, 0.30f, 0.47f, 1.0f};
-    int depth = 0;                   ///< cameras draw in increasing depth
+    int depth = 0;  ///< cameras draw in increasing depth
     ClearFlags clear_flags = ClearFlags::skybox;
     LayerMask culling_mask = LayerMask::everything();
 
@@ -52,7 +52,7 @@ public:
     Mat4 view_matrix() const;
     Mat4 projection_matrix() const;
 
-private:
+  private:
     Vec2 screen_size() const;
 };
 

@@ -25,7 +25,8 @@ std::vector<char32_t> make_character_set() {
     std::vector<char32_t> set;
     for (char32_t c = 32; c < 127; ++c) set.push_back(c);
     for (char32_t c = 160; c < 256; ++c) set.push_back(c);
-    for (char32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x20ACu, 0xFFFDu})
+    for (char32_t c :
+         {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x20ACu, 0xFFFDu})
         set.push_back(c);
     std::sort(set.begin(), set.end());
     return set;
@@ -49,7 +50,8 @@ std::shared_ptr<Font> Font::load(const std::filesystem::path& file, std::string&
     std::shared_ptr<Font> f(new Font());
     f->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     f->info_ = std::make_unique<Info>();
-    if (f->data_.empty() || !stbtt_InitFont(&f->info_->info, f->data_.data(), stbtt_GetFontOffsetForIndex(f->data_.data(), 0))) {
+    if (f->data_.empty() ||
+        !stbtt_InitFont(&f->info_->info, f->data_.data(), stbtt_GetFontOffsetForIndex(f->data_.data(), 0))) {
         error = file.string() + " is not a TrueType font";
         return nullptr;
     }
@@ -96,7 +98,9 @@ const FontAtlas& Font::atlas(int pixel_size) {
     // Start from the glyphs' rough area and grow until everything fits.
     const float cell = static_cast<float>(pixel_size) * 1.25f + 2.0f;
     int side = 64;
-    while (static_cast<float>(side) * static_cast<float>(side) < cell * cell * static_cast<float>(set.size()) * 0.6f) side *= 2;
+    while (static_cast<float>(side) * static_cast<float>(side) <
+           cell * cell * static_cast<float>(set.size()) * 0.6f)
+        side *= 2;
     int w = side, h = side;
     for (int attempt = 0; attempt < 6; ++attempt) {
         a.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
@@ -137,7 +141,8 @@ const FontAtlas& Font::atlas(int pixel_size) {
 
 const GlyphInfo& FontAtlas::glyph(char32_t c) const {
     auto find = [&](char32_t cp) -> const GlyphInfo* {
-        auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), cp, [](const auto& e, char32_t v) { return e.first < v; });
+        auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), cp,
+                                   [](const auto& e, char32_t v) { return e.first < v; });
         return it != glyphs_.end() && it->first == cp ? &it->second : nullptr;
     };
     if (const GlyphInfo* g = find(c)) return *g;
@@ -148,7 +153,9 @@ const GlyphInfo& FontAtlas::glyph(char32_t c) const {
 
 float FontAtlas::kerning(char32_t a, char32_t b) const {
     if (!font_) return 0;
-    return static_cast<float>(stbtt_GetCodepointKernAdvance(&font_->info_->info, static_cast<int>(a), static_cast<int>(b))) * scale_;
+    return static_cast<float>(
+               stbtt_GetCodepointKernAdvance(&font_->info_->info, static_cast<int>(a), static_cast<int>(b))) *
+           scale_;
 }
 
 std::u32string decode_utf8(std::string_view s) {

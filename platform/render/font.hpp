@@ -28,10 +28,10 @@ struct GlyphInfo {
 };
 
 class FontAtlas {
-public:
+  public:
     int pixel_size = 0;
     int width = 0, height = 0;
-    std::vector<std::uint8_t> pixels;  // coverage, rows top first
+    std::vector<std::uint8_t> pixels;             // coverage, rows top first
     float ascent = 0, descent = 0, line_gap = 0;  // pixels; descent is negative
 
     float line_height() const { return ascent - descent + line_gap; }
@@ -42,7 +42,7 @@ public:
     /// Unique per atlas made, so the renderer knows when it must upload a new one.
     unsigned serial = 0;
 
-private:
+  private:
     friend class Font;
     std::vector<std::pair<char32_t, GlyphInfo>> glyphs_;  // sorted by code point
     const class Font* font_ = nullptr;
@@ -50,7 +50,7 @@ private:
 };
 
 class Font {
-public:
+  public:
     static constexpr std::size_t k_max_atlases = 24;
 
     /// Reads a TrueType file; nullptr with `error` set.
@@ -64,7 +64,7 @@ public:
     static const std::vector<char32_t>& character_set();
     ~Font();
 
-private:
+  private:
     Font() = default;
     friend class FontAtlas;
     std::vector<std::uint8_t> data_;

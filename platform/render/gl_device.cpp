@@ -128,7 +128,9 @@ unsigned compile(GLenum kind, const char* source, std::string& error) {
     return s;
 }
 
-void set_color(int location, Color c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
+void set_color(int location, Color c) {
+    glUniform4f(location, c.r, c.g, c.b, c.a);
+}
 
 }  // namespace
 
@@ -181,11 +183,14 @@ bool GlDevice::init(std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, sprite_vbo_);
     const auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, x)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, u)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, u)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, r)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, r)));
     glBindVertexArray(0);
 
     white_ = upload_rgba(0, Image::filled(1, 1, 255, 255, 255, 255), true);
@@ -193,7 +198,9 @@ bool GlDevice::init(std::string& error) {
     return true;
 }
 
-GlDevice::~GlDevice() { shutdown(); }
+GlDevice::~GlDevice() {
+    shutdown();
+}
 
 void GlDevice::shutdown() {
     if (!ready_) return;
@@ -229,16 +236,19 @@ GpuMesh GlDevice::upload_mesh(const MeshData& data) {
     glGenBuffers(1, &m.ibo);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(),
+                 GL_STATIC_DRAW);
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glBindVertexArray(0);
@@ -392,7 +402,8 @@ void GlDevice::draw_mesh(const GpuMesh& mesh, const MeshDraw& d) {
     glUniformMatrix3fv(p.uniform("u_normal_matrix"), 1, GL_FALSE, d.normal_matrix);
     glUniform4f(p.uniform("u_uv_transform"), d.uv_scale.x, d.uv_scale.y, d.uv_offset.x, d.uv_offset.y);
     set_color(p.uniform("u_color"), d.color);
-    glUniform3f(p.uniform("u_towards_light"), light_.towards_light.x, light_.towards_light.y, light_.towards_light.z);
+    glUniform3f(p.uniform("u_towards_light"), light_.towards_light.x, light_.towards_light.y,
+                light_.towards_light.z);
     glUniform3f(p.uniform("u_light"), light_.light.r, light_.light.g, light_.light.b);
     glUniform3f(p.uniform("u_ambient"), light_.ambient.r, light_.ambient.g, light_.ambient.b);
     glUniform1f(p.uniform("u_lit"), d.lit ? 1.0f : 0.0f);

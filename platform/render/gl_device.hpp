@@ -57,7 +57,7 @@ struct SkyDraw {
 enum class SpriteTexture { rgba, alpha };  // alpha: a one-channel coverage map (glyph atlases)
 
 class GlDevice {
-public:
+  public:
     GlDevice() = default;
     ~GlDevice();
     GlDevice(const GlDevice&) = delete;
@@ -95,7 +95,7 @@ public:
     int draw_calls() const { return draw_calls_; }
     long long triangles() const { return triangles_; }
 
-private:
+  private:
     struct Program {
         unsigned id = 0;
         std::unordered_map<std::string, int> uniforms;

@@ -25,11 +25,13 @@ namespace {
 constexpr Color k_pressed_tint{0.78f, 0.78f, 0.78f, 1.0f};
 constexpr Color k_disabled_tint{0.78f, 0.78f, 0.78f, 0.5f};
 
-Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 /// One run of sprites sharing a texture.
 class Batch {
-public:
+  public:
     Batch(Renderer::Impl& r, const Mat4& matrix) : r_(r), matrix_(matrix) {}
     ~Batch() { flush(); }
     Batch(const Batch&) = delete;
@@ -48,7 +50,7 @@ public:
         first_ = r_.sprites.size();
     }
 
-private:
+  private:
     Renderer::Impl& r_;
     Mat4 matrix_;
     unsigned texture_ = 0;
@@ -56,7 +58,9 @@ private:
     std::size_t first_ = 0;
 };
 
-Vec3 at(Vec2 p) { return {p.x, p.y, 0}; }
+Vec3 at(Vec2 p) {
+    return {p.x, p.y, 0};
+}
 
 void quad(std::vector<SpriteVertex>& out, Vec2 min, Vec2 max, Vec2 uv_min, Vec2 uv_max, Color c) {
     push_quad(out, at(min), at({max.x, min.y}), at(max), at({min.x, max.y}), uv_min, uv_max, c);
@@ -119,7 +123,9 @@ void draw_image(Renderer::Impl& r, Batch& batch, const ui::Image& img, const ui:
                 uv_max.y = f;
             }
             break;
-        case ui::FillMethod::radial360: radial(out, rect, img.fill_origin, f, c); return;
+        case ui::FillMethod::radial360:
+            radial(out, rect, img.fill_origin, f, c);
+            return;
     }
     quad(out, min, max, uv_min, uv_max, c);
 }
@@ -128,11 +134,14 @@ HAlign h_align(ui::TextAlignment a) {
     switch (a) {
         case ui::TextAlignment::upper_left:
         case ui::TextAlignment::middle_left:
-        case ui::TextAlignment::lower_left: return HAlign::left;
+        case ui::TextAlignment::lower_left:
+            return HAlign::left;
         case ui::TextAlignment::upper_right:
         case ui::TextAlignment::middle_right:
-        case ui::TextAlignment::lower_right: return HAlign::right;
-        default: return HAlign::center;
+        case ui::TextAlignment::lower_right:
+            return HAlign::right;
+        default:
+            return HAlign::center;
     }
 }
 
@@ -140,11 +149,14 @@ VAlign v_align(ui::TextAlignment a) {
     switch (a) {
         case ui::TextAlignment::upper_left:
         case ui::TextAlignment::upper_center:
-        case ui::TextAlignment::upper_right: return VAlign::upper;
+        case ui::TextAlignment::upper_right:
+            return VAlign::upper;
         case ui::TextAlignment::lower_left:
         case ui::TextAlignment::lower_center:
-        case ui::TextAlignment::lower_right: return VAlign::lower;
-        default: return VAlign::middle;
+        case ui::TextAlignment::lower_right:
+            return VAlign::lower;
+        default:
+            return VAlign::middle;
     }
 }
 
@@ -173,8 +185,8 @@ Color widget_tint(const SceneObject& o, const ui::UiSystem* ui, const World& wor
     return Color::white();
 }
 
-void draw_object(Renderer::Impl& r, Batch& batch, const World& world, const ui::UiSystem* ui, const SceneObject& o,
-                 const SceneObject& canvas_object) {
+void draw_object(Renderer::Impl& r, Batch& batch, const World& world, const ui::UiSystem* ui,
+                 const SceneObject& o, const SceneObject& canvas_object) {
     if (!o.active_in_hierarchy()) return;
     if (&o != &canvas_object && o.get_component<ui::Canvas>()) return;  // drawn as its own canvas
     if (const ui::RectNode* node = o.get_component<ui::RectNode>()) {
@@ -192,13 +204,14 @@ void draw_object(Renderer::Impl& r, Batch& batch, const World& world, const ui::
             if (const auto* img = dynamic_cast<const ui::Image*>(g))
                 draw_image(r, batch, *img, rect, color);
             else if (const auto* raw = dynamic_cast<const ui::RawImage*>(g))
-                quad(batch.use(r.gpu.texture(raw->texture().path, false), SpriteTexture::rgba), rect.min, rect.max,
-                     {0, 0}, {1, 1}, color);
+                quad(batch.use(r.gpu.texture(raw->texture().path, false), SpriteTexture::rgba), rect.min,
+                     rect.max, {0, 0}, {1, 1}, color);
             else if (const auto* label = dynamic_cast<const ui::TextLabel*>(g))
                 draw_text(r, batch, *label, *node, rect, color);
         }
     }
-    for (const Transform* child : o.transform().children()) draw_object(r, batch, world, ui, child->object(), canvas_object);
+    for (const Transform* child : o.transform().children())
+        draw_object(r, batch, world, ui, child->object(), canvas_object);
 }
 
 }  // namespace
@@ -207,8 +220,9 @@ void draw_interface(Renderer::Impl& r, World& world, int width, int height) {
     std::vector<ui::Canvas*> canvases = world.find_components<ui::Canvas>();
     std::erase_if(canvases, [](ui::Canvas* c) { return !c->is_active_and_enabled(); });
     if (canvases.empty()) return;
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const ui::Canvas* a, const ui::Canvas* b) { return a->sorting_order < b->sorting_order; });
+    std::stable_sort(canvases.begin(), canvases.end(), [](const ui::Canvas* a, const ui::Canvas* b) {
+        return a->sorting_order < b->sorting_order;
+    });
     Mat4 pixels;
     pixels.at(0, 0) = 2.0f / static_cast<float>(width);
     pixels.at(1, 1) = 2.0f / static_cast<float>(height);

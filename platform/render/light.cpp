@@ -9,8 +9,12 @@ void Light::describe(TypeInfo<Light>& t) {
     t.field("intensity", &Light::intensity);
 }
 
-Vec3 Light::direction() const { return transform().forward(); }
+Vec3 Light::direction() const {
+    return transform().forward();
+}
 
-void RenderSettings::describe(TypeInfo<RenderSettings>& t) { t.field("ambientLight", &RenderSettings::ambient_light); }
+void RenderSettings::describe(TypeInfo<RenderSettings>& t) {
+    t.field("ambientLight", &RenderSettings::ambient_light);
+}
 
 }  // namespace fr::render

@@ -15,7 +15,7 @@
 namespace fr::render {
 
 class Light : public Component {
-public:
+  public:
     Color color{1.0f, 0.957f, 0.839f, 1.0f};
     float intensity = 1.0f;
 
@@ -25,7 +25,7 @@ public:
 };
 
 class RenderSettings : public Component {
-public:
+  public:
     static constexpr Color k_default_ambient{0.45f, 0.47f, 0.52f, 1.0f};
     Color ambient_light = k_default_ambient;
 

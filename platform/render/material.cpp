@@ -11,11 +11,16 @@
 namespace fr::render {
 namespace {
 
-const std::vector<std::string> k_members = {"color", "texture", "offset", "scale", "mode", "cutoff", "lit", "sky"};
+const std::vector<std::string> k_members = {"color", "texture", "offset", "scale",
+                                            "mode",  "cutoff",  "lit",    "sky"};
 const std::vector<std::string> k_sky_members = {"top", "horizon", "bottom", "exponent"};
 
-bool is_main_texture(std::string_view property) { return property == "_MainTex" || property == "_BaseMap"; }
-bool is_main_color(std::string_view property) { return property == "_Color" || property == "_BaseColor"; }
+bool is_main_texture(std::string_view property) {
+    return property == "_MainTex" || property == "_BaseMap";
+}
+bool is_main_color(std::string_view property) {
+    return property == "_Color" || property == "_BaseColor";
+}
 
 std::string unknown_member(const std::string& key, const std::vector<std::string>& valid) {
     std::string near = nearest_name(key, valid);
@@ -23,7 +28,9 @@ std::string unknown_member(const std::string& key, const std::vector<std::string
 }
 
 std::string read_sky(const Json& j, SkyGradient& sky) {
-    if (!j.is_object()) return "expected {\"top\": colour, \"horizon\": colour, \"bottom\": colour}, found " + describe_json(j);
+    if (!j.is_object())
+        return "expected {\"top\": colour, \"horizon\": colour, \"bottom\": colour}, found " +
+               describe_json(j);
     SkyGradient g;
     g.enabled = true;
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -48,7 +55,9 @@ std::string read_sky(const Json& j, SkyGradient& sky) {
     return {};
 }
 
-Json color_json(Color c) { return Json::array({c.r, c.g, c.b, c.a}); }
+Json color_json(Color c) {
+    return Json::array({c.r, c.g, c.b, c.a});
+}
 
 }  // namespace
 
@@ -90,7 +99,8 @@ std::string read_material_settings(const Json& j, MaterialSettings& out,
                 }
                 if (!found) {
                     std::string near = nearest_name(v, names);
-                    e = "unknown mode \"" + v + "\"" + (near.empty() ? "" : "; did you mean \"" + near + "\"?");
+                    e = "unknown mode \"" + v + "\"" +
+                        (near.empty() ? "" : "; did you mean \"" + near + "\"?");
                 }
             }
         } else if (k == "cutoff") {

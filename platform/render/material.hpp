@@ -68,9 +68,10 @@ std::string read_material_settings(const Json& j, MaterialSettings& out,
 Json write_material_settings(const MaterialSettings& s);
 
 class Material {
-public:
+  public:
     Material() = default;
-    Material(std::string name, MaterialSettings settings) : name_(std::move(name)), settings_(std::move(settings)) {}
+    Material(std::string name, MaterialSettings settings)
+        : name_(std::move(name)), settings_(std::move(settings)) {}
 
     const std::string& name() const { return name_; }
     void set_name(std::string name) { name_ = std::move(name); }
@@ -96,7 +97,7 @@ public:
     void set_color(std::string_view property, Color c);
     Color get_color(std::string_view property) const;
 
-private:
+  private:
     struct Extra {
         Vec2 offset{0, 0}, scale{1, 1};
         Color color = Color::white();
@@ -111,7 +112,7 @@ private:
 
 /// The materials of one World: each file loaded once, shared by every user.
 class MaterialLibrary : public WorldSystem {
-public:
+  public:
     explicit MaterialLibrary(World&) {}
 
     /// The shared material of a file (loaded on first use); the fallback material, with one
@@ -126,7 +127,7 @@ public:
     /// Reads a material file (path relative to the assets folder); nullptr with `error` set.
     static std::shared_ptr<Material> load_file(std::string_view path, std::string& error);
 
-private:
+  private:
     std::unordered_map<std::string, std::shared_ptr<Material>> cache_;
     std::shared_ptr<Material> fallback_;
 };

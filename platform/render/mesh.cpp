@@ -84,7 +84,9 @@ MeshData make_capsule() {
 void face(MeshData& m, Vec3 normal, std::array<Vec3, 4> corners) {
     const auto first = static_cast<std::uint32_t>(m.vertices.size());
     const std::array<Vec2, 4> uvs = {Vec2{0, 0}, Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}};
-    for (int i = 0; i < 4; ++i) m.vertices.push_back({corners[static_cast<std::size_t>(i)], normal, uvs[static_cast<std::size_t>(i)]});
+    for (int i = 0; i < 4; ++i)
+        m.vertices.push_back(
+            {corners[static_cast<std::size_t>(i)], normal, uvs[static_cast<std::size_t>(i)]});
     m.indices.insert(m.indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
 }
 
@@ -92,7 +94,7 @@ MeshData make_box() {
     MeshData m;
     const float h = 0.5f;
     // Each face: bottom-left, top-left, top-right, bottom-right as seen from outside (clockwise).
-    face(m, {0, 0, -1}, {Vec3{-h, -h, -h}, Vec3{-h, h, -h}, Vec3{h, h, -h}, Vec3{h, -h, -h}});   // front (−z)
+    face(m, {0, 0, -1}, {Vec3{-h, -h, -h}, Vec3{-h, h, -h}, Vec3{h, h, -h}, Vec3{h, -h, -h}});  // front (−z)
     face(m, {0, 0, 1}, {Vec3{h, -h, h}, Vec3{h, h, h}, Vec3{-h, h, h}, Vec3{-h, -h, h}});       // back (+z)
     face(m, {1, 0, 0}, {Vec3{h, -h, -h}, Vec3{h, h, -h}, Vec3{h, h, h}, Vec3{h, -h, h}});       // right
     face(m, {-1, 0, 0}, {Vec3{-h, -h, h}, Vec3{-h, h, h}, Vec3{-h, h, -h}, Vec3{-h, -h, -h}});  // left
@@ -108,7 +110,8 @@ void disc(MeshData& m, float y, float facing) {
     for (int s = 0; s <= k_segments; ++s) {
         float a = static_cast<float>(s) / k_segments * 2.0f * k_pi;
         float cx = std::cos(a), cz = -std::sin(a);
-        m.vertices.push_back({{0.5f * cx, y, 0.5f * cz}, {0, facing, 0}, {0.5f + 0.5f * cx, 0.5f - 0.5f * cz}});
+        m.vertices.push_back(
+            {{0.5f * cx, y, 0.5f * cz}, {0, facing, 0}, {0.5f + 0.5f * cx, 0.5f - 0.5f * cz}});
     }
     for (int s = 0; s < k_segments; ++s) {
         std::uint32_t a = centre + 1 + static_cast<std::uint32_t>(s), b = a + 1;
@@ -145,13 +148,26 @@ MeshData make_quad() {
 MeshData build(PrimitiveMesh kind) {
     MeshData m;
     switch (kind) {
-        case PrimitiveMesh::none: break;
-        case PrimitiveMesh::sphere: m = make_sphere(); break;
-        case PrimitiveMesh::box: m = make_box(); break;
-        case PrimitiveMesh::capsule: m = make_capsule(); break;
-        case PrimitiveMesh::cylinder: m = make_cylinder(); break;
-        case PrimitiveMesh::plane: m = make_plane(); break;
-        case PrimitiveMesh::quad: m = make_quad(); break;
+        case PrimitiveMesh::none:
+            break;
+        case PrimitiveMesh::sphere:
+            m = make_sphere();
+            break;
+        case PrimitiveMesh::box:
+            m = make_box();
+            break;
+        case PrimitiveMesh::capsule:
+            m = make_capsule();
+            break;
+        case PrimitiveMesh::cylinder:
+            m = make_cylinder();
+            break;
+        case PrimitiveMesh::plane:
+            m = make_plane();
+            break;
+        case PrimitiveMesh::quad:
+            m = make_quad();
+            break;
     }
     m.compute_bounds();
     return m;

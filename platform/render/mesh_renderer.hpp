@@ -24,7 +24,7 @@
 namespace fr::render {
 
 class MeshRenderer : public Component {
-public:
+  public:
     // Level data
     PrimitiveMesh mesh = PrimitiveMesh::box;
     Asset<Material> material_asset;
@@ -45,7 +45,7 @@ public:
     /// True once material() made this renderer its own copy.
     bool has_own_material() const { return own_; }
 
-private:
+  private:
     std::shared_ptr<Material> current_;
     bool resolved_ = false;
     bool own_ = false;
@@ -57,10 +57,10 @@ namespace fr {
 template <>
 struct EnumNames<render::PrimitiveMesh> {
     static constexpr std::pair<render::PrimitiveMesh, const char*> values[] = {
-        {render::PrimitiveMesh::none, "None"},         {render::PrimitiveMesh::sphere, "Sphere"},
-        {render::PrimitiveMesh::box, "Box"},           {render::PrimitiveMesh::box, "Cube"},
-        {render::PrimitiveMesh::capsule, "Capsule"},   {render::PrimitiveMesh::cylinder, "Cylinder"},
-        {render::PrimitiveMesh::plane, "Plane"},       {render::PrimitiveMesh::quad, "Quad"},
+        {render::PrimitiveMesh::none, "None"},       {render::PrimitiveMesh::sphere, "Sphere"},
+        {render::PrimitiveMesh::box, "Box"},         {render::PrimitiveMesh::box, "Cube"},
+        {render::PrimitiveMesh::capsule, "Capsule"}, {render::PrimitiveMesh::cylinder, "Cylinder"},
+        {render::PrimitiveMesh::plane, "Plane"},     {render::PrimitiveMesh::quad, "Quad"},
     };
 };
 }  // namespace fr

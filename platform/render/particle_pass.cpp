@@ -20,8 +20,10 @@ Image soft_dot(int size) {
         for (int x = 0; x < size; ++x) {
             const float d = std::hypot(static_cast<float>(x) - c, static_cast<float>(y) - c) / (c + 0.5f);
             const float t = d >= 1.0f ? 0.0f : 1.0f - d * d;  // bright middle, soft edge
-            img.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4 + 3] =
-                static_cast<std::uint8_t>(std::lround(255.0f * t));
+            img.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
+                      static_cast<std::size_t>(x)) *
+                         4 +
+                     3] = static_cast<std::uint8_t>(std::lround(255.0f * t));
         }
     return img;
 }
@@ -47,7 +49,8 @@ void draw_particles(Renderer::Impl& r, World& world, const CameraView& v) {
             if (half <= 0.0f) continue;
             const Color c = e->particle_color(p);
             const Vec3 rx = v.right * half, uy = v.up * half;
-            push_quad(r.sprites, centre - rx - uy, centre + rx - uy, centre + rx + uy, centre - rx + uy, {0, 0}, {1, 1}, c);
+            push_quad(r.sprites, centre - rx - uy, centre + rx - uy, centre + rx + uy, centre - rx + uy,
+                      {0, 0}, {1, 1}, c);
         }
     }
     r.stats.particles += static_cast<int>((r.sprites.size() - first) / 6);

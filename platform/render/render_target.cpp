@@ -6,7 +6,9 @@
 
 namespace fr::render {
 
-RenderTarget::~RenderTarget() { release(); }
+RenderTarget::~RenderTarget() {
+    release();
+}
 
 bool RenderTarget::create(int width, int height) {
     release();
@@ -41,9 +43,13 @@ void RenderTarget::release() {
     width_ = height_ = 0;
 }
 
-void RenderTarget::bind() const { glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_); }
+void RenderTarget::bind() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+}
 
-void RenderTarget::unbind() { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
+void RenderTarget::unbind() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
 Image RenderTarget::read() const {
     bind();
@@ -54,5 +60,7 @@ Image RenderTarget::read() const {
 }  // namespace fr::render
 
 namespace fr::render {
-void finish_gl() { glFinish(); }
+void finish_gl() {
+    glFinish();
+}
 }  // namespace fr::render

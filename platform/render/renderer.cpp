@@ -48,7 +48,8 @@ CameraView make_view(Camera& c) {
 
 LightState scene_light(const World& world) {
     LightState s;
-    if (auto* settings = world.find_component<RenderSettings>(); settings && settings->is_active_and_enabled())
+    if (auto* settings = world.find_component<RenderSettings>();
+        settings && settings->is_active_and_enabled())
         s.ambient = settings->ambient_light;
     for (Light* l : world.find_components<Light>()) {
         if (!l->is_active_and_enabled()) continue;
@@ -62,10 +63,16 @@ LightState scene_light(const World& world) {
 void clear_camera(Renderer::Impl& r, World& world, const CameraView& v) {
     Camera& c = *v.camera;
     switch (c.clear_flags) {
-        case ClearFlags::nothing: return;
-        case ClearFlags::depth: r.gpu.clear(nullptr, true); return;
-        case ClearFlags::solid_color: r.gpu.clear(&c.background, true); return;
-        case ClearFlags::skybox: break;
+        case ClearFlags::nothing:
+            return;
+        case ClearFlags::depth:
+            r.gpu.clear(nullptr, true);
+            return;
+        case ClearFlags::solid_color:
+            r.gpu.clear(&c.background, true);
+            return;
+        case ClearFlags::skybox:
+            break;
     }
     std::shared_ptr<Material> sky = world.system<MaterialLibrary>().get(world.active_scene().sky_material);
     if (!sky) {
@@ -109,7 +116,8 @@ void queue_meshes(Renderer::Impl& r, const CameraView& v) {
             r.opaque.push_back({m, mat, depth});
     }
     // Near to far for opaque (early depth rejection), far to near for blending.
-    std::stable_sort(r.opaque.begin(), r.opaque.end(), [](const auto& a, const auto& b) { return a.depth < b.depth; });
+    std::stable_sort(r.opaque.begin(), r.opaque.end(),
+                     [](const auto& a, const auto& b) { return a.depth < b.depth; });
     std::stable_sort(r.transparent.begin(), r.transparent.end(),
                      [](const auto& a, const auto& b) { return a.depth > b.depth; });
 }
@@ -139,7 +147,9 @@ void draw_queued(Renderer::Impl& r, const CameraView& v, const Renderer::Impl::Q
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
-const FrameStats& Renderer::last_frame() const { return impl_->stats; }
+const FrameStats& Renderer::last_frame() const {
+    return impl_->stats;
+}
 
 void Renderer::release() {
     impl_->particle_texture = 0;  // deleted with the device's textures below
@@ -170,7 +180,8 @@ bool Renderer::draw(World& world, int width, int height) {
     r.cameras.clear();
     world.find_components(r.cameras);
     std::erase_if(r.cameras, [](Camera* c) { return !c->is_active_and_enabled(); });
-    std::stable_sort(r.cameras.begin(), r.cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(r.cameras.begin(), r.cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
     r.renderers.clear();
     world.find_components(r.renderers);
 

@@ -38,7 +38,7 @@ struct FrameStats {
 };
 
 class Renderer {
-public:
+  public:
     Renderer();
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -54,7 +54,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 
@@ -66,7 +66,7 @@ Image read_framebuffer(int width, int height);
 
 /// Draws the World at frame step 8 with the attached renderer, at the input's screen size.
 class DrawSystem : public WorldSystem {
-public:
+  public:
     explicit DrawSystem(World&) {}
     void attach(Renderer* renderer) { renderer_ = renderer; }
     Renderer* renderer() const { return renderer_; }
@@ -74,7 +74,7 @@ public:
     /// Frames drawn so far.
     long long frames() const { return frames_; }
 
-private:
+  private:
     Renderer* renderer_ = nullptr;
     long long frames_ = 0;
 };

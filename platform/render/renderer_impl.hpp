@@ -56,12 +56,13 @@ struct Renderer::Impl {
 
 /// Adds the two triangles of a screen- or world-space quad: corners a (uv_a) … in order
 /// bottom-left, bottom-right, top-right, top-left.
-void push_quad(std::vector<SpriteVertex>& out, Vec3 bl, Vec3 br, Vec3 tr, Vec3 tl, Vec2 uv_bl, Vec2 uv_tr, Color c);
+void push_quad(std::vector<SpriteVertex>& out, Vec3 bl, Vec3 br, Vec3 tr, Vec3 tl, Vec2 uv_bl, Vec2 uv_tr,
+               Color c);
 
 /// Draws the sprites collected in `r.sprites` from index `first` with one texture (a no-op
 /// when none were collected).
-void flush_sprites(Renderer::Impl& r, std::size_t first, const Mat4& matrix, unsigned texture, SpriteTexture kind,
-                   bool depth_test);
+void flush_sprites(Renderer::Impl& r, std::size_t first, const Mat4& matrix, unsigned texture,
+                   SpriteTexture kind, bool depth_test);
 
 /// The interface over the whole screen (interface_pass.cpp).
 void draw_interface(Renderer::Impl& r, World& world, int width, int height);

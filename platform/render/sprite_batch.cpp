@@ -38,7 +38,8 @@ void Renderer::Impl::drop_unused_atlases() {
     }
 }
 
-void push_quad(std::vector<SpriteVertex>& out, Vec3 bl, Vec3 br, Vec3 tr, Vec3 tl, Vec2 uv_bl, Vec2 uv_tr, Color c) {
+void push_quad(std::vector<SpriteVertex>& out, Vec3 bl, Vec3 br, Vec3 tr, Vec3 tl, Vec2 uv_bl, Vec2 uv_tr,
+               Color c) {
     auto v = [&](Vec3 p, float u, float t) { out.push_back({p.x, p.y, p.z, u, t, c.r, c.g, c.b, c.a}); };
     v(bl, uv_bl.x, uv_bl.y);
     v(br, uv_tr.x, uv_bl.y);
@@ -48,8 +49,8 @@ void push_quad(std::vector<SpriteVertex>& out, Vec3 bl, Vec3 br, Vec3 tr, Vec3 t
     v(tl, uv_bl.x, uv_tr.y);
 }
 
-void flush_sprites(Renderer::Impl& r, std::size_t first, const Mat4& matrix, unsigned texture, SpriteTexture kind,
-                   bool depth_test) {
+void flush_sprites(Renderer::Impl& r, std::size_t first, const Mat4& matrix, unsigned texture,
+                   SpriteTexture kind, bool depth_test) {
     if (r.sprites.size() <= first) return;
     r.gpu.draw_sprites(r.sprites, first, r.sprites.size() - first, matrix, texture, kind, depth_test);
 }

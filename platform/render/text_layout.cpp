@@ -6,7 +6,8 @@ namespace fr::render {
 namespace {
 
 /// Splits a paragraph into lines no wider than `max_width` (when > 0), at spaces.
-void wrap_paragraph(const FontAtlas& atlas, std::u32string_view para, float max_width, std::vector<std::u32string>& out) {
+void wrap_paragraph(const FontAtlas& atlas, std::u32string_view para, float max_width,
+                    std::vector<std::u32string>& out) {
     if (max_width <= 0 || line_width(atlas, para) <= max_width) {
         out.emplace_back(para);
         return;
@@ -15,7 +16,8 @@ void wrap_paragraph(const FontAtlas& atlas, std::u32string_view para, float max_
     std::size_t i = 0;
     while (i < para.size()) {
         std::size_t space = para.find(U' ', i);
-        std::u32string_view word = para.substr(i, space == std::u32string_view::npos ? std::u32string_view::npos : space - i);
+        std::u32string_view word =
+            para.substr(i, space == std::u32string_view::npos ? std::u32string_view::npos : space - i);
         std::u32string candidate = line.empty() ? std::u32string(word) : line + U' ' + std::u32string(word);
         if (!line.empty() && line_width(atlas, candidate) > max_width) {
             out.push_back(line);
@@ -48,7 +50,8 @@ TextBlock layout_text(const FontAtlas& atlas, std::string_view utf8, const TextB
     std::size_t start = 0;
     while (true) {
         std::size_t nl = text.find(U'\n', start);
-        std::u32string_view para(text.data() + start, (nl == std::u32string::npos ? text.size() : nl) - start);
+        std::u32string_view para(text.data() + start,
+                                 (nl == std::u32string::npos ? text.size() : nl) - start);
         wrap_paragraph(atlas, para, box.wrap ? box_width : 0.0f, lines);
         if (nl == std::u32string::npos) break;
         start = nl + 1;

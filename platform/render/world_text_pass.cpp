@@ -29,15 +29,36 @@ TextBox anchor_box(ui::TextAlignment a) {
     // A zero-size box at the origin: the block hangs off it on the side the alignment names.
     TextBox b{{0, 0}, {0, 0}, HAlign::center, VAlign::middle, false};
     switch (a) {
-        case ui::TextAlignment::upper_left: b.h = HAlign::left; b.v = VAlign::upper; break;
-        case ui::TextAlignment::upper_center: b.v = VAlign::upper; break;
-        case ui::TextAlignment::upper_right: b.h = HAlign::right; b.v = VAlign::upper; break;
-        case ui::TextAlignment::middle_left: b.h = HAlign::left; break;
-        case ui::TextAlignment::middle_center: break;
-        case ui::TextAlignment::middle_right: b.h = HAlign::right; break;
-        case ui::TextAlignment::lower_left: b.h = HAlign::left; b.v = VAlign::lower; break;
-        case ui::TextAlignment::lower_center: b.v = VAlign::lower; break;
-        case ui::TextAlignment::lower_right: b.h = HAlign::right; b.v = VAlign::lower; break;
+        case ui::TextAlignment::upper_left:
+            b.h = HAlign::left;
+            b.v = VAlign::upper;
+            break;
+        case ui::TextAlignment::upper_center:
+            b.v = VAlign::upper;
+            break;
+        case ui::TextAlignment::upper_right:
+            b.h = HAlign::right;
+            b.v = VAlign::upper;
+            break;
+        case ui::TextAlignment::middle_left:
+            b.h = HAlign::left;
+            break;
+        case ui::TextAlignment::middle_center:
+            break;
+        case ui::TextAlignment::middle_right:
+            b.h = HAlign::right;
+            break;
+        case ui::TextAlignment::lower_left:
+            b.h = HAlign::left;
+            b.v = VAlign::lower;
+            break;
+        case ui::TextAlignment::lower_center:
+            b.v = VAlign::lower;
+            break;
+        case ui::TextAlignment::lower_right:
+            b.h = HAlign::right;
+            b.v = VAlign::lower;
+            break;
     }
     return b;
 }
@@ -60,8 +81,8 @@ void draw_world_text(Renderer::Impl& r, World& world, const CameraView& v, Vec2 
         const Vec3 anchor = label->transform().position();
         const float depth = dot(anchor - v.position, v.forward);
         if (depth <= cam.near_clip || depth >= cam.far_clip) continue;
-        const float pixels_per_metre =
-            cam.orthographic ? screen.y / (2.0f * cam.orthographic_size) : screen.y / (2.0f * depth * tan_half);
+        const float pixels_per_metre = cam.orthographic ? screen.y / (2.0f * cam.orthographic_size)
+                                                        : screen.y / (2.0f * depth * tan_half);
         const float line_pixels = label->character_size * pixels_per_metre;
         if (line_pixels < 2.0f) continue;  // too small to read
         const int px = std::min(256, quantise_pixels(line_pixels / line_per_em));
@@ -73,8 +94,8 @@ void draw_world_text(Renderer::Impl& r, World& world, const CameraView& v, Vec2 
         const std::size_t first = r.sprites.size();
         for (const GlyphQuad& g : block.glyphs) {
             auto p = [&](float x, float y) { return anchor + right * x + up * y; };
-            push_quad(r.sprites, p(g.min.x, g.min.y), p(g.max.x, g.min.y), p(g.max.x, g.max.y), p(g.min.x, g.max.y),
-                      g.uv_min, g.uv_max, c);
+            push_quad(r.sprites, p(g.min.x, g.min.y), p(g.max.x, g.min.y), p(g.max.x, g.max.y),
+                      p(g.min.x, g.max.y), g.uv_min, g.uv_max, c);
         }
         flush_sprites(r, first, v.view_projection, r.atlas_texture(atlas), SpriteTexture::alpha, true);
     }

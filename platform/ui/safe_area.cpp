@@ -18,12 +18,14 @@ std::optional<Insets> parse_insets(std::string_view text, std::string& error) {
             error = "\"" + std::string(text) + "\": expected four numbers left,bottom,right,top (pixels)";
             return std::nullopt;
         }
-        std::string_view part = text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        std::string_view part =
+            text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
         while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
         auto r = std::from_chars(part.data(), part.data() + part.size(), v[i]);
         if (part.empty() || r.ec != std::errc() || r.ptr != part.data() + part.size() || !(v[i] >= 0)) {
-            error = "\"" + std::string(text) + "\": \"" + std::string(part) + "\" is not a number of pixels ≥ 0";
+            error =
+                "\"" + std::string(text) + "\": \"" + std::string(part) + "\" is not a number of pixels ≥ 0";
             return std::nullopt;
         }
         start = comma + 1;
@@ -57,7 +59,9 @@ void SafeAreaSystem::set_insets(const Insets& insets) {
     for (SafeArea* a : areas_) a->fit();
 }
 
-Rect SafeAreaSystem::rect() const { return safe_rect(world_.input().screen_size(), insets_); }
+Rect SafeAreaSystem::rect() const {
+    return safe_rect(world_.input().screen_size(), insets_);
+}
 
 void SafeAreaSystem::frame_start(World&) {
     for (SafeArea* a : areas_) a->fit();
@@ -67,7 +71,9 @@ void SafeAreaSystem::added(SafeArea& area) {
     if (std::find(areas_.begin(), areas_.end(), &area) == areas_.end()) areas_.push_back(&area);
 }
 
-void SafeAreaSystem::removed(SafeArea& area) { std::erase(areas_, &area); }
+void SafeAreaSystem::removed(SafeArea& area) {
+    std::erase(areas_, &area);
+}
 
 // ---------------------------------------------------------------- component
 
@@ -99,7 +105,9 @@ void SafeArea::fit() {
         }
     const Rect safe = world().system<SafeAreaSystem>().rect();
     const Vec2 ps = parent.size();
-    auto frac = [](float v, float lo, float size) { return size > 0 ? std::clamp((v - lo) / size, 0.0f, 1.0f) : 0.0f; };
+    auto frac = [](float v, float lo, float size) {
+        return size > 0 ? std::clamp((v - lo) / size, 0.0f, 1.0f) : 0.0f;
+    };
     node->anchor_min = {frac(safe.min.x, parent.min.x, ps.x), frac(safe.min.y, parent.min.y, ps.y)};
     node->anchor_max = {frac(safe.max.x, parent.min.x, ps.x), frac(safe.max.y, parent.min.y, ps.y)};
     node->anchored_position = {0, 0};

@@ -42,7 +42,7 @@ Rect safe_rect(Vec2 screen, const Insets& insets);
 class SafeArea;
 
 class SafeAreaSystem : public WorldSystem {
-public:
+  public:
     explicit SafeAreaSystem(World& world);
 
     const Insets& insets() const { return insets_; }
@@ -54,14 +54,14 @@ public:
     void added(SafeArea& area);
     void removed(SafeArea& area);
 
-private:
+  private:
     World& world_;
     Insets insets_;
     std::vector<SafeArea*> areas_;  // running SafeArea components
 };
 
 class SafeArea : public Component {
-public:
+  public:
     static void describe(TypeInfo<SafeArea>& t);
     void on_enable() override;
     void on_disable() override;

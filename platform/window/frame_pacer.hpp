@@ -13,7 +13,7 @@
 namespace fr::window {
 
 class FramePacer {
-public:
+  public:
     static constexpr double k_max_frame_seconds = 0.1;
 
     /// The rate to hold: the game's target when set, else the display's rate, else 60.
@@ -37,7 +37,7 @@ public:
     /// interval since the previous frame began; 1/60 s for the very first frame).
     float next_frame(double now);
 
-private:
+  private:
     double frame_start_ = 0;
     bool started_ = false;
 };

@@ -16,7 +16,9 @@ Vec2 InputPump::to_pixels(Vec2 p) const {
     return {p.x * sx, drawable_.y - p.y * sy};
 }
 
-Vec2 InputPump::finger_pixels(Vec2 n) const { return {n.x * drawable_.x, drawable_.y - n.y * drawable_.y}; }
+Vec2 InputPump::finger_pixels(Vec2 n) const {
+    return {n.x * drawable_.x, drawable_.y - n.y * drawable_.y};
+}
 
 void InputPump::mouse_down(Vec2 p) {
     if (holder_ != Holder::none) return;

@@ -26,7 +26,7 @@ class Input;
 namespace fr::window {
 
 class InputPump {
-public:
+  public:
     explicit InputPump(Input& input) : input_(&input) {}
 
     /// Window size in units and drawable size in pixels; sets the input's screen size.
@@ -47,7 +47,7 @@ public:
     /// The engine's name of an SDL key name ("AC Back" → "Escape").
     static std::string key_name(std::string_view sdl_key_name);
 
-private:
+  private:
     enum class Holder { none, mouse, finger };
     Vec2 finger_pixels(Vec2 normalised) const;
 

@@ -22,11 +22,14 @@ OffscreenView::~OffscreenView() {
     }
 }
 
-bool OffscreenView::is_open() const { return impl_->window.is_open(); }
+bool OffscreenView::is_open() const {
+    return impl_->window.is_open();
+}
 
 bool OffscreenView::open(int width, int height, std::string& error) {
     if (width <= 0 || height <= 0) {
-        error = "the picture needs a positive size, not " + std::to_string(width) + "×" + std::to_string(height);
+        error =
+            "the picture needs a positive size, not " + std::to_string(width) + "×" + std::to_string(height);
         return false;
     }
     use_offscreen_driver();
@@ -64,15 +67,21 @@ void OffscreenView::attach(World& world) {
     world.system<render::DrawSystem>().attach(&impl_->renderer);
 }
 
-void OffscreenView::detach(World& world) { world.system<render::DrawSystem>().attach(nullptr); }
+void OffscreenView::detach(World& world) {
+    world.system<render::DrawSystem>().attach(nullptr);
+}
 
-render::Image OffscreenView::read() const { return is_open() ? impl_->target.read() : render::Image{}; }
+render::Image OffscreenView::read() const {
+    return is_open() ? impl_->target.read() : render::Image{};
+}
 
 void OffscreenView::finish() const {
     if (is_open()) render::finish_gl();
 }
 
-render::Renderer& OffscreenView::renderer() { return impl_->renderer; }
+render::Renderer& OffscreenView::renderer() {
+    return impl_->renderer;
+}
 
 std::string OffscreenView::gl_description() const {
     return is_open() ? render::describe_gl_context() + " (" + impl_->window.video_driver() + ")" : "";

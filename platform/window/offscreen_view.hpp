@@ -23,7 +23,7 @@ class World;
 namespace fr::window {
 
 class OffscreenView {
-public:
+  public:
     OffscreenView();
     ~OffscreenView();
     OffscreenView(const OffscreenView&) = delete;
@@ -49,7 +49,7 @@ public:
     /// The GL context's description, for logs and benchmark labels.
     std::string gl_description() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     int width_ = 0, height_ = 0;

@@ -25,9 +25,13 @@ struct Window::Impl {
 };
 
 Window::Window() : impl_(std::make_unique<Impl>()) {}
-Window::~Window() { close(); }
+Window::~Window() {
+    close();
+}
 
-bool Window::is_open() const { return impl_->window != nullptr; }
+bool Window::is_open() const {
+    return impl_->window != nullptr;
+}
 
 bool Window::open(const WindowOptions& o, std::string& error) {
     close();
@@ -65,8 +69,8 @@ bool Window::open(const WindowOptions& o, std::string& error) {
     flags |= o.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (o.high_dpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
-    impl_->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                                     flags);
+    impl_->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                     o.height, flags);
     if (!impl_->window) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         close();
@@ -128,7 +132,9 @@ bool Window::pump_events(World& world) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: open = false; break;
+            case SDL_QUIT:
+                open = false;
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pump.focus_lost();
@@ -149,12 +155,23 @@ bool Window::pump_events(World& world) {
                 if (e.motion.which != SDL_TOUCH_MOUSEID)
                     pump.mouse_move({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
                 break;
-            case SDL_FINGERDOWN: pump.finger_down(static_cast<long long>(e.tfinger.fingerId), {e.tfinger.x, e.tfinger.y}); break;
-            case SDL_FINGERMOTION: pump.finger_move(static_cast<long long>(e.tfinger.fingerId), {e.tfinger.x, e.tfinger.y}); break;
-            case SDL_FINGERUP: pump.finger_up(static_cast<long long>(e.tfinger.fingerId), {e.tfinger.x, e.tfinger.y}); break;
-            case SDL_KEYDOWN: pump.key_down(SDL_GetKeyName(e.key.keysym.sym), e.key.repeat != 0); break;
-            case SDL_KEYUP: pump.key_up(SDL_GetKeyName(e.key.keysym.sym)); break;
-            default: break;
+            case SDL_FINGERDOWN:
+                pump.finger_down(static_cast<long long>(e.tfinger.fingerId), {e.tfinger.x, e.tfinger.y});
+                break;
+            case SDL_FINGERMOTION:
+                pump.finger_move(static_cast<long long>(e.tfinger.fingerId), {e.tfinger.x, e.tfinger.y});
+                break;
+            case SDL_FINGERUP:
+                pump.finger_up(static_cast<long long>(e.tfinger.fingerId), {e.tfinger.x, e.tfinger.y});
+                break;
+            case SDL_KEYDOWN:
+                pump.key_down(SDL_GetKeyName(e.key.keysym.sym), e.key.repeat != 0);
+                break;
+            case SDL_KEYUP:
+                pump.key_up(SDL_GetKeyName(e.key.keysym.sym));
+                break;
+            default:
+                break;
         }
     }
     return open;

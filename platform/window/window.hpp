@@ -29,7 +29,7 @@ namespace fr::window {
 
 struct WindowOptions {
     std::string title = "FruitRoll";
-    int width = 540;   ///< window units
+    int width = 540;  ///< window units
     int height = 960;
     bool visible = true;
     bool resizable = true;
@@ -44,7 +44,7 @@ void use_offscreen_driver();
 class InputPump;
 
 class Window {
-public:
+  public:
     Window();
     ~Window();
     Window(const Window&) = delete;
@@ -71,7 +71,7 @@ public:
     /// The SDL video driver in use ("x11", "wayland", "offscreen", …).
     std::string video_driver() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     bool vsync_ = false;

@@ -29,7 +29,8 @@ struct Px {
     int r, g, b;
 };
 Px at(const render::Image& img, int x, int y) {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + static_cast<std::size_t>(x)) * 4;
     return {img.rgba[i], img.rgba[i + 1], img.rgba[i + 2]};
 }
 /// Near-white pixels (text on the HUD) in a rectangle, bottom-left origin.
@@ -55,8 +56,8 @@ std::string gl_unavailable() {
 }
 
 render::Image shoot(const Scratch& s, const std::vector<std::string>& more, std::string& error) {
-    std::vector<std::string> args = {"run", "--screenshot", s.path("shot.png"), "--assets", k_assets,
-                                     "--data-dir", s.data_dir()};
+    std::vector<std::string> args = {"run",    "--screenshot", s.path("shot.png"), "--assets",
+                                     k_assets, "--data-dir",   s.data_dir()};
     args.insert(args.end(), more.begin(), more.end());
     RunResult r = run_app(args);
     render::Image img;
@@ -71,7 +72,8 @@ render::Image shoot(const Scratch& s, const std::vector<std::string>& more, std:
 }  // namespace
 
 TEST(Screenshot, TheTestLevelShowsItsObjectsWhereTheCameraSaysAndItsHud) {
-    if (auto why = gl_unavailable(); !why.empty()) GTEST_SKIP() << "no OpenGL ES 3.0 context can be created: " << why;
+    if (auto why = gl_unavailable(); !why.empty())
+        GTEST_SKIP() << "no OpenGL ES 3.0 context can be created: " << why;
     Scratch s;
     std::string error;
     render::Image img = shoot(s, {"--scene", k_level, "--frames", "3"}, error);
@@ -121,7 +123,8 @@ TEST(Screenshot, TheTestLevelShowsItsObjectsWhereTheCameraSaysAndItsHud) {
 }
 
 TEST(Screenshot, TheGameSceneShowsItsHudText) {
-    if (auto why = gl_unavailable(); !why.empty()) GTEST_SKIP() << "no OpenGL ES 3.0 context can be created: " << why;
+    if (auto why = gl_unavailable(); !why.empty())
+        GTEST_SKIP() << "no OpenGL ES 3.0 context can be created: " << why;
     Scratch s;
     std::string error;
     render::Image img = shoot(s, {"--scene", "Game", "--frames", "10"}, error);
@@ -137,7 +140,8 @@ TEST(Screenshot, BadArgumentsAndUnwritableFilesFailWithAMessage) {
     RunResult r = run_app({"run", "--screenshot", s.path("shot.jpg")});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("expected a .png file"), std::string::npos) << r.err;
-    if (auto why = gl_unavailable(); !why.empty()) GTEST_SKIP() << "no OpenGL ES 3.0 context can be created: " << why;
+    if (auto why = gl_unavailable(); !why.empty())
+        GTEST_SKIP() << "no OpenGL ES 3.0 context can be created: " << why;
     r = run_app({"run", "--screenshot", s.path("no/such/folder/shot.png"), "--assets", k_assets, "--data-dir",
                  s.data_dir(), "--scene", k_level, "--frames", "1"});
     EXPECT_EQ(r.status, 2);

@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
         const std::vector<std::uint8_t> bytes = to_wav(b);
         const std::filesystem::path file = out / (r.name + ".wav");
         std::ofstream f(file, std::ios::binary | std::ios::trunc);
-        if (!f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        if (!f.write(reinterpret_cast<const char*>(bytes.data()),
+                     static_cast<std::streamsize>(bytes.size()))) {
             std::cerr << "fruitroll-soundgen: cannot write " << file.string() << '\n';
             return 2;
         }

@@ -5,8 +5,12 @@
 namespace fr::soundgen {
 namespace {
 
-Envelope pluck(float decay, float release = 0.02f) { return {0.002f, decay, 0.0f, release}; }
-Envelope held(float attack, float sustain, float release) { return {attack, 0.05f, sustain, release}; }
+Envelope pluck(float decay, float release = 0.02f) {
+    return {0.002f, decay, 0.0f, release};
+}
+Envelope held(float attack, float sustain, float release) {
+    return {attack, 0.05f, sustain, release};
+}
 
 Buffer click() {
     Buffer b(0.06f);
@@ -49,7 +53,8 @@ Buffer jingle(const std::vector<const char*>& notes, float step, float last_leng
     for (std::size_t i = 0; i < notes.size(); ++i) {
         const bool last = i + 1 == notes.size();
         const float len = last ? last_length : step * 1.6f;
-        Note n{step * static_cast<float>(i), len, note_hz(notes[i]), 0, wave, 0.35f, held(0.01f, 0.6f, last ? 0.4f : 0.08f)};
+        Note n{step * static_cast<float>(i),          len, note_hz(notes[i]), 0, wave, 0.35f,
+               held(0.01f, 0.6f, last ? 0.4f : 0.08f)};
         if (last) {
             n.vibrato_hz = 5.5f;
             n.vibrato_depth = 0.006f;
@@ -62,7 +67,9 @@ Buffer jingle(const std::vector<const char*>& notes, float step, float last_leng
     return b;
 }
 
-Buffer win() { return jingle({"C5", "E5", "G5", "C6", "E6", "G6"}, 0.11f, 0.7f, Wave::triangle); }
+Buffer win() {
+    return jingle({"C5", "E5", "G5", "C6", "E6", "G6"}, 0.11f, 0.7f, Wave::triangle);
+}
 
 Buffer fail() {
     Buffer b = jingle({"G4", "F#4", "F4"}, 0.28f, 0.8f, Wave::square);
@@ -131,18 +138,25 @@ Buffer music() {
     // an arpeggio in eighths, every note over before the loop ends.
     const float beat = 0.5f;
     Buffer b(16 * beat);
-    const std::vector<std::vector<const char*>> chords = {
-        {"C3", "C4", "E4", "G4"}, {"A2", "A3", "C4", "E4"}, {"F2", "F3", "A3", "C4"}, {"G2", "G3", "B3", "D4"}};
+    const std::vector<std::vector<const char*>> chords = {{"C3", "C4", "E4", "G4"},
+                                                          {"A2", "A3", "C4", "E4"},
+                                                          {"F2", "F3", "A3", "C4"},
+                                                          {"G2", "G3", "B3", "D4"}};
     for (std::size_t bar = 0; bar < chords.size(); ++bar) {
         const float bar_start = 4.0f * beat * static_cast<float>(bar);
         const auto& ch = chords[bar];
         for (int q = 0; q < 4; ++q)
-            b.add({bar_start + beat * static_cast<float>(q), beat * 0.9f, note_hz(ch[0]), 0, Wave::triangle, 0.35f,
+            b.add({bar_start + beat * static_cast<float>(q),
+                   beat * 0.9f,
+                   note_hz(ch[0]),
+                   0,
+                   Wave::triangle,
+                   0.35f,
                    {0.005f, 0.2f, 0.5f, 0.1f}});
         for (int e = 0; e < 8; ++e) {
             const char* n = ch[1 + static_cast<std::size_t>(e % 3)];
-            b.add({bar_start + beat * 0.5f * static_cast<float>(e), beat * 0.45f, note_hz(n) * 2.0f, 0, Wave::square, 0.08f,
-                   pluck(0.2f, 0.05f)});
+            b.add({bar_start + beat * 0.5f * static_cast<float>(e), beat * 0.45f, note_hz(n) * 2.0f, 0,
+                   Wave::square, 0.08f, pluck(0.2f, 0.05f)});
         }
         b.add({bar_start, 4.0f * beat * 0.98f, note_hz(ch[2]), 0, Wave::sine, 0.12f, held(0.3f, 0.8f, 0.5f)});
     }

@@ -22,11 +22,16 @@ struct Noise {
 float wave_value(Wave w, double phase, Noise& noise) {
     const double p = phase - std::floor(phase);
     switch (w) {
-        case Wave::sine: return static_cast<float>(std::sin(k_two_pi * p));
-        case Wave::square: return p < 0.5 ? 1.0f : -1.0f;
-        case Wave::triangle: return static_cast<float>(p < 0.5 ? 4.0 * p - 1.0 : 3.0 - 4.0 * p);
-        case Wave::saw: return static_cast<float>(2.0 * p - 1.0);
-        case Wave::noise: return noise.next();
+        case Wave::sine:
+            return static_cast<float>(std::sin(k_two_pi * p));
+        case Wave::square:
+            return p < 0.5 ? 1.0f : -1.0f;
+        case Wave::triangle:
+            return static_cast<float>(p < 0.5 ? 4.0 * p - 1.0 : 3.0 - 4.0 * p);
+        case Wave::saw:
+            return static_cast<float>(2.0 * p - 1.0);
+        case Wave::noise:
+            return noise.next();
     }
     return 0;
 }
@@ -46,7 +51,8 @@ void put_tag(std::vector<std::uint8_t>& b, const char* tag) {
 }  // namespace
 
 Buffer::Buffer(float seconds, int sample_rate)
-    : rate(sample_rate), samples(static_cast<std::size_t>(std::lround(seconds * static_cast<float>(sample_rate))), 0.0f) {}
+    : rate(sample_rate),
+      samples(static_cast<std::size_t>(std::lround(seconds * static_cast<float>(sample_rate))), 0.0f) {}
 
 float envelope_level(const Envelope& e, float t, float length) {
     if (t < 0 || t >= length) return 0;
@@ -78,8 +84,10 @@ void Buffer::add(const Note& n, std::uint32_t seed, bool wrap) {
         const float t = static_cast<float>(i) / static_cast<float>(rate);
         const float along = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.0f;
         float hz = n.end_hz > 0 ? n.hz + (n.end_hz - n.hz) * along : n.hz;
-        if (n.vibrato_depth > 0) hz *= 1.0f + n.vibrato_depth * static_cast<float>(std::sin(k_two_pi * n.vibrato_hz * t));
-        samples[static_cast<std::size_t>(at)] += n.volume * envelope_level(n.envelope, t, n.length) * wave_value(n.wave, phase, noise);
+        if (n.vibrato_depth > 0)
+            hz *= 1.0f + n.vibrato_depth * static_cast<float>(std::sin(k_two_pi * n.vibrato_hz * t));
+        samples[static_cast<std::size_t>(at)] +=
+            n.volume * envelope_level(n.envelope, t, n.length) * wave_value(n.wave, phase, noise);
         phase += static_cast<double>(hz) / rate;
     }
 }

@@ -24,10 +24,10 @@ struct Envelope {
 };
 
 struct Note {
-    float start = 0;     ///< seconds into the buffer
-    float length = 0.1f; ///< seconds including the release
+    float start = 0;      ///< seconds into the buffer
+    float length = 0.1f;  ///< seconds including the release
     float hz = 440;
-    float end_hz = 0;    ///< > 0: the pitch slides linearly to this by the note's end
+    float end_hz = 0;  ///< > 0: the pitch slides linearly to this by the note's end
     Wave wave = Wave::sine;
     float volume = 0.5f;
     Envelope envelope;

@@ -52,8 +52,8 @@ std::string write_sine(const test::TempAssets& assets, const std::string& name, 
         put16(b, static_cast<unsigned>(static_cast<std::int16_t>(std::lround(s * 32767))) & 0xFFFF);
     }
     const std::string path = "sounds/" + name + ".wav";
-    std::ofstream(assets.dir() / path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                              static_cast<std::streamsize>(b.size()));
+    std::ofstream(assets.dir() / path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     return path;
 }
 
@@ -79,7 +79,7 @@ Heard listen(const std::vector<float>& stereo) {
 }
 
 class OpenAlTest : public ::testing::Test {
-protected:
+  protected:
     OpenAlTest() {
         std::string error;
         auto b = OpenAlBackend::open_loopback(k_rate, error);
@@ -189,7 +189,8 @@ TEST_F(OpenAlTest, RestartingASourceCutsOffItsVoiceAndAnUnreadableClipIsSilent) 
     EXPECT_FALSE(broken.is_playing());
     EXPECT_LT(hear(0.05).rms, 1e-4);
     int errors = 0;
-    for (const auto& l : capture.lines()) errors += l.level == log::Level::error && l.text.find("Broken.wav") != std::string::npos;
+    for (const auto& l : capture.lines())
+        errors += l.level == log::Level::error && l.text.find("Broken.wav") != std::string::npos;
     EXPECT_EQ(errors, 1) << "reported once";
 }
 

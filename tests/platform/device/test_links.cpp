@@ -74,7 +74,8 @@ TEST(SdlHaptics, WithoutAVibrationDeviceEffectsAreRecordedAndLogged) {
     world.system<HapticsSystem>().play(HapticEffect::vibrate);
     world.system<HapticsSystem>().play(HapticEffect::success);
     log::set_stdout_enabled(true);
-    EXPECT_EQ(world.system<HapticsSystem>().recording()->names(), (std::vector<std::string>{"vibrate", "success"}));
+    EXPECT_EQ(world.system<HapticsSystem>().recording()->names(),
+              (std::vector<std::string>{"vibrate", "success"}));
     EXPECT_TRUE(capture.contains("haptics: vibrate (no vibration device)"));
     EXPECT_TRUE(capture.contains("haptics: success (no vibration device)"));
 }

@@ -19,7 +19,9 @@ window::OffscreenView* shared_view(std::string& why, int width, int height) {
 }
 
 Rgba pixel(const render::Image& image, int x, int y) {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) *
+        4;
     return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2], image.rgba[i + 3]};
 }
 
@@ -28,7 +30,8 @@ int count_different(const render::Image& image, int x0, int y0, int x1, int y1, 
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             Rgba p = pixel(image, x, y);
-            if (std::abs(p.r - bg.r) > tolerance || std::abs(p.g - bg.g) > tolerance || std::abs(p.b - bg.b) > tolerance)
+            if (std::abs(p.r - bg.r) > tolerance || std::abs(p.g - bg.g) > tolerance ||
+                std::abs(p.b - bg.b) > tolerance)
                 ++n;
         }
     return n;

@@ -23,13 +23,14 @@ struct Rgba {
 Rgba pixel(const render::Image& image, int x, int y);
 /// Pixels in the rectangle [x0, x1) × [y0, y1) that differ from `background` by more than
 /// `tolerance` in any channel.
-int count_different(const render::Image& image, int x0, int y0, int x1, int y1, Rgba background, int tolerance = 24);
+int count_different(const render::Image& image, int x0, int y0, int x1, int y1, Rgba background,
+                    int tolerance = 24);
 /// True when some two pixels of the rectangle differ by more than `tolerance`.
 bool has_variation(const render::Image& image, int x0, int y0, int x1, int y1, int tolerance = 24);
 
 }  // namespace fr::test
 
-#define FR_REQUIRE_GL(view_var)                                                                   \
-    std::string fr_gl_why;                                                                        \
-    fr::window::OffscreenView* view_var = fr::test::shared_view(fr_gl_why);                       \
+#define FR_REQUIRE_GL(view_var)                                             \
+    std::string fr_gl_why;                                                  \
+    fr::window::OffscreenView* view_var = fr::test::shared_view(fr_gl_why); \
     if (!view_var) GTEST_SKIP() << "no OpenGL ES 3.0 context can be created here: " << fr_gl_why

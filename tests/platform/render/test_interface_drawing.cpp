@@ -24,7 +24,7 @@ using fr::test::Rgba;
 namespace {
 
 class InterfaceTest : public ::testing::Test {
-protected:
+  protected:
     InterfaceTest() {
         set_assets_dir(FR_SOURCE_DIR "/assets");  // the bundled font
         auto& cam = world.create_object("Main Camera");
@@ -94,10 +94,10 @@ TEST_F(InterfaceTest, FillAmountsDrawPartOfTheImage) {
         float amount;
         Vec2 inside, outside;  // offsets from the image's bottom-left corner (image 200 × 200)
     } cases[] = {
-        {ui::FillMethod::horizontal, 0, 0.25f, {40, 100}, {60, 100}},   // from the left: x < 50
+        {ui::FillMethod::horizontal, 0, 0.25f, {40, 100}, {60, 100}},    // from the left: x < 50
         {ui::FillMethod::horizontal, 1, 0.25f, {160, 100}, {140, 100}},  // from the right: x > 150
-        {ui::FillMethod::vertical, 0, 0.5f, {100, 90}, {100, 110}},       // from the bottom
-        {ui::FillMethod::vertical, 1, 0.5f, {100, 110}, {100, 90}},       // from the top
+        {ui::FillMethod::vertical, 0, 0.5f, {100, 90}, {100, 110}},      // from the bottom
+        {ui::FillMethod::vertical, 1, 0.5f, {100, 110}, {100, 90}},      // from the top
         // Radial from the bottom, clockwise: a quarter turn sweeps the lower-left quadrant.
         {ui::FillMethod::radial360, 0, 0.25f, {40, 40}, {160, 40}},
         // Three quarters from the top: everything but the upper-left quadrant.
@@ -113,8 +113,10 @@ TEST_F(InterfaceTest, FillAmountsDrawPartOfTheImage) {
         img.fill_origin = c.origin;
         img.set_fill_amount(c.amount);
         Image shot = view->capture(world);
-        EXPECT_TRUE(is(pixel(shot, 100 + static_cast<int>(c.inside.x), 100 + static_cast<int>(c.inside.y)), 255, 255, 255));
-        EXPECT_TRUE(is(pixel(shot, 100 + static_cast<int>(c.outside.x), 100 + static_cast<int>(c.outside.y)), 0, 0, 0));
+        EXPECT_TRUE(is(pixel(shot, 100 + static_cast<int>(c.inside.x), 100 + static_cast<int>(c.inside.y)),
+                       255, 255, 255));
+        EXPECT_TRUE(is(pixel(shot, 100 + static_cast<int>(c.outside.x), 100 + static_cast<int>(c.outside.y)),
+                       0, 0, 0));
         world.destroy(img.object());
         world.step_frame(1.0f / 60);
     }

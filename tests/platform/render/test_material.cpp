@@ -18,7 +18,7 @@ namespace {
 const char* k_fixtures = FR_SOURCE_DIR "/tests/fixtures/render";
 
 class MaterialTest : public ::testing::Test {
-protected:
+  protected:
     MaterialTest() { set_assets_dir(k_fixtures); }
     ~MaterialTest() override { set_assets_dir({}); }
     World world;
@@ -93,7 +93,8 @@ TEST_F(MaterialTest, RefusalsNameTheMember) {
 TEST_F(MaterialTest, FileFaultsNameTheFile) {
     std::string error;
     EXPECT_FALSE(MaterialLibrary::load_file("materials/Typo.json", error));
-    EXPECT_NE(error.find("material materials/Typo.json: unknown member \"shine\""), std::string::npos) << error;
+    EXPECT_NE(error.find("material materials/Typo.json: unknown member \"shine\""), std::string::npos)
+        << error;
     EXPECT_FALSE(MaterialLibrary::load_file("materials/Broken.json", error));
     EXPECT_NE(error.find("materials/Broken.json: not valid JSON"), std::string::npos) << error;
     EXPECT_FALSE(MaterialLibrary::load_file("materials/Absent.json", error));
@@ -148,7 +149,8 @@ TEST_F(MaterialTest, RendererSharesTheFileMaterialUntilItTakesItsOwnCopy) {
     EXPECT_TRUE(r1.has_own_material());
     EXPECT_EQ(own.name(), "Track (Instance)");
     own.set_main_texture_offset({0, -3});
-    EXPECT_EQ(r2.shared_material()->main_texture_offset(), (Vec2{0.25f, 0})) << "the file's material is unchanged";
+    EXPECT_EQ(r2.shared_material()->main_texture_offset(), (Vec2{0.25f, 0}))
+        << "the file's material is unchanged";
     EXPECT_EQ(&r1.material(), &own) << "the copy is made once";
 
     // Setting a material drops the copy; setting the same one every frame changes nothing.
@@ -172,7 +174,8 @@ TEST_F(MaterialTest, LevelDataNamesMeshAndMaterialOrGivesItInline) {
         {"id": "ball", "components": [{"type": "MeshRenderer", "mesh": "Sphere", "material": "materials/Track.json"}]},
         {"id": "crate", "components": [{"type": "MeshRenderer", "mesh": "Cube",
                                         "inlineMaterial": {"color": "#00ff00", "mode": "Transparent"}}]}
-      ]})", "level.json", registry, options, error);
+      ]})",
+                                 "level.json", registry, options, error);
     ASSERT_TRUE(scene) << error;
     world.attach_loaded(std::move(scene->objects));
     auto* ball = world.find_object("ball")->get_component<MeshRenderer>();

@@ -54,7 +54,8 @@ TEST(Primitives, EveryTriangleFacesAlongItsNormalsAndAwayFromTheCentre) {
                 continue;
             }
             Vec3 n = (a.normal + b.normal + d.normal).normalized();
-            ASSERT_GT(dot(face.normalized(), n), 0.5f) << "triangle " << t / 3 << " is wound against its normals";
+            ASSERT_GT(dot(face.normalized(), n), 0.5f)
+                << "triangle " << t / 3 << " is wound against its normals";
             Vec3 centre = (a.position + b.position + d.position) / 3.0f;
             if (c.kind != PrimitiveMesh::plane && c.kind != PrimitiveMesh::quad) {
                 ASSERT_GT(dot(face, centre), 0.0f) << "triangle " << t / 3 << " faces inwards";
@@ -72,8 +73,10 @@ TEST(Primitives, EveryTriangleFacesAlongItsNormalsAndAwayFromTheCentre) {
 }
 
 TEST(Primitives, QuadFacesACameraLookingAlongZAndPlaneFacesUp) {
-    for (const Vertex& v : primitive_mesh(PrimitiveMesh::quad).vertices) EXPECT_EQ(v.normal, (Vec3{0, 0, -1}));
-    for (const Vertex& v : primitive_mesh(PrimitiveMesh::plane).vertices) EXPECT_EQ(v.normal, (Vec3{0, 1, 0}));
+    for (const Vertex& v : primitive_mesh(PrimitiveMesh::quad).vertices)
+        EXPECT_EQ(v.normal, (Vec3{0, 0, -1}));
+    for (const Vertex& v : primitive_mesh(PrimitiveMesh::plane).vertices)
+        EXPECT_EQ(v.normal, (Vec3{0, 1, 0}));
     // The quad's texture runs left to right and bottom to top as seen by that camera.
     for (const Vertex& v : primitive_mesh(PrimitiveMesh::quad).vertices) {
         EXPECT_FLOAT_EQ(v.uv.x, v.position.x + 0.5f);

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "gl_fixture.hpp"
+#include "platform/anim/particle_effect.hpp"
 #include "platform/core/assets_dir.hpp"
 #include "platform/core/world.hpp"
-#include "platform/anim/particle_effect.hpp"
 #include "platform/render/blob_shadow.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"
@@ -20,7 +20,7 @@ using fr::test::Rgba;
 namespace {
 
 class RendererTest : public ::testing::Test {
-protected:
+  protected:
     RendererTest() { set_assets_dir(FR_SOURCE_DIR "/tests/fixtures/render"); }
     ~RendererTest() override { set_assets_dir({}); }
 
@@ -34,7 +34,8 @@ protected:
         c.background = {0, 0, 0, 1};
         return c;
     }
-    MeshRenderer& add_mesh(const char* name, PrimitiveMesh mesh, Vec3 position, Color color, bool lit = false) {
+    MeshRenderer& add_mesh(const char* name, PrimitiveMesh mesh, Vec3 position, Color color,
+                           bool lit = false) {
         auto& o = world.create_object(name);
         o.transform().set_position(position);
         auto& r = o.add_component<MeshRenderer>();
@@ -73,7 +74,9 @@ TEST_F(RendererTest, ObjectsAppearWhereTheCameraProjectsThem) {
 TEST_F(RendererTest, LightFallsOnTheSideFacingIt) {
     FR_REQUIRE_GL(view);
     Camera& cam = add_camera({0, 0, -6});
-    add_mesh("ball", PrimitiveMesh::sphere, {0, 0, 0}, {1, 1, 1, 1}, true).transform().set_local_scale({3, 3, 3});
+    add_mesh("ball", PrimitiveMesh::sphere, {0, 0, 0}, {1, 1, 1, 1}, true)
+        .transform()
+        .set_local_scale({3, 3, 3});
     auto& sun = world.create_object("sun");
     sun.transform().set_forward({-1, 0, 0});  // shines towards −x: lights the ball's +x side
     sun.add_component<Light>().color = {1, 1, 1, 1};
@@ -123,7 +126,8 @@ TEST_F(RendererTest, TextureOffsetScrollsTheMainTexture) {
 
     quad.material().set_texture_offset("_MainTex", {0.5f, 0});
     Image after = view->capture(world);
-    EXPECT_TRUE(near(pixel(after, 100, 480), 255, 255, 255, 30)) << "an offset of half the texture swaps the halves";
+    EXPECT_TRUE(near(pixel(after, 100, 480), 255, 255, 255, 30))
+        << "an offset of half the texture swaps the halves";
     EXPECT_TRUE(near(pixel(after, 440, 480), 0, 0, 0, 30));
     EXPECT_TRUE(near(pixel(view->capture(world), 440, 480), 0, 0, 0, 30)) << "the offset stays";
 }
@@ -199,19 +203,21 @@ TEST_F(RendererTest, BlobShadowsLieOnTheGroundTheProbeFindsAndFadeWithHeight) {
     EXPECT_TRUE(near(pixel(img, 270, 480), 255, 255, 255)) << "no ground probe: no shadow";
 
     int probes = 0;
-    world.system<ShadowSystem>().set_ground_probe([&](Vec3 origin, Vec3 down, float max) -> std::optional<GroundHit> {
-        ++probes;
-        EXPECT_EQ(down, (Vec3{0, -1, 0}));
-        EXPECT_FLOAT_EQ(max, 4.0f);
-        if (origin.y <= 0) return std::nullopt;
-        return GroundHit{{origin.x, 0, origin.z}, {0, 1, 0}, origin.y};
-    });
+    world.system<ShadowSystem>().set_ground_probe(
+        [&](Vec3 origin, Vec3 down, float max) -> std::optional<GroundHit> {
+            ++probes;
+            EXPECT_EQ(down, (Vec3{0, -1, 0}));
+            EXPECT_FLOAT_EQ(max, 4.0f);
+            if (origin.y <= 0) return std::nullopt;
+            return GroundHit{{origin.x, 0, origin.z}, {0, 1, 0}, origin.y};
+        });
     img = view->capture(world);
     EXPECT_EQ(probes, 1);
     const Rgba low = pixel(img, 270, 480);
     EXPECT_LT(low.r, 200) << "a dark disc under the object";
     Vec3 beyond = cam.world_to_screen_point({2.5f, 0, 0});
-    EXPECT_TRUE(near(pixel(img, static_cast<int>(beyond.x), static_cast<int>(beyond.y)), 255, 255, 255)) << "only under it";
+    EXPECT_TRUE(near(pixel(img, static_cast<int>(beyond.x), static_cast<int>(beyond.y)), 255, 255, 255))
+        << "only under it";
 
     o.transform().set_position({0, 3, 0});
     img = view->capture(world);

@@ -18,11 +18,11 @@ TEST(SafeArea, InsetsTakeTheirSidesOffTheScreen) {
         Insets insets;
         Rect expected;
     } cases[] = {
-        {{540, 960}, {}, {{0, 0}, {540, 960}}},                          // desktop: the whole window
-        {{540, 960}, {0, 34, 0, 88}, {{0, 34}, {540, 872}}},             // a notch and a home bar
-        {{1080, 1920}, {40, 0, 40, 0}, {{40, 0}, {1040, 1920}}},         // side cut-outs (landscape-style)
-        {{540, 960}, {600, 0, 0, 0}, {{540, 0}, {540, 960}}},            // larger than the screen: empty
-        {{540, 960}, {0, 500, 0, 500}, {{0, 500}, {540, 500}}},          // top and bottom meet
+        {{540, 960}, {}, {{0, 0}, {540, 960}}},                   // desktop: the whole window
+        {{540, 960}, {0, 34, 0, 88}, {{0, 34}, {540, 872}}},      // a notch and a home bar
+        {{1080, 1920}, {40, 0, 40, 0}, {{40, 0}, {1040, 1920}}},  // side cut-outs (landscape-style)
+        {{540, 960}, {600, 0, 0, 0}, {{540, 0}, {540, 960}}},     // larger than the screen: empty
+        {{540, 960}, {0, 500, 0, 500}, {{0, 500}, {540, 500}}},   // top and bottom meet
     };
     for (const auto& c : cases) EXPECT_EQ(safe_rect(c.screen, c.insets), c.expected);
 }
@@ -69,14 +69,39 @@ struct LayoutCase {
 TEST(SafeArea, NodesAnchorToTheSafeAreaAsTheyWouldToTheScreen) {
     // A 540 × 960 screen with a canvas at reference 1080 × 1920 (scale 0.5) and a SafeArea node.
     const LayoutCase cases[] = {
-        {"stretch fills the safe area", {0, 40, 0, 80}, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {{0, 40}, {540, 880}}},
-        {"top bar pinned under the notch", {0, 40, 0, 80}, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 100},
+        {"stretch fills the safe area",
+         {0, 40, 0, 80},
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {0, 0},
+         {{0, 40}, {540, 880}}},
+        {"top bar pinned under the notch",
+         {0, 40, 0, 80},
+         {0, 1},
+         {1, 1},
+         {0.5f, 1},
+         {0, 0},
+         {0, 100},
          {{0, 830}, {540, 880}}},
-        {"top-right button, 20 units in", {0, 40, 0, 80}, {1, 1}, {1, 1}, {1, 1}, {-20, -20}, {160, 160},
+        {"top-right button, 20 units in",
+         {0, 40, 0, 80},
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-20, -20},
+         {160, 160},
          {{450, 790}, {530, 870}}},
         {"bottom-left, no insets", {}, {0, 0}, {0, 0}, {0, 0}, {40, 40}, {400, 200}, {{20, 20}, {220, 120}}},
-        {"centre point with left and right cut-outs", {30, 0, 10, 0}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-         {0, 0}, {200, 100}, {{230, 455}, {330, 505}}},
+        {"centre point with left and right cut-outs",
+         {30, 0, 10, 0},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {200, 100},
+         {{230, 455}, {330, 505}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -16,10 +16,11 @@ TEST(FramePacer, WaitsOutTheRestOfTheFrameBudget) {
         {0.0, 0.020, 60, 0.0},               // a slow frame does not wait
         {1.0, 1.0 + 1.0 / 60, 60, 0.0},      // exactly on budget
         {0.0, 0.004, 30, 1.0 / 30 - 0.004},
-        {0.0, 0.004, -1, 0.0},               // platform default: vsync paces, no wait
+        {0.0, 0.004, -1, 0.0},  // platform default: vsync paces, no wait
         {0.0, 0.004, 0, 0.0},
     };
-    for (const auto& c : cases) EXPECT_NEAR(FramePacer::wait_seconds(c.start, c.now, c.target), c.wait, 1e-12);
+    for (const auto& c : cases)
+        EXPECT_NEAR(FramePacer::wait_seconds(c.start, c.now, c.target), c.wait, 1e-12);
 }
 
 TEST(FramePacer, FrameTimesAreClampedToATenthOfASecond) {

@@ -13,8 +13,8 @@ TEST(InputPump, WindowPointsBecomeDrawablePixelsFromTheBottom) {
     struct Case {
         Vec2 window, drawable, point, expected;
     } cases[] = {
-        {{540, 960}, {540, 960}, {0, 0}, {0, 960}},          // top-left corner
-        {{540, 960}, {540, 960}, {540, 960}, {540, 0}},      // bottom-right corner
+        {{540, 960}, {540, 960}, {0, 0}, {0, 960}},      // top-left corner
+        {{540, 960}, {540, 960}, {540, 960}, {540, 0}},  // bottom-right corner
         {{540, 960}, {540, 960}, {100, 900}, {100, 60}},
         {{540, 960}, {1080, 1920}, {100, 900}, {200, 120}},  // a 2× high-DPI screen
         {{270, 480}, {540, 960}, {135, 240}, {270, 480}},    // the centre stays the centre

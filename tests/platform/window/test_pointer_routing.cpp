@@ -23,7 +23,7 @@ struct TapCounter : Component {
 };
 
 class PointerRouting : public ::testing::Test {
-protected:
+  protected:
     PointerRouting() : pump(world.input()) {
         pump.set_sizes({540, 960}, {540, 960});
         world.system<physics::PhysicsWorld>();

@@ -24,8 +24,9 @@ double rms(const Buffer& b) {
 }  // namespace
 
 TEST(SoundRecipes, EverySoundTheGameUsesIsThere) {
-    for (const char* name : {"BT_Sound", "BT_Tap_Sound", "Animal_Destroy_Sound", "Wrong_Tap", "Win_Dialog", "Fail_dialog",
-                             "Clock_Tick", "Fast_Clock", "Coin_Collect", "Fruit_Collect", "Ball_Rolling", "Playarea_BG"})
+    for (const char* name :
+         {"BT_Sound", "BT_Tap_Sound", "Animal_Destroy_Sound", "Wrong_Tap", "Win_Dialog", "Fail_dialog",
+          "Clock_Tick", "Fast_Clock", "Coin_Collect", "Fruit_Collect", "Ball_Rolling", "Playarea_BG"})
         EXPECT_TRUE(find_recipe(name)) << name;
     EXPECT_FALSE(find_recipe("Nope"));
 }
@@ -52,7 +53,8 @@ TEST(SoundRecipes, LoopsJoinWithoutAJump) {
         const Buffer b = r.make();
         // The step from the last sample to the first is no larger than the sound's usual steps.
         double typical = 0;
-        for (std::size_t i = 1; i < b.samples.size(); ++i) typical = std::max(typical, static_cast<double>(std::fabs(b.samples[i] - b.samples[i - 1])));
+        for (std::size_t i = 1; i < b.samples.size(); ++i)
+            typical = std::max(typical, static_cast<double>(std::fabs(b.samples[i] - b.samples[i - 1])));
         const double seam = std::fabs(b.samples.front() - b.samples.back());
         EXPECT_LE(seam, typical * 1.01 + 1e-6);
     }
@@ -80,8 +82,10 @@ TEST(SoundRecipes, TheShippedSoundsAreTheToolsOutput) {
         SCOPED_TRACE(r.name);
         std::ifstream f(std::string(FR_SOURCE_DIR) + "/assets/sounds/" + r.name + ".wav", std::ios::binary);
         ASSERT_TRUE(f) << "run fruitroll-soundgen to make it";
-        std::vector<std::uint8_t> shipped((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-        EXPECT_TRUE(shipped == to_wav(r.make())) << "assets/sounds/" << r.name << ".wav differs: run fruitroll-soundgen";
+        std::vector<std::uint8_t> shipped((std::istreambuf_iterator<char>(f)),
+                                          std::istreambuf_iterator<char>());
+        EXPECT_TRUE(shipped == to_wav(r.make()))
+            << "assets/sounds/" << r.name << ".wav differs: run fruitroll-soundgen";
     }
 }
 
@@ -101,6 +105,7 @@ TEST(Synth, NotesAndEnvelopes) {
     Buffer b(1.0f, 8000);
     b.add({0, 1.0f, 100, 0, Wave::sine, 0.5f, {0, 0, 1, 0}});
     int crossings = 0;
-    for (std::size_t i = 1; i < b.samples.size(); ++i) crossings += (b.samples[i - 1] < 0) != (b.samples[i] < 0);
+    for (std::size_t i = 1; i < b.samples.size(); ++i)
+        crossings += (b.samples[i - 1] < 0) != (b.samples[i] < 0);
     EXPECT_NEAR(crossings, 200, 2) << "a 100 Hz tone crosses zero 200 times a second";
 }
