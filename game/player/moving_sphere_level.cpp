@@ -3,8 +3,7 @@
 //
 // Sections: triggers · box push · checkpoints · delayed steps · coin effects.
 
-#include <typeindex>
-
+#include "game/cameras/orbit_camera.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/flow/sound_manager.hpp"
 #include "game/player/moving_sphere.hpp"
@@ -98,20 +97,8 @@ void MovingSphere::UpdateCheckPoint(SceneObject& spawnPoint) {
 }
 
 void MovingSphere::reset_camera_yaw(float yaw) {
-    SceneObject* space = playerInputSpace.get();
-    if (!space) return;
-    // The orbit camera is reached through its registered operation, so that this body does not
-    // depend on the camera module's header.
-    const TypeDesc* camera = world().registry().find("OrbitCamera");
-    if (!camera) return;
-    const CallDesc* reset = camera->call("Camera_ROT_RESET_Y");
-    if (!reset) return;
-    for (const auto& owned : space->components()) {
-        Component& c = *owned;
-        if (c.destroy_pending() || std::type_index(typeid(c)) != camera->type) continue;
-        reset->invoke(c, OpArg{yaw});
-        return;
-    }
+    if (SceneObject* space = playerInputSpace.get())
+        if (auto* camera = space->get_component<OrbitCamera>()) camera->Camera_ROT_RESET_Y(yaw);
 }
 
 // ---------------------------------------------------------------- delayed steps
