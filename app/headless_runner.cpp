@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 
+#include "app/input_map_file.hpp"
 #include "app/input_script.hpp"
 #include "app/label_text.hpp"
 #include "app/register_types.hpp"
@@ -179,6 +180,7 @@ int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream&
     auto world = std::make_unique<World>();
     world->input().set_screen_size(screen);
     world->set_scene_library(library);
+    load_input_map(*world, options.assets_dir);
 #ifdef FR_HAVE_SERVICES
     // Headless frames run far faster than web replies arrive; answering each request in the
     // frame after it was sent keeps a run reproducible whatever the network's speed.

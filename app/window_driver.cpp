@@ -1,5 +1,7 @@
 #include "app/window_driver.hpp"
 
+#include "app/input_map_file.hpp"
+
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -180,16 +182,7 @@ int run_window(const RunOptions& o, const AppSetup& setup, std::ostream& out, st
         render::Renderer renderer;
         world->system<render::DrawSystem>().attach(&renderer);
         install_backends(*world);
-        // Keys of the named buttons and axes: assets/input.json when the game ships one.
-        const fs::path map_file = fs::path(o.assets_dir) / "input.json";
-        if (std::error_code ec; fs::is_regular_file(map_file, ec)) {
-            InputMap map;
-            std::string map_error;
-            if (map.load(map_file.string(), map_error))
-                world->input().set_map(std::move(map));
-            else
-                log::warning(map_error + "; the default keys apply");
-        }
+        load_input_map(*world, o.assets_dir);
         win.pump_events(*world);  // screen size before the scene's first layout
         TraceSession trace(*world, o.trace_kinds, o.trace_time);
 
