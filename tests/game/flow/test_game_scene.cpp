@@ -3,6 +3,7 @@
 // progress. The last two tests run the `fruitroll` program itself when it has been built.
 
 #include "flow_test_support.hpp"
+#include "tests/game/game_scene_types.hpp"
 
 #include <cstdio>
 #include <filesystem>
@@ -32,11 +33,7 @@ namespace {
 const TypeRegistry& game_registry() {
     static TypeRegistry r = [] {
         TypeRegistry reg;
-        render::register_render_types(reg);
-        ui::register_ui_types(reg);
-        audio::register_audio_types(reg);
-        device::register_device_types(reg);
-        register_flow_types(reg);
+        register_game_scene_types(reg);  // every type the scene's environments hold
         return reg;
     }();
     return r;

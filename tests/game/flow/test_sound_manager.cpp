@@ -2,6 +2,7 @@
 // on/off gates, and which source each operation plays.
 
 #include "flow_test_support.hpp"
+#include "tests/game/game_scene_types.hpp"
 
 #include "game/flow/register_flow_types.hpp"
 #include "platform/audio/audio_source.hpp"
@@ -22,11 +23,7 @@ namespace {
 TypeRegistry& game_registry() {
     static TypeRegistry r = [] {
         TypeRegistry reg;
-        render::register_render_types(reg);
-        ui::register_ui_types(reg);
-        audio::register_audio_types(reg);
-        device::register_device_types(reg);
-        register_flow_types(reg);
+        register_game_scene_types(reg);  // every type the scene's environments hold
         return reg;
     }();
     return r;
