@@ -44,6 +44,8 @@
 //     (a ray instead of the box cast); an error naming the object is logged when it wakes.
 //   - The camera exactly at the focus object (cast length below 0.00001): no cast that frame.
 //   - A heading whose direction rounds just past ±1 is clamped before its inverse cosine.
+//   - No look rotation is taken anywhere (the look is built from the two rotations), so a zero
+//     look vector cannot arise.
 // No allocation per frame: one registry query, one box cast and a few quaternion products.
 
 #include "platform/core/component.hpp"

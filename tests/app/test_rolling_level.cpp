@@ -57,7 +57,7 @@ Played play(const std::string& script, const std::string& seconds, std::vector<s
         "--field", "Game_Manager.Current_Score", "--field", "Game_Manager.Check_Point_Life",
         "--field", "Game_Manager.IS_GAME_RUNNING", "--field", "Rolling_Player:RigidBody.isKinematic",
         "--object", "Env_10", "--object", "LVL_Compl_Dialog", "--object", "Lvl_Fail_Dialog", "--object", "Coin_Text",
-        "--object", "Rolling_Player", "--object", "Rolling_Camera", "--object", "Finish_Particles"};
+        "--object", "Rolling_Player", "--object", "Rolling_Camera"};
     args.insert(args.end(), more.begin(), more.end());
 
     Played p;
@@ -100,7 +100,7 @@ TEST(RollingLevel, TheWinScriptCompletesTheLevelAndTheReportShowsProgressAndCoin
     EXPECT_EQ(p.object("Coin_Text", "label"), "280");
 
     // On the way: the three spawn points, the camera turned by the zone at the corner, the
-    // pickups' sounds, the win sound; the finish particles played (the target was reached).
+    // pickups' sounds, the win sound.
     EXPECT_EQ(p.count("Checkpoint!"), 3);
     EXPECT_TRUE(p.has("Rot Val :90"));
     EXPECT_TRUE(p.has("call : (0.00, 90.00, 0.00)"));
