@@ -67,11 +67,7 @@
 #include "platform/core/type_info.hpp"
 #include "platform/math/quat.hpp"
 #include "platform/math/vec.hpp"
-
-namespace fr::physics {
-class RigidBody;
-class SphereCollider;
-}  // namespace fr::physics
+#include "platform/physics/rigid_body.hpp"
 
 namespace fr::render {
 class Material;
