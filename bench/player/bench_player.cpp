@@ -117,7 +117,8 @@ struct CodeLevel {
         player->set_active(false);
         player->set_tag("Player");
         player->transform().set_position({0, 0.5f, 0});
-        player->add_component<physics::RigidBody>().set_constraints(physics::RigidbodyConstraints::freeze_rotation);
+        player->add_component<physics::RigidBody>().set_constraints(
+            physics::RigidbodyConstraints::freeze_rotation);
         player->add_component<physics::SphereCollider>();
         SceneObject& ball = world.create_object("Ball", &player->transform());
         ball.add_component<render::MeshRenderer>().mesh = render::PrimitiveMesh::sphere;
@@ -252,7 +253,8 @@ void BM_GameSceneRollingFrame(benchmark::State& state) {
         static_cast<double>(fr::bench::allocations() - before) / static_cast<double>(frames);
     state.counters["level_index"] = level;
     state.counters["running"] = gm && gm->IS_GAME_RUNNING ? 1 : 0;
-    if (auto* body = world->find_component<game::MovingSphere>()) state.counters["speed"] = body->body->velocity().length();
+    if (auto* body = world->find_component<game::MovingSphere>())
+        state.counters["speed"] = body->body->velocity().length();
     log::set_stdout_enabled(true);
 }
 BENCHMARK(BM_GameSceneRollingFrame)->Unit(benchmark::kMicrosecond);

@@ -75,8 +75,8 @@ T in_editor_range(T value, T lo, T hi, const Component& c, const char* field) {
     std::string range = hi == std::numeric_limits<T>::infinity()
                             ? "below the editor's minimum " + format_number(lo)
                             : "outside the editor's range " + format_number(lo) + " to " + format_number(hi);
-    log::warning("MovingSphere on '" + c.object().name() + "': " + field + " " + format_number(value) + " is " +
-                 range + "; " + format_number(used) + " is used");
+    log::warning("MovingSphere on '" + c.object().name() + "': " + field + " " + format_number(value) +
+                 " is " + range + "; " + format_number(used) + " is used");
     return used;
 }
 
@@ -116,7 +116,8 @@ void MovingSphere::take_own_components() {
         body = Ref<physics::RigidBody>(get_component<physics::RigidBody>());
         if (body) body->set_use_gravity(true);
     }
-    if (!meshRenderer && ball) meshRenderer = Ref<render::MeshRenderer>(ball->get_component<render::MeshRenderer>());
+    if (!meshRenderer && ball)
+        meshRenderer = Ref<render::MeshRenderer>(ball->get_component<render::MeshRenderer>());
 }
 
 void MovingSphere::wake() {
@@ -143,7 +144,8 @@ void MovingSphere::physics_step() {
         Jump();
     }
     Vec3 velocity = rb->velocity();
-    if (velocity.sqr_length() > maxSpeed * maxSpeed) rb->set_velocity(velocity * (maxSpeed / velocity.length()));
+    if (velocity.sqr_length() > maxSpeed * maxSpeed)
+        rb->set_velocity(velocity * (maxSpeed / velocity.length()));
     ClearState();
 }
 
@@ -207,7 +209,8 @@ bool MovingSphere::SnapToGround() {
     if (snapSpeed_ > maxSnapSpeed) return false;
     physics::RaycastHit hit;
     auto& physics = world().system<physics::PhysicsWorld>();
-    if (!physics.raycast(body->position(), -upAxis, hit, probeDistance, probeMask, physics::QueryTriggers::ignore))
+    if (!physics.raycast(body->position(), -upAxis, hit, probeDistance, probeMask,
+                         physics::QueryTriggers::ignore))
         return false;
     if (dot(upAxis, hit.normal) < GetMinDot(hit.collider->object().layer())) return false;
     groundContactCount = 1;
@@ -254,7 +257,9 @@ void MovingSphere::on_collision_enter(const physics::Collision& collision) {
         if (auto* box = other.get_component<physics::RigidBody>()) push_box(*box);
 }
 
-void MovingSphere::on_collision_stay(const physics::Collision& collision) { EvaluateCollision(collision); }
+void MovingSphere::on_collision_stay(const physics::Collision& collision) {
+    EvaluateCollision(collision);
+}
 
 void MovingSphere::EvaluateCollision(const physics::Collision& collision) {
     if (Swimming()) return;
@@ -300,7 +305,8 @@ void MovingSphere::EvaluateSubmergence(physics::Collider& water) {
     physics::RaycastHit hit;
     auto& physics = world().system<physics::PhysicsWorld>();
     // A probe that starts inside the water passes through its volume and reports no hit.
-    if (physics.raycast(origin, -upAxis, hit, submergenceRange + 1, waterMask, physics::QueryTriggers::collide))
+    if (physics.raycast(origin, -upAxis, hit, submergenceRange + 1, waterMask,
+                        physics::QueryTriggers::collide))
         submergence = 1 - hit.distance / submergenceRange;
     else
         submergence = 1;

@@ -77,30 +77,30 @@ class MeshRenderer;
 namespace fr::game {
 
 class MovingSphere : public Component, public PlayerStaticSwitch {
-public:
+  public:
     // --- contact physics: level data ---------------------------------------------------------
-    float maxSpeed = 10;          ///< the speed is limited to this at every physics step
-    int maxAirJumps = 0;          ///< jump requests honoured in a row without touching anything
-    float maxGroundAngle = 25;    ///< degrees: steepest surface that counts as ground
-    float maxStairsAngle = 50;    ///< degrees: the same on the stairs layers
-    float maxClimbAngle = 140;    ///< degrees: steepest (overhanging) surface that can be climbed
-    float maxSnapSpeed = 100;     ///< no snapping to ground above this speed
-    float probeDistance = 1;      ///< metres: length of the ground probe
+    float maxSpeed = 10;        ///< the speed is limited to this at every physics step
+    int maxAirJumps = 0;        ///< jump requests honoured in a row without touching anything
+    float maxGroundAngle = 25;  ///< degrees: steepest surface that counts as ground
+    float maxStairsAngle = 50;  ///< degrees: the same on the stairs layers
+    float maxClimbAngle = 140;  ///< degrees: steepest (overhanging) surface that can be climbed
+    float maxSnapSpeed = 100;   ///< no snapping to ground above this speed
+    float probeDistance = 1;    ///< metres: length of the ground probe
     LayerMask probeMask = LayerMask::everything();
     LayerMask stairsMask = LayerMask::everything();
     LayerMask climbMask = LayerMask::everything();
-    LayerMask waterMask{};        ///< layers of water volumes, also what the water probe hits
+    LayerMask waterMask{};  ///< layers of water volumes, also what the water probe hits
 
     // --- contact physics: state ----------------------------------------------------------------
-    Vec3 upAxis{};                ///< up axis of the custom gravity at the body, every step
-    float submergence = 0;        ///< 1 = fully in water; reset at the end of every step
+    Vec3 upAxis{};                   ///< up axis of the custom gravity at the body, every step
+    float submergence = 0;           ///< 1 = fully in water; reset at the end of every step
     float submergenceOffset = 0.5f;  ///< level data: water probe start above the centre
     float submergenceRange = 1;      ///< level data: depth over which submergence goes 0 to 1
     float swimThreshold = 0.5f;      ///< level data: submergence from which the body swims
-    bool desiredJump = false;     ///< a pending jump request, consumed by the next step
-    bool desiresClimbing = false; ///< the climb button is held
+    bool desiredJump = false;        ///< a pending jump request, consumed by the next step
+    bool desiresClimbing = false;    ///< the climb button is held
     int groundContactCount = 0, steepContactCount = 0, climbContactCount = 0;
-    Vec3 connectionVelocity{};    ///< velocity of the connected body at the player's position
+    Vec3 connectionVelocity{};  ///< velocity of the connected body at the player's position
     Vec3 contactNormal{}, steepNormal{}, climbNormal{};
     Vec3 lastClimbNormal{};
     Vec3 connectionWorldPosition{}, connectionLocalPosition{};
@@ -115,30 +115,30 @@ public:
     Ref<SceneObject> playerInputSpace;  ///< level data: the orbit camera's object
     Ref<SceneObject> ball;              ///< level data: the child drawn and rolled as the ball
     Asset<render::Material> normalMaterial, climbingMaterial, swimmingMaterial;
-    Ref<render::MeshRenderer> meshRenderer;  ///< the renderer of `ball`
-    Vec3 rightAxis{}, forwardAxis{};    ///< camera axes flattened onto the plane normal to upAxis
-    float ballRadius = 0.5f;            ///< level data: distance to rolling angle
-    float ballAlignSpeed = 180;         ///< level data: degrees per metre; 0 = no alignment
-    float ballAirRotation = 0.5f;       ///< level data: rolling factor while airborne
-    float ballSwimRotation = 2;         ///< level data: rolling factor while swimming
-    std::vector<Ref<SceneObject>> All_Fruit;  ///< level data: fruit models, one active at a time
-    int Fruit_ID = 0;                   ///< index of the fruit model shown
+    Ref<render::MeshRenderer> meshRenderer;    ///< the renderer of `ball`
+    Vec3 rightAxis{}, forwardAxis{};           ///< camera axes flattened onto the plane normal to upAxis
+    float ballRadius = 0.5f;                   ///< level data: distance to rolling angle
+    float ballAlignSpeed = 180;                ///< level data: degrees per metre; 0 = no alignment
+    float ballAirRotation = 0.5f;              ///< level data: rolling factor while airborne
+    float ballSwimRotation = 2;                ///< level data: rolling factor while swimming
+    std::vector<Ref<SceneObject>> All_Fruit;   ///< level data: fruit models, one active at a time
+    int Fruit_ID = 0;                          ///< index of the fruit model shown
     std::vector<float> Fruit_Collider_radius;  ///< level data: collider radius per fruit model
     Vec2 firstPressPos{}, secondPressPos{}, currentSwipe{};  ///< pixels; currentSwipe is a unit direction
-    Vec3 movement_POS{};                ///< this frame's drag direction in world space, no y
-    Vec3 movement_POS_Swipe{};          ///< the swipe vector in world space (pixel-sized), no y
+    Vec3 movement_POS{};        ///< this frame's drag direction in world space, no y
+    Vec3 movement_POS_Swipe{};  ///< the swipe vector in world space (pixel-sized), no y
     Vec2 firstPressPos_Swipe{}, currentSwipe_Swipe{};
-    float Force_delay_T = 1;            ///< game time at which the current swipe started
-    Ref<SceneObject> TutorText;         ///< level data: the hint shown until the first touch
+    float Force_delay_T = 1;     ///< game time at which the current swipe started
+    Ref<SceneObject> TutorText;  ///< level data: the hint shown until the first touch
 
     // --- level interactions --------------------------------------------------------------------
     std::vector<Ref<SceneObject>> Coin_Animation_Obj;  ///< level data: coin effects, in turn
-    int Coin_M_Count_id = 0;            ///< index of the effect activated last
-    Ref<SceneObject> Obstacle_Hit_Particle;  ///< level data: carries the obstacle's particle effect
-    float Box_Force = 0.5f;             ///< strength of the box push (fixed, not level data)
-    bool _isReadyToPlay = true;         ///< an obstacle only counts while true
-    Vec3 _checkpointPosition{};         ///< world position of the last spawn point touched
-    Vec3 _checkpointROT{};              ///< its Euler angles, degrees
+    int Coin_M_Count_id = 0;                           ///< index of the effect activated last
+    Ref<SceneObject> Obstacle_Hit_Particle;            ///< level data: carries the obstacle's particle effect
+    float Box_Force = 0.5f;                            ///< strength of the box push (fixed, not level data)
+    bool _isReadyToPlay = true;                        ///< an obstacle only counts while true
+    Vec3 _checkpointPosition{};                        ///< world position of the last spawn point touched
+    Vec3 _checkpointROT{};                             ///< its Euler angles, degrees
 
     static void describe(TypeInfo<MovingSphere>& t);
 
@@ -183,7 +183,7 @@ public:
     void on_trigger_enter(physics::Collider& other) override;
     void on_trigger_stay(physics::Collider& other) override;
 
-private:
+  private:
     // Contact physics (moving_sphere.cpp)
     void derive_min_dot_products();
     void take_own_components();

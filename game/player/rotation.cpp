@@ -22,13 +22,16 @@ void Rotation::start() {
     gameManager = Ref<GameManager>(world().find_component<GameManager>());
 }
 
-void Rotation::update() { transform().rotate({0, rotationSpeed * time().delta(), 0}, Space::self); }
+void Rotation::update() {
+    transform().rotate({0, rotationSpeed * time().delta(), 0}, Space::self);
+}
 
 void Rotation::on_trigger_enter(physics::Collider& other) {
     SceneObject& player = other.object();
     if (!player.compare_tag("Player")) return;
     if (Game_Manager* gm = Game_Manager::instance.get()) gm->Coin_destroy_Effect_Vibration(&player);
-    if (auto* sphere = player.get_component_in_parent<MovingSphere>(true)) sphere->Play_Coin_Collect_Animation();
+    if (auto* sphere = player.get_component_in_parent<MovingSphere>(true))
+        sphere->Play_Coin_Collect_Animation();
     if (GameManager* counter = gameManager.get())
         counter->AddCoins(coinValue * k_coins_per_value);
     else

@@ -29,15 +29,15 @@ namespace fr::game {
 class GameManager;
 
 class Rotation : public Component {
-public:
+  public:
     static constexpr int k_coins_per_value = 20;
     static constexpr const char* k_collect_state = "CoinCollect";
 
-    int coinValue = 1;                         ///< level data: coins for the pickup are coinValue × 20
-    audio::ClipAsset collectSound;             ///< level data: played where the coin was collected
-    float rotationSpeed = 160;                 ///< level data: degrees per second about the own up axis
-    Ref<anim::StateMachinePlayer> animator;    ///< the coin's own state-machine player
-    Ref<GameManager> gameManager;              ///< the scene's coin counter, found at start
+    int coinValue = 1;                       ///< level data: coins for the pickup are coinValue × 20
+    audio::ClipAsset collectSound;           ///< level data: played where the coin was collected
+    float rotationSpeed = 160;               ///< level data: degrees per second about the own up axis
+    Ref<anim::StateMachinePlayer> animator;  ///< the coin's own state-machine player
+    Ref<GameManager> gameManager;            ///< the scene's coin counter, found at start
 
     static void describe(TypeInfo<Rotation>& t);
 

@@ -34,16 +34,16 @@ namespace fr::game {
 class GameManager;
 
 class Track_Fruit_Collect : public Component {
-public:
+  public:
     static constexpr int k_coins_per_value = 50;
     static constexpr float k_loose_mass = 0.2f;
 
-    int coinValue = 1;                   ///< level data: coins for a match are coinValue × 50
-    audio::ClipAsset collectSound;       ///< level data: played where the fruit was collected
-    float rotationSpeed = 160;           ///< level data: degrees per second about the own up axis
-    Ref<GameManager> gameManager;        ///< the scene's coin counter, found at start
+    int coinValue = 1;                        ///< level data: coins for a match are coinValue × 50
+    audio::ClipAsset collectSound;            ///< level data: played where the fruit was collected
+    float rotationSpeed = 160;                ///< level data: degrees per second about the own up axis
+    Ref<GameManager> gameManager;             ///< the scene's coin counter, found at start
     std::vector<Ref<SceneObject>> All_Fruit;  ///< level data: this pickup's fruit models
-    int Cur_Fruit_ID = 0;                ///< level data: which fruit this pickup is
+    int Cur_Fruit_ID = 0;                     ///< level data: which fruit this pickup is
 
     static void describe(TypeInfo<Track_Fruit_Collect>& t);
 
@@ -51,7 +51,7 @@ public:
     void late_update() override;
     void on_trigger_enter(physics::Collider& other) override;
 
-private:
+  private:
     /// Shows the model `index` (all others hidden); nothing when out of range.
     void _Fruit_SET(int index);
     void become_loose();

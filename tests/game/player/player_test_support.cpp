@@ -45,7 +45,9 @@ GravityPlane& make_gravity_plane(World& world) {
     return plane;
 }
 
-Vec3 top_normal(Vec3 euler) { return Quat::from_euler(euler) * Vec3::up(); }
+Vec3 top_normal(Vec3 euler) {
+    return Quat::from_euler(euler) * Vec3::up();
+}
 
 void step(World& world, int n) {
     for (int i = 0; i < n; ++i) world.step_frame(0.02f);

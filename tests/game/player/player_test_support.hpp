@@ -41,7 +41,8 @@ struct PlayerParts {
 
 /// Builds the player at `position` (inactive while it is filled, then activated, as a scene
 /// load does). `configure` may set level data before the component wakes.
-PlayerParts make_player(World& world, Vec3 position, const std::function<void(MovingSphere&)>& configure = {});
+PlayerParts make_player(World& world, Vec3 position,
+                        const std::function<void(MovingSphere&)>& configure = {});
 
 /// A static box: full size, centre, rotation as Euler degrees, layer, tag.
 SceneObject& make_box(World& world, const std::string& name, Vec3 size, Vec3 center, Vec3 euler = {},

@@ -15,7 +15,7 @@ namespace fr::game::test {
 namespace {
 
 class ContactTest : public ::testing::Test {
-protected:
+  protected:
     ContactTest() { log::set_stdout_enabled(false); }
     ~ContactTest() override { log::set_stdout_enabled(true); }
 
@@ -89,8 +89,9 @@ TEST_F(ContactTest, EditorRangesAreAppliedWithAWarning) {
     EXPECT_EQ(s.ballAirRotation, 0);
     EXPECT_EQ(s.ballSwimRotation, 0);
     EXPECT_FLOAT_EQ(s.minGroundDotProduct, 1.0f);  // derived from the clamped angle
-    EXPECT_TRUE(capture.contains("MovingSphere on 'Player': maxSpeed 150 is outside the editor's range 0 to 100; "
-                                 "100 is used"));
+    EXPECT_TRUE(
+        capture.contains("MovingSphere on 'Player': maxSpeed 150 is outside the editor's range 0 to 100; "
+                         "100 is used"));
     EXPECT_TRUE(capture.contains("ballRadius 0.05 is below the editor's minimum 0.1; 0.1 is used"));
 }
 
@@ -262,7 +263,7 @@ TEST_F(ContactTest, NoSnapAboveMaxSnapSpeed) {
 
 /// Climbing on a 60° slope with "Climb" held; returns per step whether the body climbed.
 class ResumptionTest : public ContactTest {
-protected:
+  protected:
     void SetUp() override {
         make_gravity_plane(world);
         const Vec3 euler{0, 0, 60};
@@ -270,7 +271,9 @@ protected:
         make_box(world, "Slope", {40, 1, 40}, {0, 0, 0}, euler);
         p = make_player(world, slope_normal * 1.0f);
         world.input().feed_key_down("C");
-        probe_after().on_step = [&] { climbed.push_back(approx_equal(p.sphere->lastContactNormal, slope_normal, 1e-2f)); };
+        probe_after().on_step = [&] {
+            climbed.push_back(approx_equal(p.sphere->lastContactNormal, slope_normal, 1e-2f));
+        };
         step(world, 6);
         ASSERT_TRUE(climbed.back()) << "climbing before the request";
         climbed.clear();
@@ -317,7 +320,8 @@ TEST_F(ContactTest, JumpRequestsFollowTheJumpPhase) {
         World w;
         make_gravity_plane(w);
         make_box(w, "Ground", {20, 1, 20}, {0, -0.5f, 0});
-        PlayerParts p = make_player(w, {0, 0.5f, 0}, [&](MovingSphere& s) { s.maxAirJumps = c.max_air_jumps; });
+        PlayerParts p =
+            make_player(w, {0, 0.5f, 0}, [&](MovingSphere& s) { s.maxAirJumps = c.max_air_jumps; });
         step(w, 5);
         bool in_air = false;
         for (const Request& r : c.requests) {
@@ -386,12 +390,10 @@ TEST_F(ContactTest, WaterProbeGivesTheSubmergence) {
         bool in_water, swimming;
     };
     const Case cases[] = {
-        {1, 0.25f, 0.75f, true, true},
-        {1, 0.6f, 0.4f, true, false},
-        {1, 1.5f, -0.5f, false, false},
-        {1, -1, 1.0f, true, true},
-        {2, 1.0f, 0.5f, true, true},  // the probe reaches range + 1 below its start
-        {2, 3.5f, 1.0f, true, true},  // beyond the probe: no hit
+        {1, 0.25f, 0.75f, true, true}, {1, 0.6f, 0.4f, true, false}, {1, 1.5f, -0.5f, false, false},
+        {1, -1, 1.0f, true, true},     {2, 1.0f, 0.5f, true, true},  // the probe reaches range + 1 below its
+                                                                     // start
+        {2, 3.5f, 1.0f, true, true},                                 // beyond the probe: no hit
     };
     constexpr int k_water = 4;
     for (const Case& c : cases) {
@@ -422,7 +424,8 @@ TEST_F(ContactTest, WhileSwimmingCollisionsAddNoContacts) {
     // The water enters the world before the floor, so its callbacks come first in a step.
     make_box(world, "Water", {10, 10, 10}, {0, 2, 0}, {}, k_water, "Water", true);
     make_box(world, "Floor", {10, 1, 10}, {0, -0.5f, 0});
-    PlayerParts p = make_player(world, {0, 0.5f, 0}, [&](MovingSphere& s) { s.waterMask = LayerMask::of_layer(k_water); });
+    PlayerParts p = make_player(world, {0, 0.5f, 0},
+                                [&](MovingSphere& s) { s.waterMask = LayerMask::of_layer(k_water); });
     world.input().feed_key_down("C");
     Vec3 decided{};
     int ground = -1;

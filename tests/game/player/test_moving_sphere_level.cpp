@@ -20,7 +20,7 @@ namespace fr::game::test {
 namespace {
 
 class LevelTest : public FlowTest {
-public:
+  public:
     void SetUp() override {
         build();
         make_gravity_plane(world);
@@ -31,7 +31,8 @@ public:
         SceneObject& particle = object("Obstacle_Hit_Particle");
         effect = &particle.add_component<anim::ParticleEffect>();
         effect->play_on_enable = false;
-        for (int i = 0; i < 3; ++i) coin_effects.push_back(&object("Coin_Effect_" + std::to_string(i), false));
+        for (int i = 0; i < 3; ++i)
+            coin_effects.push_back(&object("Coin_Effect_" + std::to_string(i), false));
         p = make_player(world, {10, 0.5f, 10}, [&](MovingSphere& s) {
             s.playerInputSpace = Ref<SceneObject>(&cam);
             s.Obstacle_Hit_Particle = Ref<SceneObject>(&particle);

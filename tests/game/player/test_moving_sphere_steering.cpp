@@ -21,18 +21,23 @@ constexpr float k_frame = 1.0f / 60;
 
 /// A floating player (no global gravity, no gravity source) steered through a camera object.
 class SteeringTest : public ::testing::Test {
-public:
+  public:
     SteeringTest() { log::set_stdout_enabled(false); }
     ~SteeringTest() override { log::set_stdout_enabled(true); }
 
     void build(Vec3 camera_euler) {
         world.system<physics::PhysicsWorld>().set_gravity({});
         // Created before the player: its update runs before the player's steering.
-        world.create_object("Before").add_component<StepProbe>().on_update = [&] { before = p.body->velocity(); };
+        world.create_object("Before").add_component<StepProbe>().on_update = [&] {
+            before = p.body->velocity();
+        };
         SceneObject& cam = world.create_object("Camera");
         cam.transform().set_rotation(Quat::from_euler(camera_euler));
-        p = make_player(world, {0, 5, 0}, [&](MovingSphere& s) { s.playerInputSpace = Ref<SceneObject>(&cam); });
-        world.create_object("After").add_component<StepProbe>().on_update = [&] { after = p.body->velocity(); };
+        p = make_player(world, {0, 5, 0},
+                        [&](MovingSphere& s) { s.playerInputSpace = Ref<SceneObject>(&cam); });
+        world.create_object("After").add_component<StepProbe>().on_update = [&] {
+            after = p.body->velocity();
+        };
     }
     /// What this frame's steering added beyond the easing of the velocity it found.
     Vec3 frame_impulse() const { return after - before * (1 - 0.3f * k_frame); }
@@ -58,7 +63,7 @@ TEST(SteeringBurst, ReleasedSwipesBurstOnlyAlongWorldZ) {
         int still_frames;  // held without moving before the swipe
         float pixels_up;   // the swipe, straight up the screen (negative: down)
         int swipe_frames;
-        Vec3 burst;        // × frame time
+        Vec3 burst;  // × frame time
     };
     const Case cases[] = {
         {"camera along +z, level", {0, 0, 0}, 0, 300, 18, {0, 0, 300}},
@@ -101,7 +106,8 @@ TEST_F(SteeringTest, DragPushesOnlyWhileTheFingerMovesAndTheVelocityEases) {
     frame();
     in.feed_move({130, 140});  // direction (0.6, 0.8) on screen
     frame();
-    expect_vec_near(frame_impulse(), Vec3{0.6f, 0, 0.8f} * (12 * k_frame) * (1 - 0.3f * k_frame), 1e-6f, "drag");
+    expect_vec_near(frame_impulse(), Vec3{0.6f, 0, 0.8f} * (12 * k_frame) * (1 - 0.3f * k_frame), 1e-6f,
+                    "drag");
     EXPECT_EQ(p.sphere->currentSwipe, (Vec2{0.6f, 0.8f}));
     for (int i = 0; i < 5; ++i) {
         frame();  // resting finger: easing only
@@ -123,7 +129,7 @@ TEST_F(SteeringTest, NoPlayerInputSpaceSteersAlongTheWorldAxes) {
 
 /// A game scene with the level controller, the player and its tutorial text.
 class StartTest : public FlowTest {
-public:
+  public:
     PlayerParts add_player(int fruits, const std::vector<float>& radii, bool tutor = true) {
         world.system<physics::PhysicsWorld>().set_gravity({});
         SceneObject* text = tutor ? &object("TutorText") : nullptr;
@@ -152,8 +158,8 @@ TEST_F(StartTest, StartingFruitAndBarTypeFollowTheLevelIndex) {
         const char* bars;
     };
     const Case cases[] = {
-        {-1, 0, "10000"}, {0, 0, "10000"}, {1, 0, "10000"},  {2, 1, "01000"},  {3, 1, "01000"},
-        {4, 2, "00100"},  {5, 2, "00100"}, {6, 3, "00010"},  {7, 3, "00010"},  {8, 4, "00001"},
+        {-1, 0, "10000"}, {0, 0, "10000"},  {1, 0, "10000"},  {2, 1, "01000"}, {3, 1, "01000"},
+        {4, 2, "00100"},  {5, 2, "00100"},  {6, 3, "00010"},  {7, 3, "00010"}, {8, 4, "00001"},
         {9, 4, "00001"},  {10, 0, "10000"}, {14, 0, "10000"},
     };
     for (const Case& c : cases) {
@@ -165,7 +171,8 @@ TEST_F(StartTest, StartingFruitAndBarTypeFollowTheLevelIndex) {
         PlayerParts pp = s.add_player(5, {0.5f, 0.6f, 0.7f, 0.8f, 0.9f});
         s.frame();
         EXPECT_EQ(pp.sphere->Fruit_ID, c.fruit) << c.level;
-        EXPECT_EQ(active_models(*pp.sphere), std::string(5, '0').replace(static_cast<std::size_t>(c.fruit), 1, "1"))
+        EXPECT_EQ(active_models(*pp.sphere),
+                  std::string(5, '0').replace(static_cast<std::size_t>(c.fruit), 1, "1"))
             << c.level;
         EXPECT_FLOAT_EQ(pp.collider->radius(), 0.5f + 0.1f * static_cast<float>(c.fruit)) << c.level;
         EXPECT_EQ(lit(s.gm->target_Bar_Obj), c.bars) << c.level;
@@ -197,11 +204,9 @@ TEST_F(StartTest, SelectedFruitSetShowsExactlyOneModel) {
         float radius;
     };
     const Case cases[] = {
-        {2, "001", 2, 0.5f},  // no radius entry: the collider keeps its radius
-        {1, "010", 1, 0.6f},
-        {3, "010", 1, 0.6f},  // one past the end: nothing
-        {-1, "010", 1, 0.6f},
-        {0, "100", 0, 0.5f},
+        {2, "001", 2, 0.5f},                        // no radius entry: the collider keeps its radius
+        {1, "010", 1, 0.6f},  {3, "010", 1, 0.6f},  // one past the end: nothing
+        {-1, "010", 1, 0.6f}, {0, "100", 0, 0.5f},
     };
     for (const Case& c : cases) {
         pp.sphere->Selected_Fruit_SET(c.index);
@@ -209,8 +214,9 @@ TEST_F(StartTest, SelectedFruitSetShowsExactlyOneModel) {
         EXPECT_EQ(pp.sphere->Fruit_ID, c.fruit) << c.index;
         EXPECT_FLOAT_EQ(pp.collider->radius(), c.radius) << c.index;
     }
-    EXPECT_EQ(capture.texts(), (std::vector<std::string>{"MovingSphere on 'Player': Fruit_Collider_radius has no "
-                                                         "entry 2; the collider keeps its radius"}));
+    EXPECT_EQ(capture.texts(),
+              (std::vector<std::string>{"MovingSphere on 'Player': Fruit_Collider_radius has no "
+                                        "entry 2; the collider keeps its radius"}));
 }
 
 TEST_F(StartTest, TheFirstPressStartsTheLevelHidesTheHintAndKicksTheBall) {
@@ -274,7 +280,8 @@ TEST_F(SteeringTest, CameraAxesAreFlattenedOntoTheGroundPlane) {
         if (c.gravity) make_gravity_plane(w);
         SceneObject& cam = w.create_object("Camera");
         cam.transform().set_rotation(Quat::from_euler(c.camera_euler));
-        PlayerParts pp = make_player(w, {0, 5, 0}, [&](MovingSphere& s) { s.playerInputSpace = Ref<SceneObject>(&cam); });
+        PlayerParts pp =
+            make_player(w, {0, 5, 0}, [&](MovingSphere& s) { s.playerInputSpace = Ref<SceneObject>(&cam); });
         step(w, 2);
         expect_vec_near(pp.sphere->rightAxis, c.right, 1e-5f, "right");
         expect_vec_near(pp.sphere->forwardAxis, c.forward, 1e-5f, "forward");

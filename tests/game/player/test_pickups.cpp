@@ -19,7 +19,7 @@ namespace fr::game::test {
 namespace {
 
 class PickupTest : public FlowTest {
-public:
+  public:
     void SetUp() override {
         store.set_int("COINS", 120);
         build();
@@ -28,7 +28,8 @@ public:
         SceneObject& counter_object = object("Coins");
         label_ = &counter_object.add_component<ui::TextLabel>();
         counter = &counter_object.add_component<GameManager>();
-        for (int i = 0; i < 3; ++i) coin_effects.push_back(&object("Coin_Effect_" + std::to_string(i), false));
+        for (int i = 0; i < 3; ++i)
+            coin_effects.push_back(&object("Coin_Effect_" + std::to_string(i), false));
         p = make_player(world, {0, 0.5f, 0}, [&](MovingSphere& s) {
             for (int i = 0; i < fruits; ++i)
                 s.All_Fruit.emplace_back(&object("Player_Fruit_" + std::to_string(i), true, &s.object()));
@@ -178,7 +179,8 @@ TEST_F(PickupTest, WithoutACoinCounterTheRestOfThePickupHappens) {
     frame();
     EXPECT_EQ(gm->Current_Score, 1);
     EXPECT_EQ(p.sphere->Fruit_ID, 1);
-    EXPECT_TRUE(capture.contains("Track_Fruit_Collect on 'Track_Fruit': the scene has no GameManager coin counter"));
+    EXPECT_TRUE(
+        capture.contains("Track_Fruit_Collect on 'Track_Fruit': the scene has no GameManager coin counter"));
     EXPECT_EQ(store.get_int("COINS"), 120);
 }
 

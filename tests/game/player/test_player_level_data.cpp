@@ -19,7 +19,7 @@ namespace fr::game::test {
 namespace {
 
 class PlayerLevelDataTest : public ::testing::Test {
-protected:
+  protected:
     PlayerLevelDataTest() {
         log::set_stdout_enabled(false);
         register_game_scene_types(registry);
@@ -28,8 +28,9 @@ protected:
 
     std::string load(const std::string& components) {
         std::string error;
-        const std::string text = R"({"objects": [{"id": "p", "name": "Player", "tag": "Player", "components": [)" +
-                                 components + "]}]}";
+        const std::string text =
+            R"({"objects": [{"id": "p", "name": "Player", "tag": "Player", "components": [)" + components +
+            "]}]}";
         auto scene = load_scene_text(world, text, "level.json", registry, SceneLoadOptions{}, error);
         if (scene) world.attach_loaded(std::move(scene->objects));
         return error;
@@ -50,14 +51,17 @@ TEST_F(PlayerLevelDataTest, LevelDataFieldsHaveTheirNamesAndDefaults) {
         const char* json;
     };
     const Field fields[] = {
-        {"maxSpeed", "10.0"},          {"maxAirJumps", "0"},           {"maxGroundAngle", "25.0"},
-        {"maxStairsAngle", "50.0"},    {"maxClimbAngle", "140.0"},     {"maxSnapSpeed", "100.0"},
-        {"probeDistance", "1.0"},      {"probeMask", "4294967295"},    {"stairsMask", "4294967295"},
-        {"climbMask", "4294967295"},   {"waterMask", "0"},             {"submergenceOffset", "0.5"},
-        {"submergenceRange", "1.0"},   {"swimThreshold", "0.5"},       {"ballRadius", "0.5"},
-        {"ballAlignSpeed", "180.0"},   {"ballAirRotation", "0.5"},     {"ballSwimRotation", "2.0"},
-        {"All_Fruit", "[]"},           {"Fruit_Collider_radius", "[]"}, {"Coin_Animation_Obj", "[]"},
-        {"normalMaterial", "\"\""},
+        {"maxSpeed", "10.0"},         {"maxAirJumps", "0"},
+        {"maxGroundAngle", "25.0"},   {"maxStairsAngle", "50.0"},
+        {"maxClimbAngle", "140.0"},   {"maxSnapSpeed", "100.0"},
+        {"probeDistance", "1.0"},     {"probeMask", "4294967295"},
+        {"stairsMask", "4294967295"}, {"climbMask", "4294967295"},
+        {"waterMask", "0"},           {"submergenceOffset", "0.5"},
+        {"submergenceRange", "1.0"},  {"swimThreshold", "0.5"},
+        {"ballRadius", "0.5"},        {"ballAlignSpeed", "180.0"},
+        {"ballAirRotation", "0.5"},   {"ballSwimRotation", "2.0"},
+        {"All_Fruit", "[]"},          {"Fruit_Collider_radius", "[]"},
+        {"Coin_Animation_Obj", "[]"}, {"normalMaterial", "\"\""},
     };
     for (const Field& f : fields) {
         const FieldDesc* field = desc->field(f.name);
@@ -96,8 +100,9 @@ TEST_F(PlayerLevelDataTest, AScenePlayerIsReadWithItsRangesApplied) {
     EXPECT_FALSE(s->stairsMask.contains(2));
     EXPECT_EQ(s->GetMinDot(1), s->minStairsDotProduct);
     EXPECT_EQ(s->GetMinDot(2), s->minGroundDotProduct);
-    EXPECT_TRUE(capture.contains("MovingSphere on 'Player': maxClimbAngle 60 is outside the editor's range 90 to 180; "
-                                 "90 is used"));
+    EXPECT_TRUE(capture.contains(
+        "MovingSphere on 'Player': maxClimbAngle 60 is outside the editor's range 90 to 180; "
+        "90 is used"));
     EXPECT_TRUE(s->body) << "the body of the same object, taken when woken";
 }
 
