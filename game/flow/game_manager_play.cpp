@@ -6,6 +6,7 @@
 // sounds and vibration
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 
 #include "game/flow/game_manager.hpp"
@@ -77,7 +78,12 @@ void Game_Manager::DisplayTime(float timeToDisplay) {
     const double t = std::isfinite(timeToDisplay) ? std::max(static_cast<double>(timeToDisplay), 0.0) : 0.0;
     const auto minutes = static_cast<std::int64_t>(std::floor(t / 60.0));
     const auto seconds = static_cast<std::int64_t>(std::floor(std::fmod(t, 60.0)));
-    show(Timer_TXT, fr::format("{0:00}:{1:00}", minutes, seconds));
+    // "{0:00}:{1:00}" written into a stack buffer: the clock is shown every running frame and must
+    // not allocate.
+    char text[48];
+    std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(minutes), static_cast<long long>(seconds));
+    if (ui::TextLabel* l = Timer_TXT.get())
+        if (l->text != text) l->text = text;
 }
 
 // ---------------------------------------------------------------- score and lives

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -120,6 +121,20 @@ std::string shortest_text(F value) {
     if (d.exponent < -7 || d.exponent >= 21) {
         char buf[64];
         auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+        return std::string(buf, res.ptr);
+    }
+    // Fast paths write into a stack buffer, so labels shown every frame (scores, counters) do not
+    // allocate: whole numbers the type holds exactly print as integers, numbers with a fraction as
+    // the shortest round-trip fixed text (its digits then cover the whole integer part). Large
+    // round values need the shortest digits padded with zeros.
+    constexpr double exact_integers = std::is_same_v<F, float> ? 16777216.0 : 9007199254740992.0;
+    char buf[64];
+    if (std::trunc(value) == value && std::fabs(static_cast<double>(value)) < exact_integers) {
+        auto res = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
+        return std::string(buf, res.ptr);
+    }
+    if (std::trunc(value) != value) {
+        auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
         return std::string(buf, res.ptr);
     }
     // Enough optional decimals for every shortest digit of a float or double in this range.
