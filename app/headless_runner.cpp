@@ -9,6 +9,7 @@
 #include "app/input_script.hpp"
 #include "app/label_text.hpp"
 #include "app/register_types.hpp"
+#include "app/run_setup.hpp"
 #include "app/report_json.hpp"
 #include "app/run_report.hpp"
 #include "app/run_trace.hpp"
@@ -32,18 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr float k_frame_seconds = 1.0f / 60.0f;
-
-/// Restores the process-wide assets folder when the run ends.
-class ScopedAssetsDir {
-public:
-    explicit ScopedAssetsDir(const std::string& dir) : previous_(assets_dir()) { set_assets_dir(dir); }
-    ~ScopedAssetsDir() { set_assets_dir(previous_); }
-    ScopedAssetsDir(const ScopedAssetsDir&) = delete;
-    ScopedAssetsDir& operator=(const ScopedAssetsDir&) = delete;
-
-private:
-    fs::path previous_;
-};
 
 class ScopedSink {
 public:
@@ -163,17 +152,8 @@ int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream&
 
     // 2. assets, prefs, random
     ScopedAssetsDir assets(options.assets_dir);
-    const fs::path data_dir = options.data_dir.empty() ? default_data_dir() : fs::path(options.data_dir);
-    Prefs store = Prefs::open(data_dir);
+    Prefs store = open_prefs_with_presets(options.data_dir, options.prefs);
     ScopedCurrentPrefs current_prefs(store);
-    for (const PrefPreset& p : options.prefs) {
-        if (auto* i = std::get_if<int>(&p.value))
-            store.set_int(p.key, *i);
-        else if (auto* f = std::get_if<float>(&p.value))
-            store.set_float(p.key, *f);
-        else
-            store.set_string(p.key, std::get<std::string>(p.value));
-    }
     random::seed(options.seed);
 
     // 3. world, traces, until-log, scene

@@ -10,6 +10,7 @@
 
 #include "app/app_main.hpp"
 #include "app/register_types.hpp"
+#include "app/run_setup.hpp"
 #include "app/run_trace.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/audio/openal_backend.hpp"
@@ -37,17 +38,6 @@ namespace fr::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-class ScopedAssets {
-  public:
-    explicit ScopedAssets(const std::string& dir) : previous_(assets_dir()) { set_assets_dir(dir); }
-    ~ScopedAssets() { set_assets_dir(previous_); }
-    ScopedAssets(const ScopedAssets&) = delete;
-    ScopedAssets& operator=(const ScopedAssets&) = delete;
-
-  private:
-    fs::path previous_;
-};
 
 double seconds_now() {
     using clock = std::chrono::steady_clock;
@@ -153,18 +143,9 @@ int run_window(const RunOptions& o, const AppSetup& setup, std::ostream& out, st
     const int scene_index = resolve_scene(o, *library, error);
     if (scene_index < 0) return fail(error);
 
-    ScopedAssets assets(o.assets_dir);
-    const fs::path data_dir = o.data_dir.empty() ? default_data_dir() : fs::path(o.data_dir);
-    Prefs store = Prefs::open(data_dir);
+    ScopedAssetsDir assets(o.assets_dir);
+    Prefs store = open_prefs_with_presets(o.data_dir, o.prefs);
     ScopedCurrentPrefs current_prefs(store);
-    for (const PrefPreset& p : o.prefs) {
-        if (auto* i = std::get_if<int>(&p.value))
-            store.set_int(p.key, *i);
-        else if (auto* f = std::get_if<float>(&p.value))
-            store.set_float(p.key, *f);
-        else
-            store.set_string(p.key, std::get<std::string>(p.value));
-    }
     random::seed(o.seed);
 
     window::Window win;

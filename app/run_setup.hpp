@@ -1,0 +1,30 @@
+#pragma once
+// What every run of the game sets up the same way, in a window or headless: the process-wide
+// assets folder for the run, and the preference store of the data folder with the --pref
+// presets written into it before the first scene loads.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/command_line.hpp"
+#include "platform/core/prefs.hpp"
+
+namespace fr::app {
+
+/// Sets the assets folder for the run and restores the previous one when the run ends.
+class ScopedAssetsDir {
+public:
+    explicit ScopedAssetsDir(const std::string& dir);
+    ~ScopedAssetsDir();
+    ScopedAssetsDir(const ScopedAssetsDir&) = delete;
+    ScopedAssetsDir& operator=(const ScopedAssetsDir&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
+/// Opens the store of `data_dir` (the user's data folder when empty) and writes the presets.
+Prefs open_prefs_with_presets(const std::string& data_dir, const std::vector<PrefPreset>& presets);
+
+}  // namespace fr::app
