@@ -10,7 +10,10 @@ set(FR_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Werror -Wno-missing-field-ini
 function(fr_apply_common target)
   target_compile_options(${target} PRIVATE ${FR_WARNINGS})
   if(FR_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+    # GCC's maybe-uninitialized analysis reports false positives in standard headers (<regex>)
+    # once the sanitizers instrument them; keep it a warning there.
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                             -Wno-error=maybe-uninitialized)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
 endfunction()
