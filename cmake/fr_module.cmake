@@ -36,8 +36,11 @@ function(fr_executable name)
   fr_apply_common(${name})
 endfunction()
 
+# USES_GL: the suite creates GL contexts. Under the sanitizers its leak check is off: Mesa's
+# drivers are unloaded before LeakSanitizer runs, so their own allocations show up as leaks from
+# "<unknown module>" that no suppression can name.
 function(fr_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "USES_GL" "" "SOURCES;DEPS" ${ARGN})
   find_package(GTest REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
@@ -45,8 +48,12 @@ function(fr_test name)
                                              FR_BINARY_DIR="${CMAKE_BINARY_DIR}")
   fr_apply_common(${name})
   include(GoogleTest)
+  set(test_env "")
+  if(FR_SANITIZE AND ARG_USES_GL)
+    set(test_env ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300)
+                       PROPERTIES TIMEOUT 300 ${test_env})
 endfunction()
 
 function(fr_bench name)
