@@ -45,17 +45,6 @@ private:
     int token_;
 };
 
-bool is_scene_file(const std::string& scene) {
-    return scene.size() > 5 && scene.compare(scene.size() - 5, 5, ".json") == 0;
-}
-
-std::string build_list_names(const SceneLibrary& library) {
-    if (library.scene_count() == 0) return "(the build list is empty)";
-    std::string names;
-    for (int i = 0; i < library.scene_count(); ++i) names += (i ? ", " : "") + library.entry(i).name;
-    return names;
-}
-
 /// Writes the text next to `path`, then renames it over `path`.
 bool write_file(const std::string& path, const std::string& text, std::string& error) {
     const std::string tmp = path + ".tmp";
@@ -117,38 +106,10 @@ int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream&
     }
 
     auto library = std::make_shared<SceneLibrary>(*registry, options.assets_dir);
-    std::string list_error;
-    const bool have_list = library->load_build_list(list_error);
-    int scene_index = 0;
-    if (is_scene_file(options.scene)) {
-        if (!have_list) err << "fruitroll: note: " << list_error << "; only the scene file can be opened\n";
-        std::error_code ec;
-        if (!fs::is_regular_file(options.scene, ec))
-            return fail("--scene " + options.scene + ": no such scene file");
-        fs::path rel = fs::absolute(options.scene)
-                           .lexically_normal()
-                           .lexically_relative(fs::absolute(options.assets_dir).lexically_normal());
-        const std::string rel_path = rel.generic_string();
-        scene_index = library->index_of(rel_path);
-        if (scene_index < 0) {
-            std::vector<BuildEntry> entries;
-            for (int i = 0; i < library->scene_count(); ++i) entries.push_back(library->entry(i));
-            entries.push_back({fs::path(options.scene).stem().string(), rel_path});
-            library->set_entries(std::move(entries));
-            scene_index = library->scene_count() - 1;
-        }
-    } else {
-        if (!have_list) return fail(list_error);
-        if (options.scene.empty()) {
-            if (library->scene_count() == 0)
-                return fail(options.assets_dir + "/build.json lists no scenes: nothing to play");
-        } else {
-            scene_index = library->index_of(options.scene);
-            if (scene_index < 0)
-                return fail("--scene " + options.scene + ": no scene of that name in the build list (" +
-                            options.assets_dir + "/build.json): " + build_list_names(*library));
-        }
-    }
+    std::string scene_error, scene_note;
+    const int scene_index = resolve_scene(options, *library, scene_error, scene_note);
+    if (!scene_note.empty()) err << "fruitroll: note: " << scene_note << "\n";
+    if (scene_index < 0) return fail(scene_error);
 
     // 2. assets, prefs, random
     ScopedAssetsDir assets(options.assets_dir);

@@ -1,7 +1,7 @@
 #pragma once
 // What every run of the game sets up the same way, in a window or headless: the process-wide
 // assets folder for the run, and the preference store of the data folder with the --pref
-// presets written into it before the first scene loads.
+// presets written into it before the first scene loads, and the scene --scene names.
 
 #include <filesystem>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "app/command_line.hpp"
 #include "platform/core/prefs.hpp"
+#include "platform/core/scene_library.hpp"
 
 namespace fr::app {
 
@@ -23,6 +24,11 @@ public:
 private:
     std::filesystem::path previous_;
 };
+
+/// Reads the build list and finds the build index of --scene: a build-list name, a scene file
+/// (added to the end of this run's list when the list does not name it), or index 0. −1 with
+/// `error` set. A scene file opened without a readable build list sets `note` to say so.
+int resolve_scene(const RunOptions& options, SceneLibrary& library, std::string& error, std::string& note);
 
 /// Opens the store of `data_dir` (the user's data folder when empty) and writes the presets.
 Prefs open_prefs_with_presets(const std::string& data_dir, const std::vector<PrefPreset>& presets);

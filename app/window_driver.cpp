@@ -44,44 +44,6 @@ double seconds_now() {
     return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
 }
 
-/// The build index of --scene (a build-list name, a scene file added to the list, or index 0);
-/// -1 with `error` set.
-int resolve_scene(const RunOptions& o, SceneLibrary& library, std::string& error) {
-    std::string list_error;
-    const bool have_list = library.load_build_list(list_error);
-    const std::string& scene = o.scene;
-    if (scene.size() > 5 && scene.compare(scene.size() - 5, 5, ".json") == 0) {
-        std::error_code ec;
-        if (!fs::is_regular_file(scene, ec)) {
-            error = "--scene " + scene + ": no such scene file";
-            return -1;
-        }
-        const std::string rel = fs::absolute(scene)
-                                    .lexically_normal()
-                                    .lexically_relative(fs::absolute(o.assets_dir).lexically_normal())
-                                    .generic_string();
-        int index = library.index_of(rel);
-        if (index >= 0) return index;
-        std::vector<BuildEntry> entries;
-        for (int i = 0; i < library.scene_count(); ++i) entries.push_back(library.entry(i));
-        entries.push_back({fs::path(scene).stem().string(), rel});
-        library.set_entries(std::move(entries));
-        return library.scene_count() - 1;
-    }
-    if (!have_list) {
-        error = list_error;
-        return -1;
-    }
-    if (scene.empty()) {
-        if (library.scene_count() > 0) return 0;
-        error = o.assets_dir + "/build.json lists no scenes: nothing to play";
-        return -1;
-    }
-    int index = library.index_of(scene);
-    if (index < 0) error = "--scene " + scene + ": no scene of that name in the build list";
-    return index;
-}
-
 /// Blob shadows find the ground with a physics ray (trigger volumes are not ground).
 void install_ground_probe(World& world) {
 #ifdef FR_HAVE_PHYSICS
@@ -139,8 +101,9 @@ int run_window(const RunOptions& o, const AppSetup& setup, std::ostream& out, st
     register_all_types(*registry);
     if (setup.extra_types) setup.extra_types(*registry);
     auto library = std::make_shared<SceneLibrary>(*registry, o.assets_dir);
-    std::string error;
-    const int scene_index = resolve_scene(o, *library, error);
+    std::string error, note;
+    const int scene_index = resolve_scene(o, *library, error, note);
+    if (!note.empty()) err << "fruitroll: note: " << note << '\n';
     if (scene_index < 0) return fail(error);
 
     ScopedAssetsDir assets(o.assets_dir);
