@@ -42,6 +42,7 @@
 #include "game/cameras/register_camera_types.hpp"
 #include "game/frontend/register_frontend_types.hpp"
 #include "game/puzzles/register_puzzle_types.hpp"
+#include "game/levelkit/register_levelkit_types.hpp"
 #endif
 
 namespace fr::app {
@@ -83,6 +84,7 @@ void register_all_types(TypeRegistry& registry) {
     fr::game::register_camera_types(registry);
     fr::game::register_frontend_types(registry);
     fr::game::register_puzzle_types(registry);
+    fr::game::register_levelkit_types(registry);
 #endif
     // One line per module as it lands, guarded by its FR_HAVE_<MODULE>, e.g.
     //   #ifdef FR_HAVE_PHYSICS  fr::physics::register_physics_types(registry);  #endif

@@ -1,0 +1,12 @@
+#include "game/levelkit/register_levelkit_types.hpp"
+
+#include "game/levelkit/level_glue.hpp"
+
+namespace fr::game {
+
+void register_levelkit_types(TypeRegistry& registry) {
+    registry.add<TargetScoreEvent>("TargetScoreEvent");
+    registry.add<DepartureCounter>("DepartureCounter");
+}
+
+}  // namespace fr::game
