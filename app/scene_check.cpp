@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "app/collider_mesh_check.hpp"
 #include "app/register_types.hpp"
 #include "platform/core/assets_dir.hpp"
 #include "platform/core/scene_loader.hpp"
@@ -22,8 +23,12 @@ int run_check(const CheckOptions& options, const AppSetup& setup, std::ostream& 
     for (const std::string& file : options.files) {
         World scratch;
         std::string error;
-        if (load_scene_file(scratch, file, registry, load_options, error))
+        if (auto scene = load_scene_file(scratch, file, registry, load_options, error)) {
+            // Warnings do not fail the check: the level plays, it only looks wrong.
+            for (const std::string& line : collider_mesh_mismatches(*scene))
+                out << file << ": warning: " << line << '\n';
             out << file << ": ok\n";
+        }
         else {
             out << error << '\n';
             all_good = false;

@@ -1,0 +1,78 @@
+#include "app/collider_mesh_check.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/text_format.hpp"
+
+#if defined(FR_HAVE_RENDER) && defined(FR_HAVE_PHYSICS)
+#include "platform/physics/primitive_colliders.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#define FR_COLLIDER_MESH_CHECK 1
+#endif
+
+namespace fr::app {
+
+#ifdef FR_COLLIDER_MESH_CHECK
+namespace {
+
+constexpr float k_tolerance = 0.10f;
+
+std::string size_text(Vec3 v) {
+    return format_number(v.x) + " × " + format_number(v.y) + " × " + format_number(v.z) + " m";
+}
+
+const char* mesh_name(render::PrimitiveMesh kind) {
+    for (const auto& [value, name] : EnumNames<render::PrimitiveMesh>::values)
+        if (value == kind) return name;
+    return "?";
+}
+
+bool apart(float a, float b) {
+    const float larger = std::max(std::fabs(a), std::fabs(b));
+    return larger > 0 && std::fabs(a - b) > k_tolerance * larger;
+}
+
+/// The mismatch line for one object, or "" when its collider and mesh agree.
+std::string compare(const SceneObject& object, const char* kind, Vec3 collider_size) {
+    const auto* renderer = object.get_component<render::MeshRenderer>();
+    if (!renderer || renderer->mesh == render::PrimitiveMesh::none) return {};
+    const render::MeshData& mesh = render::primitive_mesh(renderer->mesh);
+    const Vec3 drawn = mesh.bounds_max - mesh.bounds_min;
+    if (!apart(collider_size.x, drawn.x) && !apart(collider_size.y, drawn.y) &&
+        !apart(collider_size.z, drawn.z))
+        return {};
+    return "object \"" + object.name() + "\": " + kind + " collider " + size_text(collider_size) + ", " +
+           mesh_name(renderer->mesh) + " mesh drawn " + size_text(drawn) +
+           " (more than 10 % apart; size level geometry with the object's scale)";
+}
+
+void check_object(const SceneObject& object, std::vector<std::string>& lines) {
+    if (const auto* box = object.get_component<physics::BoxCollider>(); box && !box->is_trigger())
+        if (std::string line = compare(object, "box", box->size()); !line.empty())
+            lines.push_back(std::move(line));
+    if (const auto* sphere = object.get_component<physics::SphereCollider>();
+        sphere && !sphere->is_trigger()) {
+        const float d = 2 * sphere->radius();
+        if (std::string line = compare(object, "sphere", {d, d, d}); !line.empty())
+            lines.push_back(std::move(line));
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> collider_mesh_mismatches(const LoadedScene& scene) {
+    std::vector<std::string> lines;
+    // Both lists hold every object, children included.
+    for (const auto& object : scene.objects) check_object(*object, lines);
+    for (const auto& object : scene.templates) check_object(*object, lines);
+    return lines;
+}
+#else
+// Without the render or physics module there is nothing drawn or nothing solid to compare.
+std::vector<std::string> collider_mesh_mismatches(const LoadedScene&) {
+    return {};
+}
+#endif
+
+}  // namespace fr::app
