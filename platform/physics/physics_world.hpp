@@ -7,7 +7,8 @@
 //      kinematic colliders follow their objects, dynamic bodies are teleported), kinematic move
 //      targets, objects queued for destruction (they leave the world silently);
 //   2. one simulation step of 0.02 s (Bullet's stepSimulation(0.02, 0));
-//   3. the simulated poses of dynamic bodies are written into their transforms;
+//   3. joints that broke let go; the simulated poses of dynamic bodies are written into their
+//      transforms;
 //   4. contact callbacks of that step to every component of both objects, enabled or not:
 //      first every enter, then every stay, then every exit (triggers and collisions alike, in the
 //      order the colliders entered the world).

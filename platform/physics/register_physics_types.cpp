@@ -1,5 +1,6 @@
 #include "platform/physics/register_physics_types.hpp"
 
+#include "platform/physics/joint.hpp"
 #include "platform/physics/mesh_collider.hpp"
 #include "platform/physics/physics_material.hpp"
 #include "platform/physics/primitive_colliders.hpp"
@@ -14,6 +15,8 @@ void register_physics_types(TypeRegistry& registry) {
     registry.add<BoxCollider>("BoxCollider");
     registry.add<CapsuleCollider>("CapsuleCollider");
     registry.add<MeshCollider>("MeshCollider");
+    registry.add<HingeJoint>("HingeJoint");
+    registry.add<ConeTwistJoint>("ConeTwistJoint");
 }
 
 }  // namespace fr::physics

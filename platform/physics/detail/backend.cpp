@@ -13,6 +13,7 @@
 #include "platform/core/time.hpp"
 #include "platform/core/world.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/physics/joint.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigid_body.hpp"
 
@@ -86,6 +87,13 @@ Backend::Backend(World& world)
 Backend::~Backend() {
     // Bullet objects belong to the components' states; take them out of the world before it
     // goes, and cut the states loose so that components destroyed later do not call back.
+    // Constraints go first: they point at the bodies.
+    for (JointState* j : joints_) {
+        drop_constraint(*j);
+        j->backend = nullptr;
+        j->list_index = -1;
+    }
+    joints_.clear();
     for (ColliderState* s : standalone_) dynamics_.removeCollisionObject(s->object.get());
     for (BodyState* b : bodies_) dynamics_.removeRigidBody(b->rigid.get());
     for (ColliderState* s : colliders_) {
@@ -403,6 +411,7 @@ void Backend::leave(BodyState& b, bool place_colliders) {
     btRigidBody& r = *b.rigid;
     rb.pending_velocity_ = fr_vec(r.getLinearVelocity());
     rb.pending_angular_velocity_ = fr_vec(r.getAngularVelocity());
+    drop_joints_of(b);  // constraints point at the Bullet body, which goes below
     dynamics_.removeRigidBody(&r);
     auto i = static_cast<std::size_t>(b.list_index);
     bodies_[i] = bodies_.back();
@@ -443,6 +452,7 @@ void Backend::object_destroyed(SceneObject& object) {
     for (const auto& c : object.components()) {
         if (auto* col = dynamic_cast<Collider*>(c.get())) remove_collider(*col);
         if (auto* rb = dynamic_cast<RigidBody*>(c.get())) remove_body(*rb);
+        if (auto* j = dynamic_cast<Joint*>(c.get())) remove_joint(*j);
     }
 }
 
@@ -549,9 +559,11 @@ void Backend::step(float seconds) {
     }
     stepping_ = true;
     sync(true);
+    if (joints_pending_) build_joints();
     tracker_.begin();
     dynamics_.stepSimulation(seconds, 0, seconds);
     ++steps_;
+    if (!joints_.empty()) collect_broken_joints();
     write_back();
     stepping_ = false;
     tracker_.finish();

@@ -37,6 +37,7 @@ class Transform;
 namespace fr::physics {
 class Collider;
 class RigidBody;
+class Joint;
 }  // namespace fr::physics
 
 namespace fr::physics::detail {
@@ -116,6 +117,27 @@ struct BodyState {
     bool move_position = false, move_rotation = false;  // kinematic targets for the next step
     Vec3 target_position;
     Quat target_rotation;
+};
+
+/// A joint while it runs: its Bullet constraint exists while both bodies are in the world.
+struct JointState {
+    explicit JointState(Joint& j) : owner(&j) {}
+    JointState(const JointState&) = delete;
+    JointState& operator=(const JointState&) = delete;
+
+    Joint* owner;
+    Backend* backend = nullptr;  // set while the joint runs
+    std::unique_ptr<btTypedConstraint> constraint;
+    BodyState* a = nullptr;      // own body, while the constraint exists
+    BodyState* b = nullptr;      // connected body (nullptr: the world), while it exists
+    bool frames_known = false;   // the connected side was worked out (kept across rebuilds)
+    bool connected_to_world = false;  // the frames were made without a connected body
+    btTransform frame_a;         // in the own body's frame
+    btTransform frame_b;         // in the connected body's frame, or in world space
+    btQuaternion rest{0, 0, 0, 1};  // own rotation relative to the connected side at rest
+    bool broken = false;
+    bool reported = false;       // a level-data mistake was reported once
+    int list_index = -1;         // index in Backend::joints_
 };
 
 /// The collider a contact or query result on `object` belongs to (`index`: compound child).
@@ -213,6 +235,10 @@ public:
     void body_settings_changed(RigidBody& b);
     /// Body and transform were moved together by code: no teleport at the next step.
     void body_pose_written(BodyState& b);
+    void add_joint(Joint& j);
+    void remove_joint(Joint& j);
+    /// Settings of a running joint changed: its constraint is made again (frames kept).
+    void joint_changed(Joint& j);
 
     // --- stepping -----------------------------------------------------------------------------
     void step(float seconds);
@@ -256,6 +282,16 @@ private:
     bool wants_convex(const ColliderState& s, const BodyState* body) const;
     void sync(bool before_step);
     void write_back();
+    // Joints (joints.cpp)
+    /// Makes the constraints of running joints whose bodies are both in the world.
+    void build_joints();
+    /// Tries to make one joint's constraint; false when it cannot hold yet.
+    bool build_joint(JointState& j);
+    void drop_constraint(JointState& j);
+    /// A body leaves the world: every constraint on it goes first.
+    void drop_joints_of(const BodyState& b);
+    /// Joints that broke in the last step let go.
+    void collect_broken_joints();
 
     World& world_;
     btDefaultCollisionConfiguration config_;
@@ -271,6 +307,8 @@ private:
     std::vector<ColliderState*> scratch_colliders_;
     std::vector<BodyState*> scratch_bodies_;
     std::vector<ColliderState*> rehome_;  // colliders whose body changed with their parents
+    std::vector<JointState*> joints_;     // running joints, built or waiting for their bodies
+    bool joints_pending_ = false;         // some running joint holds nothing yet
     // Overlap queries: broadphase candidates and the tree walk's stack, reused.
     std::vector<const btCollisionObject*> candidates_;
     btAlignedObjectArray<const btDbvtNode*> node_stack_;
