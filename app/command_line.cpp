@@ -14,7 +14,7 @@ constexpr long long k_max_frames = 100'000'000;  // about 19 days of game time
 
 const std::vector<std::string> k_run_options = {
     "--headless", "--scene",  "--input", "--frames", "--seconds",    "--data-dir",  "--seed",   "--report",
-    "--field",    "--object", "--pref",  "--trace",  "--trace-time", "--until-log", "--screen", "--assets",
+    "--field",    "--object", "--count", "--pref",  "--trace",  "--trace-time", "--until-log", "--screen", "--assets",
     "--screenshot"};
 const std::vector<std::string> k_flag_options = {"--headless", "--trace-time"};
 
@@ -53,7 +53,7 @@ public:
 
     std::optional<CommandLine> run() {
         CommandLine cl;
-        if (args_.empty()) return cl;  // the window
+        if (args_.empty()) return CommandLine{};  // the window
         const std::string& first = args_[0];
         if (first == "--help" || first == "-h" || first == "help") return only(cl, Command::help);
         if (first == "--version") return only(cl, Command::version);
@@ -177,6 +177,10 @@ private:
                 if (v.empty()) return bad("--object needs an object name");
                 o.objects.push_back(v);
                 fields_or_objects = true;
+            } else if (name == "--count") {
+                if (v.empty()) return bad("--count needs a component type");
+                o.counts.push_back(v);
+                fields_or_objects = true;
             } else if (name == "--pref") {
                 PrefPreset p;
                 if (!parse_pref(v, p)) return false;
@@ -199,7 +203,7 @@ private:
         }
         if (o.trace_time && o.trace_kinds.empty()) return bad("--trace-time needs --trace KINDS");
         if (fields_or_objects && o.report_path.empty())
-            return bad("--field and --object are written into the report: add --report FILE (or --report -)");
+            return bad("--field, --object and --count are written into the report: add --report FILE (or --report -)");
         return true;
     }
 
@@ -332,9 +336,12 @@ headless run options:
   --seed N                seed of the engine's random numbers (default: a fixed seed)
   --pref KEY=TYPE:VALUE   preset a preference before the first scene loads (int, float, string)
   --report FILE           write a JSON report at the end (- for standard output)
-  --field TYPE.FIELD      report a field of the first TYPE component in the scene
+  --field TYPE.FIELD      report a field or run-time state (or "enabled") of the first TYPE
+                          component in the scene
   --field OBJECT:TYPE.FIELD   ... or of the TYPE component on the named object
-  --object NAME           report an object: found, active, world position and rotation, label text
+  --count TYPE            report how many TYPE components are alive at the end
+  --object NAME           report an object: found, active, world position and rotation, label
+                          text, its components with their enabled flags
   --trace KINDS           trace lines of audio,haptics,scene,net,tasks,tween,sdk,links (any subset)
   --trace-time            prefix trace lines with [frame N t=S]
   --until-log TEXT        stop after the frame in which a log line contains TEXT

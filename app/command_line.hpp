@@ -10,7 +10,7 @@
 //   fruitroll --has-window            exit 0 when this build has the window, 1 otherwise
 //
 // Options take their value as the next argument or after '=' ("--frames 10", "--frames=10").
-// Repeatable: --field, --object, --pref, --trace (lists add up). Anything unknown, a missing or
+// Repeatable: --field, --object, --count, --pref, --trace (lists add up). Anything unknown, a missing or
 // malformed value, or two options that contradict each other (--frames with --seconds) is refused
 // with one message naming the argument; the caller exits with status 2.
 // What the parser cannot know (component types and fields, scene names, the input script's
@@ -58,6 +58,7 @@ struct RunOptions {
     int screen_height = 960;
     std::string assets_dir = "assets";
     std::string screenshot_path;  // --screenshot: a PNG of the state after the last frame
+    std::vector<std::string> counts;  // --count TYPE: live components of the type at the end
 };
 
 struct CheckOptions {

@@ -85,9 +85,11 @@ int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream&
     register_all_label_readers(labels);
     if (setup.extra_label_readers) setup.extra_label_readers(labels);
 
-    if (auto errors = check_field_names(options.fields, *registry); !errors.empty()) {
-        for (std::size_t i = 0; i + 1 < errors.size(); ++i) err << "fruitroll: " << errors[i] << '\n';
-        return fail(errors.back());
+    auto name_errors = check_field_names(options.fields, *registry);
+    for (auto& e : check_count_names(options.counts, *registry)) name_errors.push_back(std::move(e));
+    if (!name_errors.empty()) {
+        for (std::size_t i = 0; i + 1 < name_errors.size(); ++i) err << "fruitroll: " << name_errors[i] << '\n';
+        return fail(name_errors.back());
     }
     if (!options.report_path.empty() && options.report_path != "-") {
         fs::path parent = fs::path(options.report_path).parent_path();

@@ -23,6 +23,27 @@ Component* first_in_tree(const SceneObject& o, const TypeDesc& desc, const TypeR
     return nullptr;
 }
 
+/// Live components registered exactly as `desc` in this tree (inactive objects included).
+std::size_t count_in_tree(const SceneObject& o, const TypeDesc& desc, const TypeRegistry& registry) {
+    if (o.destroy_pending()) return 0;
+    std::size_t n = 0;
+    for (const auto& c : o.components())
+        if (!c->destroy_pending() && registry.find(typeid(*c)) == &desc) ++n;
+    for (Transform* child : o.transform().children()) n += count_in_tree(child->object(), desc, registry);
+    return n;
+}
+
+/// The object's components in order: registered type name and own enabled flag.
+Json components_json(const SceneObject& o, const TypeRegistry& registry) {
+    Json list = Json::array();
+    for (const auto& c : o.components()) {
+        if (c->destroy_pending()) continue;
+        const TypeDesc* d = registry.find(typeid(*c));
+        list.push_back({{"type", d ? d->name : std::string("?")}, {"enabled", c->enabled()}});
+    }
+    return list;
+}
+
 SceneObject* first_named(SceneObject& o, const std::string& name) {
     if (!o.destroy_pending() && o.name() == name) return &o;
     for (Transform* child : o.transform().children())
@@ -64,12 +85,25 @@ std::vector<std::string> check_field_names(const std::vector<FieldQuery>& querie
             errors.push_back(who + "\"" + q.type + "\" is a settings type, not a component type");
             continue;
         }
-        if (!desc->field(q.field)) {
-            std::vector<std::string> names;
-            for (const auto& f : desc->fields) names.push_back(f.name);
-            std::string near = nearest_name(q.field, names);
+        if (!desc->field(q.field) && q.field != "enabled") {
+            std::string near = nearest_name(q.field, desc->readable_names());
             errors.push_back(who + q.type + " has no field \"" + q.field + "\"" +
                              (near.empty() ? "" : "; did you mean \"" + near + "\"?"));
+        }
+    }
+    return errors;
+}
+
+std::vector<std::string> check_count_names(const std::vector<std::string>& types, const TypeRegistry& registry) {
+    std::vector<std::string> errors;
+    for (const std::string& type : types) {
+        const TypeDesc* desc = registry.find(type);
+        if (!desc) {
+            std::string near = registry.nearest(type);
+            errors.push_back("--count " + type + ": no component type \"" + type + "\" is registered" +
+                             (near.empty() ? "" : "; did you mean \"" + near + "\"?"));
+        } else if (!desc->is_component) {
+            errors.push_back("--count " + type + ": \"" + type + "\" is a settings type, not a component type");
         }
     }
     return errors;
@@ -116,7 +150,8 @@ std::optional<Json> build_report(const ReportContext& ctx, std::vector<std::stri
         const std::string who = "--field " + q.text + ": ";
         const TypeDesc* desc = ctx.registry.find(q.type);
         const FieldDesc* field = desc ? desc->field(q.field) : nullptr;
-        if (!field) {  // checked before the run; kept safe here
+        const bool enabled_flag = !field && desc && desc->is_component && q.field == "enabled";
+        if (!field && !enabled_flag) {  // checked before the run; kept safe here
             errors.push_back(who + "unknown component type or field");
             continue;
         }
@@ -141,9 +176,21 @@ std::optional<Json> build_report(const ReportContext& ctx, std::vector<std::stri
                 continue;
             }
         }
-        fields[q.text] = field->write(desc->component_to_object(c));
+        fields[q.text] = enabled_flag ? Json(c->enabled()) : field->write(desc->component_to_object(c));
     }
     report["fields"] = std::move(fields);
+
+    if (!ctx.options.counts.empty()) {
+        Json counts = Json::object();
+        for (const std::string& type : ctx.options.counts) {
+            const TypeDesc* desc = ctx.registry.find(type);
+            std::size_t n = 0;
+            if (desc)
+                for (Transform* r : w.roots()) n += count_in_tree(r->object(), *desc, ctx.registry);
+            counts[type] = n;
+        }
+        report["counts"] = std::move(counts);
+    }
 
     Json objects = Json::object();
     for (const std::string& name : ctx.options.objects) {
@@ -158,7 +205,8 @@ std::optional<Json> build_report(const ReportContext& ctx, std::vector<std::stri
                          {"active", o->active_in_hierarchy()},
                          {"position", vec3_json(o->transform().position())},
                          {"rotation", vec3_json(o->transform().euler_angles())},
-                         {"label", label}};
+                         {"label", label},
+                         {"components", components_json(*o, ctx.registry)}};
     }
     report["objects"] = std::move(objects);
 

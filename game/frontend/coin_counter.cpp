@@ -10,7 +10,8 @@
 namespace fr::game {
 
 void GameManager::describe(TypeInfo<GameManager>& t) {
-    // Both fields are run-time state; only the operations are offered to level data.
+    // Only the operations are offered to level data; the total is run-time state.
+    t.state("coins", &GameManager::coins);
     t.call("AddCoins", &GameManager::AddCoins);
 }
 

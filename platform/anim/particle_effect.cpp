@@ -60,6 +60,8 @@ void ParticleEffect::describe(TypeInfo<ParticleEffect>& t) {
     t.field("gravityFactor", &ParticleEffect::gravity_factor);
     t.field("space", &ParticleEffect::space);
     t.field("shape", &ParticleEffect::shape);
+    t.state("isPlaying", &ParticleEffect::is_playing);
+    t.state("isAlive", &ParticleEffect::is_alive);
     t.field("radius", &ParticleEffect::radius);
     t.field("angle", &ParticleEffect::angle);
     t.field("stopAction", &ParticleEffect::stop_action);

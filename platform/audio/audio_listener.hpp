@@ -9,7 +9,8 @@ namespace fr::audio {
 
 class AudioListener : public Component {
 public:
-    static void describe(TypeInfo<AudioListener>&) {}
+    /// No level data; the run-time state `masterVolume` is the audio module's master volume.
+    static void describe(TypeInfo<AudioListener>& t);
     void on_enable() override;
     void on_disable() override;
 };

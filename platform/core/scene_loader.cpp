@@ -276,12 +276,14 @@ private:
     // ------------------------------------------------------------ pass 2
     void read_field(const FieldJob& job, const std::string& field, const Json& value) {
         const FieldDesc* f = job.desc->field(field);
-        if (!f) {
-            std::vector<std::string> names;
-            for (const auto& fd : job.desc->fields) names.push_back(fd.name);
+        if (!f)
             fail_object("", job.object->name(), job.object_id,
-                        "component " + job.desc->name + ": " + unknown_key("field", field, names));
-        }
+                        "component " + job.desc->name + ": " +
+                            unknown_key("field", field, job.desc->level_data_names()));
+        if (f->read_only)
+            fail_object("", job.object->name(), job.object_id,
+                        "component " + job.desc->name + ": \"" + field +
+                            "\" is run-time state, read-only; level data cannot set it");
         current_scope_ = job.scope;
         std::string err = f->read(job.desc->component_to_object(job.component), value, *this);
         current_scope_.clear();

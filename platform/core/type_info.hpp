@@ -84,6 +84,30 @@ public:
         return *this;
     }
 
+    /// Read-only run-time state held in a member the code writes (see type_registry.hpp).
+    template <class M, class B>
+        requires(!std::is_function_v<M>)
+    TypeInfo& state(std::string name, M B::*member) {
+        static_assert(std::is_base_of_v<B, T>, "the state must belong to the type or a base of it");
+        return add_state<M>(std::move(name),
+                            [member](const T& o) -> const M& { return o.*member; });
+    }
+
+    /// Read-only run-time state given by a const getter.
+    template <class R, class B>
+    TypeInfo& state(std::string name, R (B::*getter)() const) {
+        static_assert(std::is_base_of_v<B, T>, "the getter must belong to the type or a base of it");
+        return add_state<std::decay_t<R>>(std::move(name), [getter](const T& o) { return (o.*getter)(); });
+    }
+
+    /// Read-only run-time state computed by `get(const T&)`.
+    template <class F>
+        requires std::is_invocable_v<F, const T&>
+    TypeInfo& state(std::string name, F get) {
+        using R = std::decay_t<std::invoke_result_t<F, const T&>>;
+        return add_state<R>(std::move(name), std::move(get));
+    }
+
     /// An operation without argument that level data may call.
     template <class R, class B>
     TypeInfo& call(std::string name, R (B::*fn)()) {
@@ -111,6 +135,24 @@ public:
     TypeDesc& desc() { return desc_; }
 
 private:
+    template <class R, class G>
+    TypeInfo& add_state(std::string name, G get) {
+        assert(!desc_.field(name) && "field or state registered twice");
+        FieldDesc f;
+        f.name = std::move(name);
+        f.kind = FieldCodec<R>::kind;
+        f.read_only = true;
+        f.read = [](void*, const Json&, LoadContext&) -> std::string {
+            return "is run-time state, read-only; level data cannot set it";
+        };
+        f.write = [get](const void* o) { return FieldCodec<R>::write(get(*static_cast<const T*>(o))); };
+        // A copy starts with its own fresh state.
+        f.copy = [](void*, const void*) {};
+        f.remap = [](void*, const RefRemap&) {};
+        desc_.fields.push_back(std::move(f));
+        return *this;
+    }
+
     static T& cast(EngineObject& target) {
         if constexpr (std::is_base_of_v<Component, T>)
             return static_cast<T&>(static_cast<Component&>(target));

@@ -24,6 +24,20 @@ const FieldDesc* TypeDesc::field(std::string_view n) const {
     return nullptr;
 }
 
+std::vector<std::string> TypeDesc::level_data_names() const {
+    std::vector<std::string> names;
+    for (const auto& f : fields)
+        if (!f.read_only) names.push_back(f.name);
+    return names;
+}
+
+std::vector<std::string> TypeDesc::readable_names() const {
+    std::vector<std::string> names;
+    for (const auto& f : fields) names.push_back(f.name);
+    if (is_component && !field("enabled")) names.push_back("enabled");
+    return names;
+}
+
 const CallDesc* TypeDesc::call(std::string_view n) const {
     for (const auto& c : calls)
         if (c.name == n) return &c;

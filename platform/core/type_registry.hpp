@@ -13,6 +13,20 @@
 // for its own types by specialising FieldCodec. Operations take no argument or one OpArg-kind
 // argument (bool, int, float, std::string, Ref<SceneObject>). A type may reuse its base's
 // description by calling Base::describe-style helpers on the same TypeInfo.
+//
+// Run-time state: a type may also register read-only state beside its level-data fields, so that
+// testers and tools can read what the component is doing now (the headless runner's
+// `--field TYPE.NAME` reads fields and state alike):
+//
+//   t.state("Fruit_ID", &MovingSphere::Fruit_ID);            // a member the code writes
+//   t.state("velocity", &RigidBody::velocity);               // a const getter
+//   t.state("masterVolume", [](const AudioListener& l) { … });  // any callable on const T&
+//
+// State entries are FieldDescs with `read_only` set: they write their JSON form like a field, but
+// level data that names one is refused ("… is run-time state, read-only; level data cannot set
+// it"), copies made by instantiate() do not take it over, and "did you mean" suggestions for level
+// data leave it out. The headless runner also reads every component's own enabled flag as
+// `enabled` (TypeDesc::readable_names lists it).
 // Component headers include "platform/core/type_info.hpp", which brings TypeInfo, the codecs and
 // TypeRegistry::add.
 
@@ -48,6 +62,8 @@ struct FieldDesc {
     std::function<void(void* to, const void* from)> copy;
     /// Points references into a copied tree at the copies (instantiate).
     std::function<void(void* object, const RefRemap& remap)> remap;
+    /// Run-time state (TypeInfo::state): readable through `write`, never set from level data.
+    bool read_only = false;
 };
 
 struct TypeDesc {
@@ -59,7 +75,12 @@ struct TypeDesc {
     std::vector<FieldDesc> fields;
     std::vector<CallDesc> calls;
 
+    /// The field or state entry called `n`, or nullptr.
     const FieldDesc* field(std::string_view n) const;
+    /// The names level data may set (state entries left out), for messages.
+    std::vector<std::string> level_data_names() const;
+    /// Every readable name: fields, state entries, and "enabled" for components.
+    std::vector<std::string> readable_names() const;
     const CallDesc* call(std::string_view n) const;
 };
 

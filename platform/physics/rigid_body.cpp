@@ -51,6 +51,9 @@ void RigidBody::describe(TypeInfo<RigidBody>& t) {
     t.field("isKinematic", &RigidBody::is_kinematic_);
     t.field("constraints", &RigidBody::constraints_);
     t.field("maxAngularVelocity", &RigidBody::max_angular_velocity_);
+    t.state("velocity", &RigidBody::velocity);
+    t.state("angularVelocity", &RigidBody::angular_velocity);
+    t.state("isSleeping", &RigidBody::is_sleeping);
 }
 
 void RigidBody::validate() {

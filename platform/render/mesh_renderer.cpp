@@ -9,6 +9,10 @@ void MeshRenderer::describe(TypeInfo<MeshRenderer>& t) {
     t.field("mesh", &MeshRenderer::mesh);
     t.field("material", &MeshRenderer::material_asset);
     t.field("inlineMaterial", &MeshRenderer::inline_material);
+    // The main texture offset of the material drawn now (scrolling textures change it).
+    t.state("textureOffset", [](const MeshRenderer& r) {
+        return const_cast<MeshRenderer&>(r).shared_material()->main_texture_offset();
+    });
 }
 
 void MeshRenderer::validate() {

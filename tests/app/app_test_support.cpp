@@ -74,6 +74,7 @@ void Probe::update() {
 
 void Counter::describe(TypeInfo<Counter>& t) {
     t.field("Value", &Counter::Value);
+    t.state("Doubled", [](const Counter& c) { return 2 * c.Value; });
 }
 void FixtureLabel::describe(TypeInfo<FixtureLabel>& t) {
     t.field("text", &FixtureLabel::text);

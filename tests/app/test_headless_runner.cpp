@@ -113,6 +113,27 @@ TEST(HeadlessRunner, FieldsReportRegisteredValuesAsJson) {
     EXPECT_EQ(f["Main Camera:Camera.fieldOfView"], 60);
 }
 
+TEST(HeadlessRunner, RunTimeStateEnabledFlagsAndCountsAreReported) {
+    Scratch s;
+    RunResult r = run_app(headless(s, {"--frames", "3", "--report", s.path("report.json"),
+                                       "--pref", "PROBE_DESTROY=int:2",
+                                       "--field", "Twin:Counter.Doubled", "--field", "Sleeper:Counter.enabled",
+                                       "--field", "Twin:Counter.enabled", "--field", "Hidden:Counter.enabled",
+                                       "--count", "Counter", "--count", "Lonely", "--count", "FixtureLabel",
+                                       "--object", "Sleeper"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json report = read_report(s);
+    const Json f = report["fields"];
+    EXPECT_EQ(f["Twin:Counter.Doubled"], 2) << "state computed from the component";
+    EXPECT_EQ(f["Sleeper:Counter.enabled"], false);
+    EXPECT_EQ(f["Twin:Counter.enabled"], true);
+    EXPECT_EQ(f["Hidden:Counter.enabled"], true) << "the component's own flag, not its object's";
+    EXPECT_EQ(report["counts"], Json::parse(R"({"Counter": 5, "Lonely": 0, "FixtureLabel": 2})"))
+        << "inactive objects count, the destroyed Doomed does not";
+    EXPECT_EQ(report["objects"]["Sleeper"]["components"],
+              Json::parse(R"([{"type": "Counter", "enabled": false}, {"type": "FixtureLabel", "enabled": true}])"));
+}
+
 TEST(HeadlessRunner, MissingFieldTargetsAfterTheRunAreErrorsWithoutAReport) {
     struct Case {
         std::string field, message;

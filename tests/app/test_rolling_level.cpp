@@ -56,6 +56,7 @@ Played play(const std::string& script, const std::string& seconds, std::vector<s
         "--trace", "audio", "--report", report,
         "--field", "Game_Manager.Current_Score", "--field", "Game_Manager.Check_Point_Life",
         "--field", "Game_Manager.IS_GAME_RUNNING", "--field", "Rolling_Player:RigidBody.isKinematic",
+        "--field", "MovingSphere.Fruit_ID", "--field", "GameManager.coins", "--count", "Track_Fruit_Collect",
         "--object", "Env_10", "--object", "LVL_Compl_Dialog", "--object", "Lvl_Fail_Dialog", "--object", "Coin_Text",
         "--object", "Rolling_Player", "--object", "Rolling_Camera"};
     args.insert(args.end(), more.begin(), more.end());
@@ -98,6 +99,9 @@ TEST(RollingLevel, TheWinScriptCompletesTheLevelAndTheReportShowsProgressAndCoin
     EXPECT_EQ(p.pref("_DISPLAY_LEVEL_NUMBER"), 1);
     EXPECT_EQ(p.pref("COINS"), 280);
     EXPECT_EQ(p.object("Coin_Text", "label"), "280");
+    EXPECT_EQ(p.report["fields"]["GameManager.coins"], 280) << "the counter's run-time total";
+    EXPECT_EQ(p.report["fields"]["MovingSphere.Fruit_ID"], 2) << "apple, then orange, then the third fruit";
+    EXPECT_EQ(p.report["counts"]["Track_Fruit_Collect"], 2) << "the two matched fruits are gone";
 
     // On the way: the three spawn points, the camera turned by the zone at the corner, the
     // pickups' sounds, the win sound.
@@ -117,6 +121,37 @@ TEST(RollingLevel, TheWinScriptCompletesTheLevelAndTheReportShowsProgressAndCoin
     // The same script and seed give the same report.
     Played again = play("win.json", "30", {"--pref", "COINS=int:100"});
     EXPECT_EQ(again.report_text, p.report_text);
+}
+
+TEST(RollingLevel, RunTimeStateIsReadableMidPlay) {
+    // Read at three moments of the win script: resting before the start tap; rolling with the
+    // first coin's effect playing; after the apple turned the ball into the next fruit.
+    struct Moment {
+        const char* seconds;
+        int fruit, coins, fruits_left;
+        bool rolling, coin_effect_playing, box_asleep;
+    } moments[] = {
+        {"0.1", 0, 0, 4, false, false, false},
+        {"2", 0, 20, 4, true, true, false},
+        {"3", 1, 70, 3, true, false, true},
+    };
+    for (const Moment& m : moments) {
+        Played p = play("win.json", m.seconds,
+                        {"--field", "Rolling_Player:RigidBody.velocity", "--field", "Push_Box:RigidBody.isSleeping",
+                         "--field", "Rolling_Player:RigidBody.isSleeping", "--field", "Coin_Effect_1:ParticleEffect.isPlaying",
+                         "--field", "AudioListener.masterVolume", "--field", "MovingSphere.enabled"});
+        ASSERT_EQ(p.status, 0) << p.err;
+        const Json& f = p.report["fields"];
+        EXPECT_EQ(f["MovingSphere.Fruit_ID"], m.fruit) << m.seconds;
+        EXPECT_EQ(f["GameManager.coins"], m.coins) << m.seconds;
+        EXPECT_EQ(p.report["counts"]["Track_Fruit_Collect"], m.fruits_left) << m.seconds;
+        EXPECT_EQ(f["Rolling_Player:RigidBody.velocity"][2].get<float>() > 2.0f, m.rolling) << m.seconds;
+        EXPECT_EQ(f["Rolling_Player:RigidBody.isSleeping"], false) << m.seconds;
+        EXPECT_EQ(f["Push_Box:RigidBody.isSleeping"], m.box_asleep) << m.seconds << ": the box settles in 2 s";
+        EXPECT_EQ(f["Coin_Effect_1:ParticleEffect.isPlaying"], m.coin_effect_playing) << m.seconds;
+        EXPECT_EQ(f["AudioListener.masterVolume"], 0.5) << "sound on: the game's master volume";
+        EXPECT_EQ(f["MovingSphere.enabled"], true);
+    }
 }
 
 TEST(RollingLevel, TheFailScriptLosesEveryLifeInTheDeathZone) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/scene_loader.hpp"
 #include "platform/core/type_info.hpp"
 #include "platform/core/world.hpp"
@@ -30,6 +32,8 @@ struct Walker : Component {
     int calls = 0;
     int last_arg = -1;
     int woken = 0;
+    int steps_taken = 0;  // run-time state
+    bool is_tired() const { return steps_taken > 2; }
 
     void wake() override { ++woken; }
     void validate() override { ++validated; }
@@ -50,6 +54,10 @@ struct Walker : Component {
             .field("mask", &Walker::mask)
             .field("onMatch", &Walker::on_match);
         t.call("Hello", &Walker::Hello).call("SetNumber", &Walker::SetNumber);
+        t.state("stepsTaken", &Walker::steps_taken)
+            .state("isTired", &Walker::is_tired)
+            .state("speedTimesSteps",
+                   [](const Walker& w) { return w.speed * static_cast<float>(w.steps_taken); });
     }
 };
 
@@ -63,7 +71,7 @@ struct fr::EnumNames<Mood> {
 namespace {
 
 class LoaderTest : public ::testing::Test {
-protected:
+  protected:
     LoaderTest() {
         registry.add<Walker>("Walker");
         world.set_registry(registry);
@@ -145,7 +153,8 @@ TEST_F(LoaderTest, TemplatesAreReusedWithOverridesAndKeptForSpawning) {
     SceneObject& feet = *scene->objects[1];
     EXPECT_EQ(feet.name(), "Feet");
     EXPECT_FLOAT_EQ(feet.get_component<Walker>()->speed, 9.5f);
-    EXPECT_EQ(first.get_component<Walker>()->home.get(), &feet) << "a template's own ids stay inside each copy";
+    EXPECT_EQ(first.get_component<Walker>()->home.get(), &feet)
+        << "a template's own ids stay inside each copy";
     SceneObject& second = *scene->objects[2];
     EXPECT_EQ(second.name(), "Walker");
     EXPECT_EQ(second.get_component<Walker>()->number, 1);
@@ -179,16 +188,20 @@ TEST_F(LoaderTest, RefusesABrokenFileWholeWithOneMessageNamingFileObjectAndField
     } cases[] = {
         {"malformed JSON", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}",
          "level.json:3:18: malformed JSON: syntax error while parsing object key"},
-        {"unknown component type", R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Walkr"}]}]})",
+        {"unknown component type",
+         R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Walkr"}]}]})",
          "level.json: object \"A\" (id a): unknown component type \"Walkr\"; did you mean \"Walker\"?"},
         {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "nubmer": 2}]}]})",
          "level.json: object \"A\": component Walker: unknown field \"nubmer\"; did you mean \"number\"?"},
-        {"wrong kind of value", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "number": 2.5}]}]})",
-         "level.json: object \"A\": component Walker, field \"number\": expected a whole number, found the number 2.5"},
+        {"wrong kind of value",
+         R"({"objects": [{"name": "A", "components": [{"type": "Walker", "number": 2.5}]}]})",
+         "level.json: object \"A\": component Walker, field \"number\": expected a whole number, found the "
+         "number 2.5"},
         {"wrong item in a list",
          R"({"objects": [{"name": "A", "components": [{"type": "Walker", "steps": [1, "two"]}]}]})",
          "field \"steps\": item [1]: expected a whole number, found the string \"two\""},
-        {"dangling reference", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "home": {"ref": "nobody"}}]}]})",
+        {"dangling reference",
+         R"({"objects": [{"name": "A", "components": [{"type": "Walker", "home": {"ref": "nobody"}}]}]})",
          "field \"home\": dangling reference: there is no object with id 'nobody'"},
         {"reference to an object without the component",
          R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Walker", "partner": {"ref": "b"}}]},
@@ -196,7 +209,8 @@ TEST_F(LoaderTest, RefusesABrokenFileWholeWithOneMessageNamingFileObjectAndField
          "field \"partner\": object 'B' has no Walker component"},
         {"duplicate id", R"({"objects": [{"id": "a", "name": "A"}, {"id": "a", "name": "Again"}]})",
          "level.json: object \"Again\" (id a): duplicate id 'a'"},
-        {"unknown enum value", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "mood": "angyr"}]}]})",
+        {"unknown enum value",
+         R"({"objects": [{"name": "A", "components": [{"type": "Walker", "mood": "angyr"}]}]})",
          "field \"mood\": unknown value \"angyr\"; did you mean \"angry\"?"},
         {"unknown operation",
          R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "Walker", "onMatch": [{"target": "a", "call": "Helo"}]}]}]})",
@@ -214,15 +228,60 @@ TEST_F(LoaderTest, RefusesABrokenFileWholeWithOneMessageNamingFileObjectAndField
          "object \"A\": \"layer\" must be a layer number 0..31"},
         {"unknown template", R"({"objects": [{"template": "walker", "name": "A"}]})",
          "dangling reference: unknown template \"walker\""},
-        {"template that contains itself", R"({"templates": [{"id": "loop", "children": [{"template": "loop"}]}],
+        {"template that contains itself",
+         R"({"templates": [{"id": "loop", "children": [{"template": "loop"}]}],
                                              "objects": [{"template": "loop"}]})",
          "template 'loop' contains itself"},
-        {"misspelt top-level member", R"({"object": []})", "level.json: unknown top-level member \"object\"; did you mean \"objects\"?"},
+        {"misspelt top-level member", R"({"object": []})",
+         "level.json: unknown top-level member \"object\"; did you mean \"objects\"?"},
+        {"run-time state set from level data",
+         R"({"objects": [{"name": "A", "components": [{"type": "Walker", "stepsTaken": 3}]}]})",
+         "level.json: object \"A\": component Walker: \"stepsTaken\" is run-time state, read-only; level "
+         "data cannot set it"},
+        {"run-time state set on a template copy",
+         R"({"templates": [{"id": "w", "name": "W", "components": [{"type": "Walker"}]}],
+             "objects": [{"template": "w", "set": {"Walker.isTired": true}}]})",
+         "component Walker: \"isTired\" is run-time state, read-only"},
+        {"misspelt field near a state name: only level data is suggested",
+         R"({"objects": [{"name": "A", "components": [{"type": "Walker", "stepsTaker": 3}]}]})",
+         "unknown field \"stepsTaker\"; did you mean \"steps\"?"},
     };
     for (const auto& c : cases) {
         error.clear();
         EXPECT_FALSE(load(c.json)) << c.what;
-        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << "\n  got: " << error << "\n  want: " << c.message;
+        EXPECT_NE(error.find(c.message), std::string::npos)
+            << c.what << "\n  got: " << error << "\n  want: " << c.message;
     }
     EXPECT_EQ(world.object_count(), 0u) << "nothing half-loaded";
+}
+
+TEST_F(LoaderTest, RunTimeStateIsReadableNotSetAndNotCopied) {
+    auto scene = load(R"({"objects": [{"name": "A", "components": [{"type": "Walker", "speed": 2}]}]})");
+    ASSERT_TRUE(scene) << error;
+    auto* w = static_cast<Walker*>(scene->objects[0]->components()[0].get());
+    w->steps_taken = 3;
+    const TypeDesc& desc = *registry.find("Walker");
+    struct Read {
+        const char* name;
+        Json value;
+    } reads[] = {{"stepsTaken", 3}, {"isTired", true}, {"speedTimesSteps", 6.0}, {"speed", 2.0}};
+    for (const Read& r : reads) {
+        const FieldDesc* f = desc.field(r.name);
+        ASSERT_TRUE(f) << r.name;
+        EXPECT_EQ(f->write(w), r.value) << r.name;
+    }
+    EXPECT_TRUE(desc.field("isTired")->read_only);
+    EXPECT_FALSE(desc.field("speed")->read_only);
+    const auto settable = desc.level_data_names();
+    EXPECT_EQ(std::count(settable.begin(), settable.end(), "stepsTaken"), 0);
+    const auto readable = desc.readable_names();
+    EXPECT_EQ(std::count(readable.begin(), readable.end(), "stepsTaken"), 1);
+    EXPECT_EQ(std::count(readable.begin(), readable.end(), "enabled"), 1);
+
+    // A copy takes the level data over and starts its own state.
+    world.attach_loaded(std::move(scene->objects));
+    SceneObject& copy = world.instantiate(w->object());
+    auto* c = static_cast<Walker*>(copy.components()[0].get());
+    EXPECT_EQ(c->speed, 2.0f);
+    EXPECT_EQ(c->steps_taken, 0);
 }

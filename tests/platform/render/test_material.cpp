@@ -152,6 +152,13 @@ TEST_F(MaterialTest, RendererSharesTheFileMaterialUntilItTakesItsOwnCopy) {
     EXPECT_EQ(r2.shared_material()->main_texture_offset(), (Vec2{0.25f, 0}))
         << "the file's material is unchanged";
     EXPECT_EQ(&r1.material(), &own) << "the copy is made once";
+    // Testers read the offset drawn now through the registered run-time state.
+    TypeRegistry registry;
+    register_render_types(registry);
+    const FieldDesc* offset = registry.find("MeshRenderer")->field("textureOffset");
+    ASSERT_TRUE(offset && offset->read_only);
+    EXPECT_EQ(offset->write(&r1), Json::parse("[0, -3]"));
+    EXPECT_EQ(offset->write(&r2), Json::parse("[0.25, 0]"));
 
     // Setting a material drops the copy; setting the same one every frame changes nothing.
     r1.set_material({"materials/Sky.json"});
