@@ -5,6 +5,7 @@
 
 #include "game/flow/level_reporting.hpp"
 #include "game/flow/sound_manager.hpp"
+#include "game/puzzles/lift_click_chk.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
 #include "platform/core/world.hpp"

@@ -28,8 +28,8 @@
 //     fail with the display number + 1);
 //   - the rolling player body on MainPlayer_Obj: player_static_switch.hpp (SetPlayerStatic);
 //   - the tap components of the walkers and passengers: tap_selectable.hpp (NOT_Match clears them);
-//   - the lifts (All_Lift_Script): references to their Lift_Click_CHK components, held as plain
-//     component references until that type exists; write {"ref": id, "component": "Lift_Click_CHK"}.
+//   - the lifts (All_Lift_Script): references to their Lift_Click_CHK components (game/puzzles);
+//     write {"ref": id, "component": "Lift_Click_CHK"}.
 //
 // Required level data (reported once at set-up when missing; the attempt then skips what it
 // cannot do, it never crashes): Target_Score and LVL_Wise_MOVES_VAL with an entry per level index
@@ -53,6 +53,8 @@ class Material;
 }
 
 namespace fr::game {
+
+class Lift_Click_CHK;
 
 using ObjectRef = Ref<SceneObject>;
 using ObjectList = std::vector<Ref<SceneObject>>;
@@ -120,7 +122,7 @@ public:
     ObjectRef Win_Particle_Obj;
     ObjectRef AddMoreTime_BTN;
     // IS_PATH_LVL, IS_Circle_Path (private)
-    std::vector<Ref<Component>> All_Lift_Script;
+    std::vector<Ref<Lift_Click_CHK>> All_Lift_Script;
     // lft_tamp_id, TMP_Total_Lft_Cap (private)
     int Current_LIFT_COUNT = 0;
     std::vector<int> LVL_Wise_LIFT_VAL;
