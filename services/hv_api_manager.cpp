@@ -1,5 +1,7 @@
 #include "services/hv_api_manager.hpp"
 
+#include "services/hv_tracking_autorization.hpp"
+
 #include <chrono>
 
 #include "platform/core/log.hpp"
@@ -9,6 +11,7 @@
 #include "services/halvane_tracking.hpp"
 #include "services/hv_api_helpers.hpp"
 #include "services/hv_debug_settings.hpp"
+#include "services/hv_tracking_autorization.hpp"
 #include "services/net_system.hpp"
 #include "services/service_config.hpp"
 #include "services/weak_handle.hpp"
@@ -116,6 +119,13 @@ void HVAPIManager::AdEvent(AdAction adAction, AdType adType, const std::string& 
     NewEvent(evt, adSdkName + "-" + adPlacement);
 }
 
+bool HVAPIManager::identifier_allowed() {
+    // The editor's placeholder names no person; a device's identifier waits for the player's consent
+    // (stored from an earlier run, or given by this run's flow, which also grants it where the
+    // player's region needs no consent).
+    return device::is_editor() || HVTrackingAutorization::isGDPRCompliant;
+}
+
 Json HVAPIManager::GetUserInfo() const {
     const device::AppIdentity& app = device::app_identity();
     const device::AnalyticsSession& session = device::analytics_session();
@@ -123,7 +133,7 @@ Json HVAPIManager::GetUserInfo() const {
     info["bundle_id"] = app.identifier;
     info["user_id"] = session.user_id;
     info["session_id"] = std::to_string(session.session_id);
-    info["idfa"] = _idfa;
+    info["idfa"] = identifier_allowed() ? _idfa : std::string(k_zero_idfa);
     info["os"] = device::operating_system();
     info["build"] = app.version;
     return info;
@@ -148,7 +158,9 @@ void HVAPIManager::NewEvent(const std::string& evt, const std::string& value) {
                             {"User-Agent", device::device_model()}};
     NetSystem::of(world()).client().post(AnalyticsUrl(), std::move(headers), std::move(json),
                                          [](const net::Response& response) {
-                                             if (response.ok()) {
+                                             // The reply body is never read: a 2xx status means
+                                             // the service took the event, however long the body.
+                                             if (response.status_ok()) {
                                                  log::info("API POST");
                                              } else if (response.completed()) {
                                                  log::info("API POST failed : HTTP " + std::to_string(response.status));

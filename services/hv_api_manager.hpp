@@ -6,7 +6,9 @@
 // asks the platform for the advertising identifier; when it answers (a later frame) _idfa is set
 // and one "ga_user" event with value t is sent — t is the time of initialisation, not of the
 // answer. A second call only warns "HVAPIManager already initialized". Events raised before the
-// answer are sent with an empty idfa.
+// answer are sent with an empty idfa. Until the player's consent is known (a stored yes, or this
+// run's consent flow granting it, which it also does where the region needs no consent), every post
+// carries the all-zero identifier k_zero_idfa instead of the device's advertising identifier.
 //
 // Events, each one request (no batching, no retry, no queue):
 //   ProgressionEvent  evt = "Start"/"Complete"/"Fail", value = level + subLevel + score
@@ -23,7 +25,8 @@
 //   Content-Type: application/json
 //   Authorization: hmac <MD5 hex of the key> <43-character token of the body>
 //   User-Agent: <device model>
-// through the world's REST client. A 2xx reply logs the plain line "API POST"; anything else logs
+// through the world's REST client. A 2xx reply logs the plain line "API POST" (whatever its body,
+// which is never read — a body over the client's limit included); anything else logs
 // the plain line "API POST failed : <HTTP status or transfer error>". The reply body is not read.
 //
 // Configuration: the endpoint is https://<tracking host>/v1/tracking (plain http only for a
@@ -50,6 +53,10 @@ public:
     static std::string AnalyticsUrl();
     /// The placeholder advertising identifier inside a level editor.
     static constexpr const char* k_editor_idfa = "fruitroll-editor";
+    /// Sent in place of the advertising identifier until the player's consent is known.
+    static constexpr const char* k_zero_idfa = "00000000-0000-0000-0000-000000000000";
+    /// True once the consent flow (or a stored answer) allows sending the advertising identifier.
+    static bool identifier_allowed();
 
     std::string ModuleVersion() const override { return "3.1"; }
     std::string ModuleName() const override { return "APIManager"; }

@@ -6,8 +6,9 @@
 // activate-app event. OnApplicationPause(false) — the app returning to the foreground — sends the
 // activate-app event again if the SDK reports itself initialised (so a return before the SDK
 // finished initialising sends nothing); OnApplicationPause(true) does nothing.
-// The application's pause notifications reach it through OnApplicationPause, which the window
-// driver (or level data) calls. A completion after this component was destroyed is ignored.
+// The application's pause notifications (World::set_application_paused, which the window raises
+// when it is minimised or sent to the background and when it comes back) reach OnApplicationPause;
+// level data may call it too. A completion after this component was destroyed is ignored.
 
 #include "platform/core/component.hpp"
 #include "platform/core/type_info.hpp"
@@ -19,6 +20,7 @@ public:
     void wake() override;
     /// The application-pause notification: true when going to the background.
     void OnApplicationPause(bool pauseStatus);
+    void on_application_pause(bool paused) override { OnApplicationPause(paused); }
 
     static void describe(TypeInfo<Social_SDK_Init>& t);
 

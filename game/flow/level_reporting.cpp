@@ -1,5 +1,6 @@
 #include "game/flow/level_reporting.hpp"
 
+#include "platform/core/log.hpp"
 #include "services/analytics_lvl_data_sent_manager.hpp"
 
 namespace fr::game {
@@ -11,14 +12,28 @@ class ServicesReporter : public LevelReporter {
 
 public:
     void Halvane_SentLevelStartData(int LVL) override {
-        if (Reporter* r = Reporter::instance()) r->Halvane_SentLevelStartData(LVL);
+        if (Reporter* r = present()) r->Halvane_SentLevelStartData(LVL);
     }
     void Halvane_SentLevelCompleteData(int LVL) override {
-        if (Reporter* r = Reporter::instance()) r->Halvane_SentLevelCompleteData(LVL);
+        if (Reporter* r = present()) r->Halvane_SentLevelCompleteData(LVL);
     }
     void Halvane_SentLevelFailData(int LVL) override {
-        if (Reporter* r = Reporter::instance()) r->Halvane_SentLevelFailData(LVL);
+        if (Reporter* r = present()) r->Halvane_SentLevelFailData(LVL);
     }
+
+private:
+    // A scene without the reporter still plays, but its level events go nowhere: say so once per
+    // run, at the first report, so a level designer who forgot it sees why the publisher got nothing.
+    Reporter* present() {
+        Reporter* r = Reporter::instance();
+        if (!r && !warned_) {
+            warned_ = true;
+            log::warning("No level report is sent: the scene has no Analytics_LVL_Data_sent_Manager (level "
+                         "starts, wins and failures are dropped)");
+        }
+        return r;
+    }
+    bool warned_ = false;
 };
 
 LevelReporter* default_reporter() {

@@ -8,8 +8,9 @@
 // in use; the reporter's operations carry the services reporter's own names.
 //
 // Who is in use: by default an adapter that forwards each call to the services' reporter,
-// Analytics_LVL_Data_sent_Manager::instance(), when that instance is present, and does nothing
-// (logging nothing) when it is absent — so any scene plays without it. Tests and tools may
+// Analytics_LVL_Data_sent_Manager::instance(), when that instance is present, and skips the call
+// when it is absent — so any scene plays without it; the first skipped report of a run logs one
+// warning, so the missing reporter is never silent. Tests and tools may
 // install their own reporter with ScopedLevelReporter instead; the installed reporter is not
 // owned. Main thread only.
 

@@ -77,6 +77,9 @@ public:
     virtual void on_collision_stay(const physics::Collision&) {}
     virtual void on_collision_exit(const physics::Collision&) {}
     virtual void on_tap() {}
+    /// The application went to the background (true) or returned to the foreground (false);
+    /// see World::set_application_paused.
+    virtual void on_application_pause(bool /*paused*/) {}
 
     // --- delayed steps -----------------------------------------------------------------------
     /// Runs the task at once up to its first wait; it then belongs to this component. On an

@@ -51,6 +51,9 @@ std::string ansi_for(std::string_view color) {
 
 void emit(Line line) {
     auto& s = state();
+    // Texts from outside (replies, headers, file contents) reach log lines through many callers;
+    // escaping here, once, keeps every line one printable line of valid UTF-8 whoever wrote it.
+    if (needs_escape(line.text)) line.text = escape_for_log(line.text);
     if (s.stdout_enabled) {
         std::string out = format_line(line, s.stdout_is_tty);
         out += '\n';
@@ -62,7 +65,91 @@ void emit(Line line) {
     for (auto& entry : sinks) entry.sink(line);
 }
 
+/// Length of the valid UTF-8 sequence at the start of `s` (0 when it is not one): shortest form
+/// only, no surrogates, nothing above U+10FFFF.
+size_t utf8_sequence(std::string_view s) {
+    const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char c = b(0);
+    if (c < 0x80) return 1;
+    size_t n = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) n = 2;
+    else if (c == 0xE0) n = 3, lo = 0xA0;
+    else if (c >= 0xE1 && c <= 0xEC) n = 3;
+    else if (c == 0xED) n = 3, hi = 0x9F;
+    else if (c >= 0xEE && c <= 0xEF) n = 3;
+    else if (c == 0xF0) n = 4, lo = 0x90;
+    else if (c >= 0xF1 && c <= 0xF3) n = 4;
+    else if (c == 0xF4) n = 4, hi = 0x8F;
+    else return 0;
+    if (s.size() < n) return 0;
+    if (b(1) < lo || b(1) > hi) return 0;
+    for (size_t i = 2; i < n; ++i)
+        if (b(i) < 0x80 || b(i) > 0xBF) return 0;
+    return n;
+}
+
+bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+/// A line break directly followed by a tab is the log's own indented continuation (the consent
+/// flow writes its status that way): it stays, since it cannot start a line of its own.
+bool is_continuation(std::string_view text, size_t i) {
+    return text[i] == '\n' && i + 1 < text.size() && text[i + 1] == '\t';
+}
+
 }  // namespace
+
+bool needs_escape(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (is_continuation(text, i)) {
+            i += 2;
+            continue;
+        }
+        if (is_control(c)) return true;
+        const size_t n = utf8_sequence(text.substr(i));
+        if (n == 0) return true;
+        i += n;
+    }
+    return false;
+}
+
+std::string escape_for_log(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (is_continuation(text, i)) {
+            out += "\n\t";
+            i += 2;
+            continue;
+        }
+        if (is_control(c)) {
+            switch (c) {
+                case '\n': out += "\\n"; break;
+                case '\r': out += "\\r"; break;
+                case '\t': out += "\\t"; break;
+                default: {
+                    static constexpr char hex[] = "0123456789abcdef";
+                    out += "\\u00";
+                    out += hex[c >> 4];
+                    out += hex[c & 0xF];
+                }
+            }
+            ++i;
+            continue;
+        }
+        const size_t n = utf8_sequence(text.substr(i));
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";  // U+FFFD, the replacement character
+            ++i;
+            continue;
+        }
+        out.append(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
 
 std::string format_line(const Line& line, bool ansi) {
     std::string out;

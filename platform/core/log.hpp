@@ -35,6 +35,14 @@ void remove_sink(int token);
 /// Turns the default stdout sink on or off (tests that capture lines may silence it).
 void set_stdout_enabled(bool enabled);
 
+/// True when `text` holds a control character or is not valid UTF-8.
+bool needs_escape(std::string_view text);
+/// `text` as printable, valid UTF-8: line breaks and tabs as \n, \r, \t, other control characters
+/// as \u00XX, each byte of an invalid UTF-8 sequence as U+FFFD. Only a line break followed by a tab
+/// stays (an indented continuation of the same line). Every logged line passes through it, so a text
+/// from outside (a reply, a header, a file's contents) can never start a log line of its own.
+std::string escape_for_log(std::string_view text);
+
 /// The stdout form of a line: "warning: " / "error: " prefixes, colour only when `ansi` is set.
 std::string format_line(const Line& line, bool ansi);
 

@@ -93,7 +93,15 @@ SceneObject& World::add_template(std::unique_ptr<SceneObject> object) {
 }
 
 void World::dont_destroy_on_load(SceneObject& object) {
-    object.transform_.root().object().survives_scene_load_ = true;
+    // Only the object itself survives: marking a child must not keep its whole root (a sound player
+    // placed under the level controller would keep a second level controller alive after a reload).
+    // The child first becomes a root of its own, where it is in the world now.
+    if (object.transform_.parent() != nullptr) {
+        object.transform_.set_parent(nullptr, true);
+        log::info("'" + object.name_ +
+                  "' is kept across scene loads, so it was moved to the root of the scene (its world pose is kept)");
+    }
+    object.survives_scene_load_ = true;
 }
 
 SceneObject* World::find_object(std::string_view name_or_path) const {
@@ -224,6 +232,17 @@ void World::for_each_running(Hook hook) {
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
         if (c && c->running_ && c->started_) hook(*c);
+    }
+}
+
+void World::set_application_paused(bool paused) {
+    if (paused == application_paused_) return;
+    application_paused_ = paused;
+    // Index loop, as for the frame hooks: a handler may add components (they hear the next change).
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->running_) c->on_application_pause(paused);
     }
 }
 

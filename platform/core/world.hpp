@@ -73,7 +73,7 @@ public:
     /// Queues the object (and its subtree) for destruction at the end of this frame.
     void destroy(SceneObject& object);
     void destroy(Component& component);
-    /// Keeps this object's root (and so the object) across scene loads.
+    /// Keeps this object across scene loads; a child is first moved to the root (world pose kept).
     void dont_destroy_on_load(SceneObject& object);
     /// Copies an object tree: registered level-data fields are copied, references into the
     /// copied tree point at the copy. The copy is active like its original (a template's copy is
@@ -128,6 +128,12 @@ public:
     const AppSettings& app() const { return app_; }
     /// Asks the application to end after this frame.
     void quit() { app_.quit_requested = true; }
+    /// The application went to the background (true: minimised, another app in front) or came
+    /// back (false). Each change calls on_application_pause on every running component at once,
+    /// in scene order; telling the state it already has does nothing. The window driver calls it
+    /// from its event pump (frame step 1); headless runs never pause.
+    void set_application_paused(bool paused);
+    bool application_paused() const { return application_paused_; }
 
     template <class S>
     S& system() {
@@ -204,6 +210,7 @@ private:
     Time time_;
     Input input_;
     TaskScheduler tasks_;
+    bool application_paused_ = false;
     AppSettings app_;
     ActiveScene scene_;
     std::shared_ptr<SceneLibrary> library_;

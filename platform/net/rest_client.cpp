@@ -260,6 +260,10 @@ void RestClient::Impl::finish(Transfer& t, CURLcode result) {
     t.response = Response{};
     if (t.over_limit || result == CURLE_FILESIZE_EXCEEDED) {
         t.response.error = "reply is larger than the limit of " + std::to_string(t.max_body_bytes) + " bytes";
+        // The status line came before the body; keep it for callers that never read the body.
+        long status = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        t.response.status = status;
     } else {
         t.response.error = describe(result, t.error_buffer);
     }

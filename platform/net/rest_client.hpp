@@ -16,8 +16,10 @@
 //   - the transfer completed: `error` is empty and `status` holds the HTTP status. A 404 or 500 is a
 //     response, not a transport failure; `ok()` tells a 2xx apart.
 //   - the transfer failed (bad URL, refused connection, timeout, TLS failure, reply over the size
-//     limit, header with a line break...): `error` says what happened, `status` is 0, `body` and
-//     `headers` are empty (a partial reply is never handed out), `ok()` is false.
+//     limit, header with a line break...): `error` says what happened, `body` and `headers` are
+//     empty (a partial reply is never handed out), `ok()` is false. `status` is 0, except for a
+//     reply over the size limit: its status line had arrived, so `status` keeps it (a caller that
+//     never reads the body may still take a 2xx as accepted: `status_ok()`).
 //
 // Guarantees: TLS peer and host-name verification are always on (options can add trusted roots,
 // never remove the check). Only http:// and https:// URLs are accepted. Redirects are not followed
@@ -44,7 +46,7 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 using RequestId = std::uint64_t;
 
 struct Response {
-    long status = 0;    ///< HTTP status code; 0 when no response was received
+    long status = 0;    ///< HTTP status code; 0 when no status line was received
     std::string body;   ///< reply body bytes
     Headers headers;    ///< headers of the final response, in order, as received
     std::string error;  ///< empty when the transfer completed; otherwise what went wrong
@@ -53,6 +55,8 @@ struct Response {
     bool completed() const { return error.empty(); }
     /// The transfer completed with a 2xx status.
     bool ok() const { return completed() && status >= 200 && status < 300; }
+    /// The peer answered with a 2xx status, whether or not its body could be taken.
+    bool status_ok() const { return status >= 200 && status < 300; }
     /// The value of the first header named `name` (case-insensitive), if any.
     std::optional<std::string_view> header(std::string_view name) const;
 };

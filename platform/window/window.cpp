@@ -135,9 +135,20 @@ bool Window::pump_events(World& world) {
             case SDL_QUIT:
                 open = false;
                 break;
+            // A phone sends the app to the background; a desktop window is minimised. Both pause
+            // the game's view of the application, and coming back resumes it.
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+                world.set_application_paused(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                world.set_application_paused(false);
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pump.focus_lost();
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) world.set_application_paused(true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) world.set_application_paused(false);
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     SDL_GetWindowSize(impl_->window, &ww, &wh);
                     pump.set_sizes({static_cast<float>(ww), static_cast<float>(wh)}, drawable_size());
@@ -202,6 +213,20 @@ int Window::refresh_rate() const {
 std::string Window::video_driver() const {
     const char* d = SDL_GetCurrentVideoDriver();
     return d ? d : "";
+}
+
+void post_system_event(SystemEvent event) {
+    SDL_Event e{};
+    switch (event) {
+        case SystemEvent::minimized:
+        case SystemEvent::restored:
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = event == SystemEvent::minimized ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED;
+            break;
+        case SystemEvent::entered_background: e.type = SDL_APP_DIDENTERBACKGROUND; break;
+        case SystemEvent::entered_foreground: e.type = SDL_APP_DIDENTERFOREGROUND; break;
+    }
+    SDL_PushEvent(&e);
 }
 
 }  // namespace fr::window

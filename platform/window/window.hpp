@@ -37,6 +37,13 @@ struct WindowOptions {
     bool vsync = true;
 };
 
+/// What the system tells an application about its place on screen.
+enum class SystemEvent { minimized, restored, entered_background, entered_foreground };
+/// Queues the event as the system would send it: the next pump_events handles it like a real
+/// one (minimised or background: World::set_application_paused(true); restored or foreground:
+/// false). For tests and tools that drive a window without a person.
+void post_system_event(SystemEvent event);
+
 /// Makes SDL use its offscreen video driver (EGL, no display) unless SDL_VIDEODRIVER says
 /// otherwise. Call before opening a window.
 void use_offscreen_driver();

@@ -15,6 +15,7 @@
 #include "platform/render/register_render_types.hpp"
 #include "platform/tween/register_tween_types.hpp"
 #include "platform/ui/register_ui_types.hpp"
+#include "services/register_services_types.hpp"
 
 namespace fr::game::test {
 
@@ -34,6 +35,7 @@ void register_game_scene_types(TypeRegistry& registry) {
     register_puzzle_types(registry);
     register_levelkit_types(registry);
     register_frontend_types(registry);
+    services::register_services_types(registry);  // the scene's level reporter
 }
 
 }  // namespace fr::game::test

@@ -3,6 +3,7 @@
 // initialisation, a second initialisation, the shared second, a missing configuration, a known
 // signing vector and the key's absence from every log line.
 
+#include <algorithm>
 #include <set>
 
 #include "platform/core/trace.hpp"
@@ -13,6 +14,7 @@
 #include "services/hv_analytics_manager.hpp"
 #include "services/hv_api_helpers.hpp"
 #include "services/hv_api_manager.hpp"
+#include "services/hv_tracking_autorization.hpp"
 #include "support/service_server.hpp"
 #include "support/services_fixture.hpp"
 
@@ -59,6 +61,7 @@ protected:
 TEST_F(TrackingClient, AnnouncesTheRunWithOneSignedGaUserEventAfterTheAdvertisingIdAnswer) {
     ServiceServer server(testing::k_test_key);
     configure_services(server.base_url());
+    HVTrackingAutorization::isGDPRCompliant = true;  // the player has consented
     World w;
     w.create_object("Analytics").add_component<HVAnalyticsManager>();
     w.create_object("APIManager").add_component<HVAPIManager>();
@@ -160,6 +163,7 @@ TEST_F(TrackingClient, BeforeInitialisationEventsOnlyWarnAndASecondInitialisatio
 TEST_F(TrackingClient, EventsBeforeTheAdvertisingIdAnswerGoOutWithAnEmptyIdfa) {
     ServiceServer server(testing::k_test_key);
     configure_services(server.base_url());
+    HVTrackingAutorization::isGDPRCompliant = true;  // the player has consented
     World w;
     w.create_object("Analytics").add_component<HVAnalyticsManager>();
     w.create_object("APIManager").add_component<HVAPIManager>();
@@ -177,6 +181,28 @@ TEST_F(TrackingClient, EventsBeforeTheAdvertisingIdAnswerGoOutWithAnEmptyIdfa) {
         }
     }
     EXPECT_EQ(empty_idfa, 1);
+}
+
+TEST_F(TrackingClient, TheAdvertisingIdWaitsForConsentAndTheAllZeroIdGoesOutBefore) {
+    ServiceServer server(testing::k_test_key);
+    configure_services(server.base_url());
+    World w;
+    w.create_object("Analytics").add_component<HVAnalyticsManager>();
+    w.create_object("APIManager").add_component<HVAPIManager>();
+    ASSERT_FALSE(HVTrackingAutorization::isGDPRCompliant);
+    ASSERT_TRUE(run_until(w, [&] { return answered() == 1; }));  // "ga_user", before any answer
+    HVTrackingAutorization::GDPRInitialized(true);                // the player consents
+    HVAnalytics::NewProgressionEvent(LevelStatus::Start, "Level_1", "", -1);
+    ASSERT_TRUE(run_until(w, [&] { return answered() == 2; }));
+    std::vector<std::pair<std::string, std::string>> sent;  // (evt, idfa)
+    for (const auto& r : server.records()) {
+        EXPECT_EQ(r.verdict, "");
+        const Json body = Json::parse(r.body);
+        sent.emplace_back(body["metrics"][0]["evt"], body["idfa"]);
+    }
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(sent, (std::vector<std::pair<std::string, std::string>>{
+                        {"Start", testing::k_test_idfa}, {"ga_user", HVAPIManager::k_zero_idfa}}));
 }
 
 TEST_F(TrackingClient, WithoutKeyOrHostItWarnsOnceAtStartUpAndSendsNothing) {

@@ -44,8 +44,8 @@ const FaultCase k_cases[] = {
     {Fault::timeout, "timeout", "Timeout was reached", "API POST failed : Timeout was reached"},
     // The tracking reply is not read: a malformed body on a 200 is still a success.
     {Fault::malformed_json, "malformed json", "the reply is not valid JSON (line 1, column", "API POST"},
-    {Fault::huge_body, "huge body", "reply is larger than the limit of 65536 bytes",
-     "API POST failed : reply is larger than the limit of 65536 bytes"},
+    // Nor is a 2xx reply too large to take: the service accepted the event.
+    {Fault::huge_body, "huge body", "reply is larger than the limit of 65536 bytes", "API POST"},
 };
 
 Mode mode_of(Fault f) {
@@ -111,7 +111,7 @@ TEST_F(WebFaults, TheTrackingPostLogsTheFaultDropsTheEventAndGoesOn) {
         ASSERT_TRUE(run_until(w, [&] { return !lines_with("API POST").empty(); })) << c.name;
         const auto posts = lines_with("API POST");
         ASSERT_EQ(posts.size(), 1u) << c.name;
-        if (c.fault == Fault::malformed_json) {
+        if (c.fault == Fault::malformed_json || c.fault == Fault::huge_body) {
             EXPECT_EQ(posts[0], "API POST");
         } else {
             EXPECT_EQ(posts[0].rfind(c.tracking_line, 0), 0u) << c.name << ": " << posts[0];

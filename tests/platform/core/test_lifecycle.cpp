@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/log.hpp"
 #include "platform/core/scene_library.hpp"
 #include "platform/core/scene_switch.hpp"
 #include "platform/core/type_info.hpp"
@@ -217,6 +218,30 @@ TEST_F(SceneLoadTest, LoadReplacesTheSceneAtTheEndOfTheFrameAndKeepsSurvivors) {
     EXPECT_EQ(take(), (Lines{"third.start", "one.step", "third.step", "one.update", "third.update", "one.late",
                              "third.late"}))
         << "the survivor keeps running and does not start again";
+}
+
+TEST_F(SceneLoadTest, AMarkedChildSurvivesAloneAtTheRootAndItsFormerRootGoes) {
+    ASSERT_TRUE(world.load_scene_now("First"));
+    SceneObject* two = world.find_object("Two");
+    SceneObject* child = world.find_object("Child");
+    ASSERT_TRUE(two && child);
+    two->transform().set_position({1, 2, 3});
+    child->transform().set_local_position({0, 1, 0});
+    const Vec3 child_world = child->transform().position();
+    log::LogCapture capture;
+    world.dont_destroy_on_load(*child);
+    world.dont_destroy_on_load(*child);  // a second mark changes nothing and says nothing
+    EXPECT_EQ(child->transform().parent(), nullptr);
+    EXPECT_EQ(child->transform().position(), child_world);
+    EXPECT_EQ(capture.texts(), (std::vector<std::string>{"'Child' is kept across scene loads, so it was moved to the "
+                                                         "root of the scene (its world pose is kept)"}));
+    Ref<SceneObject> former_root(two);
+    Ref<SceneObject> kept(child);
+    world.load_scene("Second");
+    world.step_frame(1.0f / 60);
+    EXPECT_FALSE(former_root) << "the root the child came from is not kept";
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(world.active_scene().name, "Second");
 }
 
 TEST_F(SceneLoadTest, UnknownSceneIsAnErrorAndChangesNothing) {

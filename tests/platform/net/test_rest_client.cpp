@@ -226,7 +226,8 @@ TEST(RestClient, ReplyOverTheSizeLimitFails) {
                                               std::to_string(client.options().max_body_bytes) + " bytes")
                 << c.name;
             EXPECT_EQ(out.response.body, "") << c.name;
-            EXPECT_EQ(out.response.status, 0) << c.name;
+            EXPECT_EQ(out.response.status, 200) << c.name << ": the status line had arrived";
+            EXPECT_TRUE(out.response.status_ok()) << c.name;
         }
     }
 }
