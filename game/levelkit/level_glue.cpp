@@ -12,6 +12,7 @@ namespace fr::game {
 
 void TargetScoreEvent::describe(TypeInfo<TargetScoreEvent>& t) {
     t.field("onTargetReached", &TargetScoreEvent::on_target_reached);
+    t.state("raised", &TargetScoreEvent::raised);
 }
 
 void TargetScoreEvent::update() {
@@ -30,6 +31,8 @@ void TargetScoreEvent::update() {
 void DepartureCounter::describe(TypeInfo<DepartureCounter>& t) {
     t.field("expected", &DepartureCounter::expected);
     t.field("onAllDeparted", &DepartureCounter::on_all_departed);
+    t.state("departed", &DepartureCounter::departed);
+    t.state("complete", &DepartureCounter::complete);
     t.call("Departed", &DepartureCounter::Departed);
 }
 

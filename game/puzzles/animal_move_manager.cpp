@@ -31,6 +31,10 @@ void Animal_Move_Manager::describe(TypeInfo<Animal_Move_Manager>& t) {
     t.field("Player_ID", &A::Player_ID);
     t.field("changeDirection", &A::changeDirection);
     t.field("IS_Path", &A::IS_Path);
+    t.state("IS_SELECT", &A::IS_SELECT);
+    t.state("turn_speed", &A::turn_speed);
+    t.state("IS_Turn", &A::IS_Turn);
+    t.state("movespeed", &A::movespeed);
     t.call("Force_Turn", &A::Force_Turn);
     t.call("set_Number_ID", &A::set_Number_ID);
     t.call("OutLine_Remove", &A::OutLine_Remove);

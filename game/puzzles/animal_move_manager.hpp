@@ -29,7 +29,7 @@
 // and the wall rule holds. The walker moves its transform itself; the body follows.
 //
 // The selection is shown on the label: a selected walker's number turns yellow.
-// Run-time state, read-only: IS_SELECT, Player_ID, turn_speed, IS_Turn, movespeed.
+// Run-time state, read-only: IS_SELECT, turn_speed, IS_Turn, movespeed (Player_ID is level data).
 // Main thread only; the forced turn's end is a delayed step in scaled time (a pause freezes it).
 
 #include <vector>

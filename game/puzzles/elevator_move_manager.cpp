@@ -21,6 +21,14 @@ void Elevator_Move_Manager::describe(TypeInfo<Elevator_Move_Manager>& t) {
     t.field("Selected_Animal", &E::Selected_Animal);
     t.field("Player_ID", &E::Player_ID);
     t.field("Tap_Tap_Tutorial_Obj", &E::Tap_Tap_Tutorial_Obj);
+    t.state("IS_SELECT", &E::IS_SELECT);
+    t.state("movespeed", &E::movespeed);
+    t.state("IS_NAV_RUNING", &E::IS_NAV_RUNING);
+    t.state("IS_TAP", &E::IS_TAP);
+    t.state("Lift_Script", [](const E& e) {
+        const Lift_Click_CHK* lift = e.Lift_Script();
+        return lift ? lift->object().name() : std::string();
+    });
     t.call("set_Number_ID", &E::set_Number_ID);
     t.call("OutLine_Remove", &E::OutLine_Remove);
 }

@@ -24,8 +24,8 @@
 // A selected passenger's number turns yellow. Errors that level data can cause (no navigation
 // agent on a passenger that is sent; an empty All_Lift_Script when the lift hint is due) are
 // reported once, naming the object and the field, and the rest goes on.
-// Run-time state, read-only: IS_SELECT, Player_ID, IS_NAV_RUNING, IS_TAP, and the lift it is in or
-// walks to (Lift_Script).
+// Run-time state, read-only: IS_SELECT, movespeed, IS_NAV_RUNING, IS_TAP, and Lift_Script (the name
+// of the lift it stands in or walks to; "" before it is sent). Player_ID is level data.
 
 #include <vector>
 

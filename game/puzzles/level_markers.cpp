@@ -10,7 +10,9 @@
 namespace fr::game {
 
 namespace {
-bool is_player(const physics::Collider& other) { return other.object().compare_tag("Player"); }
+bool is_player(const physics::Collider& other) {
+    return other.object().compare_tag("Player");
+}
 }  // namespace
 
 // ---------------------------------------------------------------- Check_Point_Effect_ON
@@ -19,7 +21,9 @@ void Check_Point_Effect_ON::describe(TypeInfo<Check_Point_Effect_ON>& t) {
     t.field("Ch_Point_Effect_Obj", &Check_Point_Effect_ON::Ch_Point_Effect_Obj);
 }
 
-void Check_Point_Effect_ON::start() { IS_Onetime_ = false; }
+void Check_Point_Effect_ON::start() {
+    IS_Onetime_ = false;
+}
 
 void Check_Point_Effect_ON::on_trigger_enter(physics::Collider& other) {
     if (!is_player(other)) return;
@@ -50,7 +54,9 @@ void Tutorial_Fruit_IMG::describe(TypeInfo<Tutorial_Fruit_IMG>& t) {
     t.call("Fruit_Tutorial_IMG", &Tutorial_Fruit_IMG::Fruit_Tutorial_IMG);
 }
 
-void Tutorial_Fruit_IMG::on_enable() { Fruit_Tutorial_IMG(); }
+void Tutorial_Fruit_IMG::on_enable() {
+    Fruit_Tutorial_IMG();
+}
 
 void Tutorial_Fruit_IMG::Fruit_Tutorial_IMG() {
     const Game_Manager* gm = Game_Manager::instance.get();
@@ -59,7 +65,8 @@ void Tutorial_Fruit_IMG::Fruit_Tutorial_IMG() {
     const SceneObject* player = gm->MainPlayer_Obj.get();
     const MovingSphere* body = player ? player->get_component<MovingSphere>() : nullptr;
     if (!body) {
-        log::error(who + "Game_Manager's MainPlayer_Obj " + (player ? "'" + player->name() + "' carries no MovingSphere" : "is not set") +
+        log::error(who + "Game_Manager's MainPlayer_Obj " +
+                   (player ? "'" + player->name() + "' carries no MovingSphere" : "is not set") +
                    "; the picture stays as it is");
         return;
     }
@@ -70,8 +77,10 @@ void Tutorial_Fruit_IMG::Fruit_Tutorial_IMG() {
     }
     const int f = body->Fruit_ID;
     const int count = static_cast<int>(All_Fruit_Img.size());
-    if (IS_Current_Fruit && f >= 0 && f < count) image->set_texture(All_Fruit_Img[static_cast<std::size_t>(f)]);
-    if (IS_Next_Fruit && f + 1 >= 0 && f + 1 < count) image->set_texture(All_Fruit_Img[static_cast<std::size_t>(f + 1)]);
+    if (IS_Current_Fruit && f >= 0 && f < count)
+        image->set_texture(All_Fruit_Img[static_cast<std::size_t>(f)]);
+    if (IS_Next_Fruit && f + 1 >= 0 && f + 1 < count)
+        image->set_texture(All_Fruit_Img[static_cast<std::size_t>(f + 1)]);
 }
 
 }  // namespace fr::game

@@ -20,6 +20,10 @@ void Lift_Click_CHK::describe(TypeInfo<Lift_Click_CHK>& t) {
     t.field("Lift_KG", &L::Lift_KG);
     t.field("Door_Anim_Obj", &L::Door_Anim_Obj);
     t.field("Tap_Tap_Tutorial_Obj", &L::Tap_Tap_Tutorial_Obj);
+    t.state("Cur_ID", &L::Cur_ID);
+    t.state("Current_KG", &L::Current_KG);
+    t.state("people", &L::people);
+    t.state("departed", &L::departed);
     t.call("_Door_Close_And_Lift_Start", &L::_Door_Close_And_Lift_Start);
     t.call("Set_Lift_KG_Capecity", &L::Set_Lift_KG_Capecity);
 }
