@@ -1,5 +1,6 @@
 #pragma once
-// Registers the camera component types (OrbitCamera) with the level-data registry.
+// Registers the camera component types (OrbitCamera, CameraFollow, KMX_CameraOrbit and its
+// OrbitDragInput, Offset_Move, CinemaCamera) with the level-data registry.
 
 namespace fr {
 class TypeRegistry;

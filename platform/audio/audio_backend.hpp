@@ -21,6 +21,10 @@
 //  - begin_frame() comes once per frame, before any other call of that frame, with the frame
 //    number, the scaled game time (seconds) and the real frame time (seconds). Sound runs in
 //    real time: a time scale of 0 does not pause voices.
+//  - set_paused(voice, true) holds a voice where it is: it makes no sound, its clip position does
+//    not advance and it does not end, and it still reads as playing; set_paused(voice, false)
+//    goes on from the same position. Pausing a paused voice (or resuming a running one) does
+//    nothing.
 //  - Clip paths are relative to the assets folder (fr::assets_dir()).
 // Backends run on the main thread only.
 
@@ -56,6 +60,7 @@ public:
     virtual void set_volume(VoiceId voice, float volume) = 0;
     virtual void set_pitch(VoiceId voice, float pitch) = 0;
     virtual void set_loop(VoiceId voice, bool loop) = 0;
+    virtual void set_paused(VoiceId voice, bool paused) = 0;
     virtual void set_position(VoiceId voice, Vec3 position) = 0;
     virtual void set_master_volume(float volume) = 0;
     virtual void set_listener(Vec3 position, Quat rotation) = 0;

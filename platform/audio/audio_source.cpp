@@ -37,6 +37,7 @@ void AudioSource::on_enable() {
 void AudioSource::on_disable() {
     if (is_playing()) world().system<AudioSystem>().stop_voice(voice_, settings());
     voice_ = 0;
+    paused_ = false;
 }
 
 VoiceSettings AudioSource::settings() const {
@@ -69,6 +70,7 @@ void AudioSource::play() {
         log::warning("AudioSource on '" + object().name() + "' has no clip to play");
         return;
     }
+    paused_ = false;
     voice_ = sys.start_voice(settings(), previous);
     generation_ = sys.backend_generation();
 }
@@ -77,6 +79,19 @@ void AudioSource::stop() {
     AudioSystem& sys = world().system<AudioSystem>();
     sys.stop_voice(live_voice(), settings());
     voice_ = 0;
+    paused_ = false;
+}
+
+void AudioSource::pause() {
+    if (paused_ || !is_playing()) return;
+    paused_ = true;
+    world().system<AudioSystem>().backend().set_paused(voice_, true);
+}
+
+void AudioSource::resume() {
+    if (!paused_) return;
+    paused_ = false;
+    if (VoiceId v = live_voice()) world().system<AudioSystem>().backend().set_paused(v, false);
 }
 
 bool AudioSource::is_playing() const {

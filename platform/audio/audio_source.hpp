@@ -10,6 +10,9 @@
 // was already silent. Volume, pitch and loop changes apply to the voice that is playing. A source
 // that is not running (disabled, or its object inactive) refuses to play, with a warning naming
 // it; a source that stops running while it sounds is stopped (recorded and traced like stop()).
+// pause() holds the playing voice where it is (silent, the clip position kept, still reading as
+// playing); resume() goes on from there. play() and stop() end a pause. Pausing a silent source
+// does nothing.
 // A 3D source's voice follows its object each frame (late update).
 // Sound runs in real time: pausing the game (time scale 0) does not pause sources.
 
@@ -30,6 +33,12 @@ public:
     void play();
     void stop();
     bool is_playing() const;
+    /// Holds the playing voice at its position (see the header manual).
+    void pause();
+    /// Goes on from where pause() held the voice.
+    void resume();
+    /// A voice is held by pause().
+    bool is_paused() const { return paused_ && is_playing(); }
 
     const ClipAsset& clip() const { return clip_; }
     /// Takes effect at the next play().
@@ -65,6 +74,7 @@ private:
     float spatial_blend_ = 0.0f;
 
     VoiceId voice_ = 0;
+    bool paused_ = false;
     std::uint64_t generation_ = 0;
 };
 

@@ -216,7 +216,7 @@ bool OpenAlBackend::is_playing(VoiceId voice) const {
     if (it == voices_.end() || !it->second.source) return false;
     ALint state = AL_STOPPED;
     alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
-    return state == AL_PLAYING || state == AL_INITIAL;
+    return state == AL_PLAYING || state == AL_INITIAL || state == AL_PAUSED;
 }
 
 void OpenAlBackend::set_volume(VoiceId voice, float volume) {
@@ -231,6 +231,15 @@ void OpenAlBackend::set_pitch(VoiceId voice, float pitch) {
         it->second.settings.pitch = pitch;
         alSourcef(it->second.source, AL_PITCH, pitch);
     }
+}
+
+void OpenAlBackend::set_paused(VoiceId voice, bool paused) {
+    auto it = voices_.find(voice);
+    if (it == voices_.end() || !it->second.source) return;
+    ALint state = AL_STOPPED;
+    alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
+    if (paused && state == AL_PLAYING) alSourcePause(it->second.source);
+    if (!paused && state == AL_PAUSED) alSourcePlay(it->second.source);
 }
 
 void OpenAlBackend::set_loop(VoiceId voice, bool loop) {

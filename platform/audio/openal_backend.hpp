@@ -50,6 +50,7 @@ class OpenAlBackend : public AudioBackend {
     void set_volume(VoiceId voice, float volume) override;
     void set_pitch(VoiceId voice, float pitch) override;
     void set_loop(VoiceId voice, bool loop) override;
+    void set_paused(VoiceId voice, bool paused) override;
     void set_position(VoiceId voice, Vec3 position) override;
     void set_master_volume(float volume) override;
     void set_listener(Vec3 position, Quat rotation) override;

@@ -19,6 +19,7 @@ const char* kind_name(AudioRecord::Kind kind) {
         case AudioRecord::Kind::pitch: return "pitch";
         case AudioRecord::Kind::loop: return "loop";
         case AudioRecord::Kind::master: return "master";
+        case AudioRecord::Kind::pause: return "pause";
     }
     return "?";
 }
@@ -28,7 +29,7 @@ void RecordingBackend::begin_frame(std::uint64_t frame, double game_time, float 
     time_ = game_time;
     for (auto it = voices_.begin(); it != voices_.end();) {
         Voice& v = it->second;
-        v.played += static_cast<double>(real_seconds) * std::fabs(static_cast<double>(v.settings.pitch));
+        if (!v.paused) v.played += static_cast<double>(real_seconds) * std::fabs(static_cast<double>(v.settings.pitch));
         if (v.playing && !v.settings.loop && v.played >= v.length) v.playing = false;
         // Ended voices are forgotten; their ids read as not playing from now on.
         it = v.playing ? std::next(it) : voices_.erase(it);
@@ -109,6 +110,13 @@ void RecordingBackend::set_loop(VoiceId id, bool loop) {
     if (it == voices_.end()) return;
     it->second.settings.loop = loop;
     record(AudioRecord::Kind::loop, id, it->second.settings, loop ? 1.0f : 0.0f);
+}
+
+void RecordingBackend::set_paused(VoiceId id, bool paused) {
+    auto it = voices_.find(id);
+    if (it == voices_.end() || it->second.paused == paused) return;
+    it->second.paused = paused;
+    record(AudioRecord::Kind::pause, id, it->second.settings, paused ? 1.0f : 0.0f);
 }
 
 void RecordingBackend::set_position(VoiceId id, Vec3 position) {

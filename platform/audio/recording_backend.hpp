@@ -1,6 +1,6 @@
 #pragma once
 // RecordingBackend: the audio backend of headless runs and tests. It makes no sound; it keeps a
-// list of every play, stop, volume/pitch/loop change and master-volume change with the voice's settings,
+// list of every play, stop, volume/pitch/loop/pause change and master-volume change with the voice's settings,
 // the frame number and the game time, and it tracks which voices are still playing.
 //
 // A non-looping voice ends when its clip's length has passed in real time (pitch speeds it up);
@@ -19,11 +19,11 @@
 namespace fr::audio {
 
 struct AudioRecord {
-    enum class Kind { play, stop, volume, pitch, loop, master };
+    enum class Kind { play, stop, volume, pitch, loop, master, pause };
     Kind kind = Kind::play;
     VoiceId voice = 0;           ///< 0 for master
     VoiceSettings settings;      ///< the voice's settings after this call (play: as started)
-    float value = 0;             ///< volume / pitch / master value of a change; loop as 0 or 1
+    float value = 0;             ///< volume / pitch / master value of a change; loop and pause as 0 or 1
     bool was_playing = false;    ///< stop: the voice was still playing
     VoiceId restarted = 0;       ///< play: the still-playing voice this play cut off, else 0
     std::uint64_t frame = 0;     ///< frame number at the call
@@ -33,7 +33,7 @@ struct AudioRecord {
     std::string clip_name() const;
 };
 
-/// "play", "stop", "volume", "pitch", "loop", "master".
+/// "play", "stop", "volume", "pitch", "loop", "master", "pause".
 const char* kind_name(AudioRecord::Kind kind);
 
 class RecordingBackend : public AudioBackend {
@@ -45,6 +45,7 @@ public:
     void set_volume(VoiceId voice, float volume) override;
     void set_pitch(VoiceId voice, float pitch) override;
     void set_loop(VoiceId voice, bool loop) override;
+    void set_paused(VoiceId voice, bool paused) override;
     void set_position(VoiceId voice, Vec3 position) override;
     void set_master_volume(float volume) override;
     void set_listener(Vec3 position, Quat rotation) override;
@@ -66,6 +67,7 @@ private:
         double length = 0;   // seconds at pitch 1
         double played = 0;   // seconds of clip played
         bool playing = true;
+        bool paused = false;  // held: the clip position does not advance
     };
     double clip_length(const std::string& path);
     void record(AudioRecord::Kind kind, VoiceId id, const VoiceSettings& s, float value, bool was_playing = false);

@@ -120,6 +120,41 @@ TEST_F(AudioTest, VoicesEndWithTheirClipInRealTimeUnlessTheyLoop) {
     EXPECT_FALSE(looped.is_playing());
 }
 
+TEST_F(AudioTest, APausedVoiceHoldsItsPlaceAndGoesOnFromThere) {
+    // A 0.1 s clip: 3 frames played, 60 held, 2 more still play, and 2 after that end it.
+    AudioSource& s = source("Roll", assets.clip("Roll", 0.1));
+    s.resume();  // nothing held: nothing recorded
+    s.pause();   // silent: nothing to hold
+    EXPECT_TRUE(rec().records().empty());
+    s.play();
+    frames(3);
+    s.pause();
+    s.pause();
+    EXPECT_TRUE(s.is_paused());
+    frames(60);
+    EXPECT_TRUE(s.is_playing()) << "a held voice does not run out";
+    s.resume();
+    EXPECT_FALSE(s.is_paused());
+    frames(2);
+    EXPECT_TRUE(s.is_playing());
+    frames(2);
+    EXPECT_FALSE(s.is_playing());
+    auto pauses = rec().records_of(Kind::pause);
+    ASSERT_EQ(pauses.size(), 2u) << "a second pause changes nothing";
+    EXPECT_EQ(pauses[0].value, 1);
+    EXPECT_EQ(pauses[1].value, 0);
+
+    // play() and stop() end a pause.
+    s.play();
+    s.pause();
+    s.stop();
+    EXPECT_FALSE(s.is_paused());
+    s.play();
+    EXPECT_FALSE(s.is_paused());
+    frames(1);
+    EXPECT_TRUE(s.is_playing());
+}
+
 TEST_F(AudioTest, SettingsApplyToThePlayingVoiceAndVolumesAreClamped) {
     AudioSource& s = source("BG", assets.clip("BG", 1.0), true);
     s.play();
