@@ -14,6 +14,8 @@ void CameraFollow::describe(TypeInfo<CameraFollow>& t) {
     t.field("rotationSpeed", &C::rotationSpeed);
     t.field("distance", &C::distance);
     t.field("height", &C::height);
+    t.state("CanFollow", &C::CanFollow);
+    t.state("heading", &C::heading);
 }
 
 Vec3 CameraFollow::desired_position(Vec3 position, Vec3 velocity) {

@@ -34,6 +34,11 @@ void KMX_CameraOrbit::describe(TypeInfo<KMX_CameraOrbit>& t) {
     t.field("yMinLimit", &K::yMinLimit);
     t.field("yMaxLimit", &K::yMaxLimit);
     t.field("IS_TrainSelect", &K::IS_TrainSelect);
+    t.state("x", &K::x);
+    t.state("y", &K::y);
+    t.state("rotation1", &K::rotation1);
+    t.state("rotation1_X", &K::rotation1_X);
+    t.state("decaying", &K::decaying);
     t.call("Touch_Down", &K::Touch_Down);
     t.call("Touch_UP", &K::Touch_UP);
     t.call("Last_Rotation", &K::Last_Rotation);

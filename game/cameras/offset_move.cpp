@@ -12,6 +12,12 @@ void Offset_Move::describe(TypeInfo<Offset_Move>& t) {
     t.field("scrollSpeed", &Offset_Move::scrollSpeed);
     t.field("IS_Y", &Offset_Move::IS_Y);
     t.field("Mat", &Offset_Move::Mat);
+    t.state("rend", &Offset_Move::rend);
+    // The offset this component writes ("_MainTex"; the main texture offset when horizontal).
+    t.state("offset", [](const Offset_Move& m) {
+        const render::Material* material = m.scrolled_material();
+        return material ? material->texture_offset("_MainTex") : Vec2{};
+    });
 }
 
 void Offset_Move::start() {

@@ -21,7 +21,8 @@ namespace {
 void keep_within(float& value, float lo, float hi, const Component& c, const char* field) {
     if (value >= lo && value <= hi) return;
     const float kept = std::isnan(value) ? lo : clamp(value, lo, hi);
-    std::string range = hi == INFINITY ? format_number(lo) + " or more" : format_number(lo) + " to " + format_number(hi);
+    std::string range =
+        hi == INFINITY ? format_number(lo) + " or more" : format_number(lo) + " to " + format_number(hi);
     log::warning("OrbitCamera on '" + c.object().name() + "': " + field + " " + format_number(value) +
                  " lies outside the editor's range " + range + "; " + format_number(kept) + " is used");
     value = kept;
@@ -76,9 +77,10 @@ Vec3 OrbitCamera::CameraHalfExtends() const {
 void OrbitCamera::wake() {
     regularCamera = get_component<render::Camera>();
     if (!regularCamera)
-        log::error("OrbitCamera on '" + object().name() +
-                   "': no Camera on the object; obstructions are tested along a line instead of the near-clip "
-                   "rectangle");
+        log::error(
+            "OrbitCamera on '" + object().name() +
+            "': no Camera on the object; obstructions are tested along a line instead of the near-clip "
+            "rectangle");
     if (SceneObject* f = focus.get())
         focusPoint = f->transform().position();
     else
@@ -203,7 +205,9 @@ void OrbitCamera::ConstrainAngles() {
         orbitAngles.y -= 360;
 }
 
-void OrbitCamera::RebuildOrbitRotation() { orbitRotation = Quat::from_euler(orbitAngles.x, orbitAngles.y, 0); }
+void OrbitCamera::RebuildOrbitRotation() {
+    orbitRotation = Quat::from_euler(orbitAngles.x, orbitAngles.y, 0);
+}
 
 Vec3 OrbitCamera::Obstruct(Vec3 lookPosition, Vec3 lookDirection, const Quat& lookRotation, Vec3 castFrom) {
     const render::Camera* cam = regularCamera.get();

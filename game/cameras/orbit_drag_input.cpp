@@ -10,6 +10,8 @@ namespace fr::game {
 void OrbitDragInput::describe(TypeInfo<OrbitDragInput>& t) {
     t.field("orbit", &OrbitDragInput::orbit);
     t.field("degreesPerPixel", &OrbitDragInput::degreesPerPixel);
+    t.state("dragging", &OrbitDragInput::dragging);
+    t.state("lastPointer", &OrbitDragInput::lastPointer);
 }
 
 void OrbitDragInput::start() {

@@ -52,6 +52,20 @@ void Move::describe(TypeInfo<Move>& t) {
     t.field("frictionCoefficient", &Move::frictionCoefficient);
     t.field("CurrentPanel", &Move::CurrentPanel);
 
+    t.state("_isReadyToPlay", &Move::_isReadyToPlay);
+    t.state("currentSpeed", &Move::currentSpeed);
+    t.state("Fruit_ID", &Move::Fruit_ID);
+    t.state("firstPressPos", &Move::firstPressPos);
+    t.state("secondPressPos", &Move::secondPressPos);
+    t.state("currentSwipe", &Move::currentSwipe);
+    t.state("movement", &Move::movement);
+    t.state("MouseStart", &Move::MouseStart);
+    t.state("MovementVector", &Move::MovementVector);
+    t.state("rotationSpeed", &Move::rotationSpeed);
+    t.state("_checkpointPosition", &Move::_checkpointPosition);
+    t.state("_checkpointROT", &Move::_checkpointROT);
+    t.state("rollingPaused", &Move::rollingPaused);
+
     t.call("Swipe_2", &Move::Swipe_2);
     t.call("Swipe", &Move::Swipe);
     t.call("Selected_Fruit_SET", &Move::Selected_Fruit_SET);
