@@ -43,6 +43,7 @@
 #include "game/frontend/register_frontend_types.hpp"
 #include "game/puzzles/register_puzzle_types.hpp"
 #include "game/levelkit/register_levelkit_types.hpp"
+#include "game/arcade/register_arcade_types.hpp"
 #endif
 
 namespace fr::app {
@@ -85,6 +86,7 @@ void register_all_types(TypeRegistry& registry) {
     fr::game::register_frontend_types(registry);
     fr::game::register_puzzle_types(registry);
     fr::game::register_levelkit_types(registry);
+    fr::game::register_arcade_types(registry);
 #endif
     // One line per module as it lands, guarded by its FR_HAVE_<MODULE>, e.g.
     //   #ifdef FR_HAVE_PHYSICS  fr::physics::register_physics_types(registry);  #endif

@@ -529,14 +529,28 @@ void Backend::sync(bool before_step) {
 }
 
 void Backend::write_back() {
+    // Parents before children: a body's world pose is written as a local pose under its parent,
+    // so an ancestor body written later would carry it off. A body below another body is written
+    // even while asleep, for the same reason. Insertion sort: stable, allocation-free, and the
+    // order rarely changes between steps.
+    write_order_.clear();
+    bool nested = false;
     for (BodyState* b : bodies_) {
+        int depth = 0;
+        for (const Transform* t = b->owner->transform().parent(); t; t = t->parent()) ++depth;
+        nested = nested || depth > 0;
+        auto at = write_order_.end();
+        while (at != write_order_.begin() && (at - 1)->first > depth) --at;
+        write_order_.insert(at, {depth, b});
+    }
+    for (auto [depth, b] : write_order_) {
         RigidBody& o = *b->owner;
         btRigidBody& r = *b->rigid;
         if (o.is_kinematic()) {
             if (!b->move_position && !b->move_rotation) continue;
             b->move_position = b->move_rotation = false;
         } else {
-            if (!r.isActive()) continue;  // asleep: nothing moved
+            if (!r.isActive() && !(nested && depth > 0)) continue;  // asleep: nothing moved
             btVector3 w = r.getAngularVelocity();
             btScalar speed = w.length();
             if (speed > o.max_angular_velocity() && speed > 0) r.setAngularVelocity(w * (o.max_angular_velocity() / speed));

@@ -308,6 +308,9 @@ private:
     std::vector<BodyState*> scratch_bodies_;
     std::vector<ColliderState*> rehome_;  // colliders whose body changed with their parents
     std::vector<JointState*> joints_;     // running joints, built or waiting for their bodies
+    // Write-back order: bodies by the depth of their object, so that a body nested under another
+    // one (a ragdoll's limbs under its pelvis) is written after its ancestors.
+    std::vector<std::pair<int, BodyState*>> write_order_;
     bool joints_pending_ = false;         // some running joint holds nothing yet
     // Overlap queries: broadphase candidates and the tree walk's stack, reused.
     std::vector<const btCollisionObject*> candidates_;

@@ -295,3 +295,30 @@ TEST_F(JointTest, JointsAreLevelDataThatNameTheConnectedBody) {
     const auto texts = capture.texts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), lonely), 1) << "reported once";
 }
+
+TEST_F(JointTest, ABodyNestedUnderAnotherOneIsWrittenWhereItWasSimulated) {
+    // A ragdoll's limbs are bodies below the pelvis body. Taking an unrelated body out first
+    // changes the order in which bodies are listed, so that the child would be written before its
+    // parent; it must still end up where the simulation put it.
+    SceneObject& other = box_body(world, "Other", {10, 0, 0}, {1, 1, 1});
+    SceneObject& parent = box_body(world, "Parent", {0, 5, 0}, {0.4f, 0.4f, 0.4f}, true);
+    SceneObject& child = box_body(world, "Child", {0, 0, 0}, {0.2f, 0.8f, 0.2f}, true);
+    child.transform().set_parent(&parent.transform(), false);
+    child.transform().set_local_position({0, -0.6f, 0});
+    auto& hinge = child.add_component<HingeJoint>();
+    hinge.connected_body = parent.get_component<RigidBody>();
+    hinge.anchor = {0, 0.4f, 0};
+    run_steps(2);
+    other.get_component<RigidBody>()->set_enabled(false);
+    parent.get_component<RigidBody>()->set_angular_velocity({0, 0, 3});
+    float worst = 0;
+    for (int i = 0; i < 40; ++i) {
+        run_steps(1);
+        worst = std::max(worst, distance(child.transform().transform_point({0, 0.4f, 0}),
+                                         parent.transform().transform_point({0, -0.2f, 0})));
+    }
+    EXPECT_LT(worst, 0.03f);
+    EXPECT_LT(parent.transform().position().y, 3.0f) << "both fell";
+    EXPECT_TRUE(
+        approx_equal(child.transform().position(), child.get_component<RigidBody>()->position(), 1e-4f));
+}
