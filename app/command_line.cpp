@@ -15,8 +15,8 @@ constexpr long long k_max_frames = 100'000'000;  // about 19 days of game time
 const std::vector<std::string> k_run_options = {
     "--headless", "--scene",  "--input", "--frames", "--seconds",    "--data-dir",  "--seed",   "--report",
     "--field",    "--object", "--count", "--pref",  "--trace",  "--trace-time", "--until-log", "--screen", "--assets",
-    "--screenshot"};
-const std::vector<std::string> k_flag_options = {"--headless", "--trace-time"};
+    "--screenshot", "--debug"};
+const std::vector<std::string> k_flag_options = {"--headless", "--trace-time", "--debug"};
 
 std::string did_you_mean(const std::string& word, const std::vector<std::string>& candidates) {
     std::string near = nearest_name(word, candidates);
@@ -133,6 +133,7 @@ private:
                 if (inline_value) return bad(name + " takes no value");
                 if (name == "--headless") o.headless = true;
                 if (name == "--trace-time") o.trace_time = true;
+                if (name == "--debug") o.debug_tools = true;
                 continue;
             }
             std::string v;
@@ -349,6 +350,8 @@ headless run options:
   --assets DIR            assets folder (default assets)
   --screenshot FILE.png   after the run, draw the scene into FILE.png at the --screen size (no
                           display needed: SDL_VIDEODRIVER=offscreen unless set otherwise)
+  --debug                 show the debug overlay (frame time, level index, win and fail buttons);
+                          also on with the preference DEBUG_TOOLS=int:1
 
 Exit status: 0 when the run (or check) succeeded; 2 for bad arguments, a bad input script, a scene
 that does not load, a failed tap_object, a missing --field target, or a report that cannot be written.

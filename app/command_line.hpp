@@ -59,6 +59,7 @@ struct RunOptions {
     std::string assets_dir = "assets";
     std::string screenshot_path;  // --screenshot: a PNG of the state after the last frame
     std::vector<std::string> counts;  // --count TYPE: live components of the type at the end
+    bool debug_tools = false;     // --debug: the game's debug overlay (AppSettings::debug_tools)
 };
 
 struct CheckOptions {

@@ -121,6 +121,7 @@ int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream&
 
     // 3. world, traces, until-log, scene
     auto world = std::make_unique<World>();
+    world->app().debug_tools = options.debug_tools;
     world->input().set_screen_size(screen);
     world->set_scene_library(library);
     load_input_map(*world, options.assets_dir);

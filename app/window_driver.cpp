@@ -122,6 +122,7 @@ int run_window(const RunOptions& o, const AppSetup& setup, std::ostream& out, st
     {
         // The World and the renderer go before the window: GL objects need their context.
         auto world = std::make_unique<World>();
+        world->app().debug_tools = o.debug_tools;
         world->set_scene_library(library);
         render::Renderer renderer;
         world->system<render::DrawSystem>().attach(&renderer);

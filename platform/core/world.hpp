@@ -58,6 +58,7 @@ struct AppSettings {
     int target_frame_rate = -1;  // -1: platform default
     bool keep_screen_awake = false;
     bool quit_requested = false;
+    bool debug_tools = false;  // the developer's tools are on (the app's --debug); off in the shipped game
 };
 
 class World {

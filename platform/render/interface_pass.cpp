@@ -170,7 +170,24 @@ void draw_text(Renderer::Impl& r, Batch& batch, const ui::TextLabel& label, cons
     TextBox box{rect.min, rect.max, h_align(label.alignment), v_align(label.alignment), true};
     TextBlock block = layout_text(atlas, label.text, box);
     auto& out = batch.use(r.atlas_texture(atlas), SpriteTexture::alpha);
-    for (const GlyphQuad& g : block.glyphs) quad(out, g.min, g.max, g.uv_min, g.uv_max, c);
+    auto copy = [&](Vec2 offset, Color tint) {
+        for (const GlyphQuad& g : block.glyphs) quad(out, g.min + offset, g.max + offset, g.uv_min, g.uv_max, tint);
+    };
+    // The widget's tint (pressed, disabled) fades the ring and the shadow with the text.
+    const float s = node.scale_factor();
+    if (label.shadow_color.a > 0) copy(label.shadow_offset * s, multiply(label.shadow_color, {1, 1, 1, c.a}));
+    if (label.outline_color.a > 0 && label.outline_width > 0) {
+        // Eight copies round the text: a ring of even width for the thin widths a HUD uses.
+        const float w = std::max(1.0f, std::round(label.outline_width * s));
+        const Color ring = multiply(label.outline_color, {1, 1, 1, c.a});
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (dx || dy) {
+                    const float k = dx && dy ? 0.7071f : 1.0f;
+                    copy({std::round(dx * w * k), std::round(dy * w * k)}, ring);
+                }
+    }
+    copy({0, 0}, c);
 }
 
 /// The tint of a graphic: pressed or not interactable, for the button or toggle on its object.

@@ -8,6 +8,10 @@
 // default MiddleCenter), "raycastTarget" (see graphic.hpp). TextLabel3D adds "characterSize":
 // the height of one line of text in metres (default 1); the renderer draws it at the object's
 // position facing the camera, so numbers stay readable however the object turns.
+// Legibility over the 3D view: "outlineColor" with "outlineWidth" (canvas units, default 2) draws
+// the text's ring in that colour first; "shadowColor" with "shadowOffset" (canvas units, x right,
+// y up, default (2, −3)) draws a copy offset behind it. Both are off while their colour's alpha is
+// 0 (the default), and neither moves the text or changes its layout box.
 // Game code sets `text` and `color` directly; the drawer reads them each frame. The default font
 // is the renderer's (DejaVu Sans Bold).
 
@@ -28,6 +32,10 @@ public:
     std::string text;
     float font_size = 36.0f;
     TextAlignment alignment = TextAlignment::middle_center;
+    Color outline_color{0, 0, 0, 0};  ///< "outlineColor"; alpha 0: no outline
+    float outline_width = 2.0f;       ///< "outlineWidth", canvas units
+    Color shadow_color{0, 0, 0, 0};   ///< "shadowColor"; alpha 0: no shadow
+    Vec2 shadow_offset{2.0f, -3.0f};  ///< "shadowOffset", canvas units, y up
 
     static void describe(TypeInfo<TextLabel>& t);
 
@@ -38,6 +46,10 @@ protected:
         describe_graphic(t);
         t.field("fontSize", &TextLabel::font_size);
         t.field("alignment", &TextLabel::alignment);
+        t.field("outlineColor", &TextLabel::outline_color);
+        t.field("outlineWidth", &TextLabel::outline_width);
+        t.field("shadowColor", &TextLabel::shadow_color);
+        t.field("shadowOffset", &TextLabel::shadow_offset);
     }
 };
 

@@ -59,11 +59,11 @@ std::optional<TraceLine> parse_trace(const std::string& line) {
 constexpr Vec2 k_tap_to_start{270, 480};
 constexpr Vec2 k_resume{270, 540};
 constexpr Vec2 k_more_time{270, 480};
-constexpr Vec2 k_score{120, 70};
-constexpr Vec2 k_finish{420, 70};
+// The debug overlay's buttons (shown only with the debug tools on).
+constexpr Vec2 k_debug_win{120, 50};
 
 class GameSceneTest : public FlowTest {
-protected:
+  protected:
     void load() {
         auto library = std::make_shared<SceneLibrary>(game_registry(), "assets");
         library->set_entries({{"Game", "scenes/Game.json"}});
@@ -116,7 +116,8 @@ TEST_F(GameSceneTest, ASavedLevelIndexOfThreeShowsTheEnvironmentOfIndexThree) {
     EXPECT_EQ(label("Timer_Text"), "00:45");
     EXPECT_EQ(label("Level_Text"), "Level 1");
     EXPECT_EQ(label("TargetScore_Text"), "0/3");
-    EXPECT_EQ(world.active_scene().sky_material, "materials/Sky_Day.json") << "index 3 is beyond the sky list";
+    EXPECT_EQ(world.active_scene().sky_material, "materials/Sky_Day.json")
+        << "index 3 is beyond the sky list";
 }
 
 TEST_F(GameSceneTest, TheTraceOfAFailedLevelShowsTheSoundAndTheVibrationTwoTenthsApart) {
@@ -124,8 +125,8 @@ TEST_F(GameSceneTest, TheTraceOfAFailedLevelShowsTheSoundAndTheVibrationTwoTenth
     trace::enable("audio");
     trace::enable("haptics");
     trace::set_clock([this] {
-        return "[frame " + std::to_string(world.time().frame_count()) + " t=" + format_number(world.time().time_precise()) +
-               "] ";
+        return "[frame " + std::to_string(world.time().frame_count()) +
+               " t=" + format_number(world.time().time_precise()) + "] ";
     });
     log::LogCapture logs;
     frame();
@@ -154,6 +155,7 @@ TEST_F(GameSceneTest, TheTraceOfAFailedLevelShowsTheSoundAndTheVibrationTwoTenth
 }
 
 TEST_F(GameSceneTest, TapPauseResumeTimeOutExtraTimeAndAWinFromTheButtons) {
+    world.app().debug_tools = true;
     load();
     frame();
     EXPECT_EQ(label("Timer_Text"), "00:10");
@@ -174,7 +176,7 @@ TEST_F(GameSceneTest, TapPauseResumeTimeOutExtraTimeAndAWinFromTheButtons) {
     const float paused_at = gm->timeValue();
     frames(60);
     EXPECT_FLOAT_EQ(gm->timeValue(), paused_at);
-    tap(k_score);  // the dialog's background holds the press back
+    tap(k_debug_win);  // the dialog's background holds the press back
     EXPECT_FLOAT_EQ(gm->Current_Score, 0);
     tap(k_resume);
     EXPECT_FALSE(active("Pause_Dialog"));
@@ -197,18 +199,37 @@ TEST_F(GameSceneTest, TapPauseResumeTimeOutExtraTimeAndAWinFromTheButtons) {
     EXPECT_EQ(label("Timer_Text"), "00:14");
     frames(60);
 
-    // A win from level data: the score button scores, the finish button completes.
-    tap(k_score);
+    // A win from the debug overlay: the score is raised to the target and the level completes.
+    tap(k_debug_win);
     EXPECT_EQ(label("TargetScore_Text"), "1/1");
-    tap(k_finish);
     EXPECT_FALSE(gm->IS_GAME_RUNNING);
     frames(36);
     EXPECT_TRUE(active("LVL_Compl_Dialog"));
     EXPECT_TRUE(active("Win_Effect"));
     EXPECT_EQ(store.get_int("LEVEL_NUMBER"), 1);
     EXPECT_EQ(store.get_int("_DISPLAY_LEVEL_NUMBER"), 1);
-    EXPECT_EQ(vibrations(), (std::vector<std::string>{"vibrate", "vibrate", "vibrate"}))
-        << "the fail dialog, the point, the win dialog";
+    EXPECT_EQ(vibrations(), (std::vector<std::string>{"vibrate", "vibrate"}))
+        << "the fail dialog, the win dialog";
+}
+
+TEST_F(GameSceneTest, TheDebugOverlayShowsOnlyWithTheDebugToolsOn) {
+    struct Case {
+        bool flag;
+        int setting;
+        bool shown;
+    };
+    for (const Case c :
+         {Case{false, 0, false}, Case{true, 0, true}, Case{false, 1, true}, Case{false, 2, false}}) {
+        world.app().debug_tools = c.flag;
+        store.set_int("DEBUG_TOOLS", c.setting);
+        load();
+        frame();
+        EXPECT_EQ(active("Debug_Overlay"), c.shown) << "flag " << c.flag << ", setting " << c.setting;
+        tap(k_tap_to_start);
+        tap(k_debug_win);
+        EXPECT_EQ(gm->IS_GAME_RUNNING, !c.shown) << "the win button acts only where it shows";
+        EXPECT_EQ(gm->Current_Score, c.shown ? gm->Target_Score_Count : 0.0f);
+    }
 }
 
 TEST_F(GameSceneTest, AFailedAttemptLeavesTheSavedProgressAsItWas) {
@@ -228,11 +249,14 @@ TEST_F(GameSceneTest, AFailedAttemptLeavesTheSavedProgressAsItWas) {
 
 namespace {
 
-std::filesystem::path runner() { return std::filesystem::path(FR_BINARY_DIR) / "app" / "fruitroll"; }
+std::filesystem::path runner() {
+    return std::filesystem::path(FR_BINARY_DIR) / "app" / "fruitroll";
+}
 
 /// Runs the program from the source folder; returns its standard output and exit status.
 std::pair<std::string, int> run(const std::string& args) {
-    const std::string command = "cd '" + std::string(FR_SOURCE_DIR) + "' && '" + runner().string() + "' " + args + " 2>/dev/null";
+    const std::string command =
+        "cd '" + std::string(FR_SOURCE_DIR) + "' && '" + runner().string() + "' " + args + " 2>/dev/null";
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {"", -1};
@@ -253,8 +277,9 @@ std::string fresh_data_dir() {
 
 TEST(GameSceneRunner, APresetLevelIndexOfThreeReportsEnvironmentThreeActive) {
     if (!std::filesystem::exists(runner())) GTEST_SKIP() << "fruitroll is not built in this tree";
-    auto [out, status] = run("run --headless --scene Game --data-dir '" + fresh_data_dir() +
-                             "' --pref LEVEL_NUMBER=int:3 --frames 2 --report - --object Env_3 --object Env_0");
+    auto [out, status] =
+        run("run --headless --scene Game --data-dir '" + fresh_data_dir() +
+            "' --pref LEVEL_NUMBER=int:3 --frames 2 --report - --object Env_3 --object Env_0");
     ASSERT_EQ(status, 0) << out;
     auto report = nlohmann::json::parse(out.substr(out.find('{')));
     EXPECT_EQ(report["objects"]["Env_3"]["active"], true);

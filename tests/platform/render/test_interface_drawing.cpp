@@ -159,6 +159,44 @@ TEST_F(InterfaceTest, TextSitsWhereItsAlignmentPutsItAtItsPixelSize) {
     EXPECT_GT(white, 150);
 }
 
+TEST_F(InterfaceTest, OutlineAndShadowRingTheTextWithoutMovingIt) {
+    FR_REQUIRE_GL(view);
+    image("sky", {0, 0}, {540, 960}, {0.5f, 0.7f, 1.0f, 1});  // a light backdrop, like the 3D view
+    auto& box = node("label", {100, 400}, {440, 560});
+    auto& label = box.add_component<ui::TextLabel>();
+    label.text = "Level 1";
+    label.font_size = 48;
+    const Image plain = view->capture(world);
+    const Rgba sky = pixel(plain, 5, 5);
+    auto dark = [](const Image& img) {
+        int n = 0;
+        for (int y = 380; y < 580; ++y)
+            for (int x = 80; x < 460; ++x) n += is(pixel(img, x, y), 0, 0, 0, 30);
+        return n;
+    };
+    auto white = [](const Image& img) {
+        int n = 0;
+        for (int y = 380; y < 580; ++y)
+            for (int x = 80; x < 460; ++x) n += is(pixel(img, x, y), 255, 255, 255, 2);
+        return n;
+    };
+    EXPECT_EQ(dark(plain), 0);
+
+    label.outline_color = {0, 0, 0, 1};
+    label.outline_width = 3;
+    const Image ringed = view->capture(world);
+    EXPECT_GT(dark(ringed), 400) << "a dark ring round the letters";
+    EXPECT_NEAR(white(ringed), white(plain), white(plain) / 10) << "the letters themselves stay white";
+    EXPECT_EQ(count_different(ringed, 0, 0, 540, 370, sky), 0) << "nothing outside the text's neighbourhood";
+
+    label.outline_color = {0, 0, 0, 0};
+    label.shadow_color = {0, 0, 0, 1};
+    label.shadow_offset = {4, -4};
+    const Image shadowed = view->capture(world);
+    EXPECT_GT(dark(shadowed), 200) << "a shadow below and right of the letters";
+    EXPECT_LT(dark(shadowed), dark(ringed));
+}
+
 TEST_F(InterfaceTest, TextSizeFollowsTheCanvasScale) {
     FR_REQUIRE_GL(view);
     canvas->get_component<ui::Canvas>()->reference_resolution = {1080, 1920};  // scale 0.5
