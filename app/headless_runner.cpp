@@ -1,5 +1,7 @@
 #include "app/headless_runner.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -45,21 +47,28 @@ private:
     int token_;
 };
 
-/// Writes the text next to `path`, then renames it over `path`.
+/// Writes the text next to `path`, then renames it over `path`. The message names the first
+/// fault (cleaning up the temporary file after it must not replace its reason).
 bool write_file(const std::string& path, const std::string& text, std::string& error) {
     const std::string tmp = path + ".tmp";
     {
+        errno = 0;
         std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
         if (!f || !(f << text) || !(f.flush())) {
-            error = "cannot write the report " + path;
+            const int why = errno;
+            error =
+                "cannot write the report " + path + (why != 0 ? ": " + std::string(std::strerror(why)) : "");
+            std::error_code ignored;
+            fs::remove(tmp, ignored);
             return false;
         }
     }
     std::error_code ec;
     fs::rename(tmp, path, ec);
     if (ec) {
-        fs::remove(tmp, ec);
         error = "cannot write the report " + path + ": " + ec.message();
+        std::error_code ignored;
+        fs::remove(tmp, ignored);
         return false;
     }
     return true;

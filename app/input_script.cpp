@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
+#include "platform/core/json_reader.hpp"
 #include "platform/core/text_format.hpp"
 #include "platform/core/type_registry.hpp"  // fr::Json, nearest_name
 #include "platform/core/world.hpp"
@@ -17,7 +16,7 @@ namespace fr::app {
 namespace {
 
 constexpr double k_max_seconds = 1e7;        // about 116 days of frames
-constexpr double k_max_drag_seconds = 3600;  // one action per frame of the drag is queued
+constexpr double k_max_drag_seconds = 3600;  // moves are made frame by frame, never queued whole
 
 const std::vector<std::string> k_kinds = {"press",      "move", "release", "tap",
                                           "tap_object", "key",  "axis",    "drag"};
@@ -31,13 +30,17 @@ public:
     ScriptReader(std::string_view label, Vec2 screen) : label_(label), screen_(screen) {}
 
     InputScript read(const Json& root) {
+        InputScript script;
         if (!root.is_object()) file_fail("expected {\"events\": [ … ]}");
         for (auto it = root.begin(); it != root.end(); ++it)
             if (it.key() != "events")
                 file_fail("unknown member \"" + it.key() + "\" (a script holds only \"events\")");
         auto events = root.find("events");
         if (events == root.end() || !events->is_array()) file_fail("\"events\" must be a list of events");
-        InputScript script;
+        if (events->size() > k_max_script_events)
+            file_fail("holds " + std::to_string(events->size()) + " events, more than the " +
+                      std::to_string(k_max_script_events) + " a script may hold");
+        script.events.reserve(events->size());
         for (std::size_t i = 0; i < events->size(); ++i)
             script.events.push_back(read_event((*events)[i], static_cast<int>(i)));
         std::stable_sort(script.events.begin(), script.events.end(),
@@ -74,7 +77,8 @@ private:
         if (!at->is_number()) fail("\"at\" must be a number of seconds, found " + describe_json(*at));
         ev.at = at->get<double>();
         if (!std::isfinite(ev.at) || ev.at < 0 || ev.at > k_max_seconds)
-            fail("\"at\" must be 0 or more seconds (at most " + format_number(k_max_seconds) + "), found " + at->dump());
+            fail("\"at\" must be 0 or more seconds (at most " + format_number(k_max_seconds) + "), found " +
+                 json_excerpt(*at));
         if (kind.empty())
             fail("missing the event's kind (press, move, release, tap, tap_object, key, axis or drag)");
         const Json& v = e[kind];
@@ -86,19 +90,20 @@ private:
             ev.point = point(v, "move");
         } else if (kind == "release") {
             ev.kind = InputKind::release;
-            if (!(v.is_boolean() && v.get<bool>())) fail("\"release\" must be true, found " + v.dump());
+            if (!(v.is_boolean() && v.get<bool>()))
+                fail("\"release\" must be true, found " + json_excerpt(v));
         } else if (kind == "tap") {
             ev.kind = InputKind::tap;
             ev.point = point(v, "tap");
         } else if (kind == "tap_object") {
             ev.kind = InputKind::tap_object;
             if (!v.is_string() || v.get<std::string>().empty())
-                fail("\"tap_object\" must be an object's name, found " + v.dump());
+                fail("\"tap_object\" must be an object's name, found " + json_excerpt(v));
             ev.name = v.get<std::string>();
         } else if (kind == "key") {
             ev.kind = InputKind::key;
             if (!v.is_string() || v.get<std::string>().empty())
-                fail("\"key\" must be a key name such as \"Escape\", found " + v.dump());
+                fail("\"key\" must be a key name such as \"Escape\", found " + json_excerpt(v));
             ev.name = v.get<std::string>();
         } else if (kind == "axis") {
             ev.kind = InputKind::axis;
@@ -109,7 +114,7 @@ private:
                     fail("axis \"" + it.key() + "\" must be a number, found " + describe_json(it.value()));
                 double x = it.value().get<double>();
                 if (!(x >= -1 && x <= 1))
-                    fail("axis \"" + it.key() + "\" must lie in -1..1, found " + it.value().dump());
+                    fail("axis \"" + it.key() + "\" must lie in -1..1, found " + json_excerpt(it.value()));
                 ev.axes.emplace_back(it.key(), static_cast<float>(x));
             }
         } else {  // drag
@@ -125,7 +130,8 @@ private:
             const Json& s = v["seconds"];
             if (!s.is_number() || !std::isfinite(s.get<double>()) || s.get<double>() < 0 ||
                 s.get<double>() > k_max_drag_seconds)
-                fail("drag.seconds must be 0 to " + format_number(k_max_drag_seconds) + " seconds, found " + s.dump());
+                fail("drag.seconds must be 0 to " + format_number(k_max_drag_seconds) + " seconds, found " +
+                     json_excerpt(s));
             ev.seconds = s.get<double>();
         }
         return ev;
@@ -133,11 +139,11 @@ private:
 
     Vec2 point(const Json& v, const std::string& what) {
         if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
-            fail("\"" + what + "\" must be a screen point [x, y] in pixels, found " + v.dump());
+            fail("\"" + what + "\" must be a screen point [x, y] in pixels, found " + json_excerpt(v));
         double x = v[0].get<double>(), y = v[1].get<double>();
         if (!(x >= 0 && x <= screen_.x && y >= 0 && y <= screen_.y))
-            fail("\"" + what + "\" point " + v.dump() + " lies off the " + format_number(screen_.x) + "x" +
-                 format_number(screen_.y) + " screen");
+            fail("\"" + what + "\" point " + json_excerpt(v) + " lies off the " + format_number(screen_.x) +
+                 "x" + format_number(screen_.y) + " screen");
         return {static_cast<float>(x), static_cast<float>(y)};
     }
 
@@ -150,15 +156,13 @@ private:
 
 std::optional<InputScript> parse_input_script(std::string_view text, std::string_view label, Vec2 screen,
                                               std::string& error) {
-    Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        error = std::string(label) + ": not valid JSON: " + e.what();
+    JsonRead parsed = parse_json_text(text, label);
+    if (!parsed) {
+        error = std::move(parsed.error);
         return std::nullopt;
     }
     try {
-        return ScriptReader(label, screen).read(root);
+        return ScriptReader(label, screen).read(parsed.value);
     } catch (const Bad& b) {
         error = b.message;
         return std::nullopt;
@@ -166,14 +170,9 @@ std::optional<InputScript> parse_input_script(std::string_view text, std::string
 }
 
 std::optional<InputScript> load_input_script(const std::string& path, Vec2 screen, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the input script";
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse_input_script(text.str(), path, screen, error);
+    auto text = read_input_file(path, error, k_max_script_bytes);
+    if (!text) return std::nullopt;
+    return parse_input_script(*text, path, screen, error);
 }
 
 std::uint64_t frame_for_time(double seconds) {
@@ -185,62 +184,97 @@ std::uint64_t frame_for_time(double seconds) {
 // ---------------------------------------------------------------- player
 
 InputPlayer::InputPlayer(const InputScript& script) {
+    // Every action is keyed (frame, event, step): the events in time order, the steps of one
+    // event in the order it makes them. A drag is one entry that makes its next move when fed, so
+    // an hour-long drag costs one entry, not 216,000.
+    std::uint64_t event = 0;
     for (const InputEvent& e : script.events) {
         const std::uint64_t f = frame_for_time(e.at);
-        auto act = [&](std::uint64_t frame, Op op, Vec2 p = {}, std::string name = {}, float value = 0) {
-            push({frame, 0, op, p, std::move(name), value, e.index});
+        auto act = [&](std::uint64_t frame, std::uint64_t step, Op op, Vec2 p = {}, std::string name = {},
+                       float value = 0) {
+            Action a;
+            a.frame = frame;
+            a.order = event;
+            a.step = step;
+            a.op = op;
+            a.point = p;
+            a.name = std::move(name);
+            a.value = value;
+            a.event = e.index;
+            push(std::move(a));
         };
         switch (e.kind) {
             case InputKind::press:
-                act(f, Op::press, e.point);
+                act(f, 0, Op::press, e.point);
                 break;
             case InputKind::move:
-                act(f, Op::move, e.point);
+                act(f, 0, Op::move, e.point);
                 break;
             case InputKind::release:
-                act(f, Op::release);
+                act(f, 0, Op::release);
                 break;
             case InputKind::tap:
-                act(f, Op::press, e.point);
-                act(f + 1, Op::release);
+                act(f, 0, Op::press, e.point);
+                act(f + 1, 1, Op::release);
                 break;
             case InputKind::tap_object:
-                act(f, Op::tap_object, {}, e.name);
+                act(f, 0, Op::tap_object, {}, e.name);
                 break;
             case InputKind::key:
-                act(f, Op::key_down, {}, e.name);
-                act(f + 1, Op::key_up, {}, e.name);
+                act(f, 0, Op::key_down, {}, e.name);
+                act(f + 1, 1, Op::key_up, {}, e.name);
                 break;
-            case InputKind::axis:
-                for (const auto& [name, value] : e.axes) act(f, Op::axis, {}, name, value);
+            case InputKind::axis: {
+                std::uint64_t step = 0;
+                for (const auto& [name, value] : e.axes) act(f, step++, Op::axis, {}, name, value);
                 break;
+            }
             case InputKind::drag: {
-                const long long n = std::max(1LL, std::llround(e.seconds * 60.0));
-                act(f, Op::press, e.point);
-                for (long long i = 1; i <= n; ++i) {
-                    float t = static_cast<float>(i) / static_cast<float>(n);
-                    Vec2 p = i == n ? e.to : e.point + (e.to - e.point) * t;
-                    act(f + static_cast<std::uint64_t>(i), Op::move, p);
-                }
-                act(f + static_cast<std::uint64_t>(n), Op::release);
+                const auto n = static_cast<std::uint64_t>(std::max(1LL, std::llround(e.seconds * 60.0)));
+                act(f, 0, Op::press, e.point);
+                Action move;
+                move.frame = f + 1;
+                move.order = event;
+                move.step = 1;
+                move.op = Op::drag_move;
+                move.point = e.point;
+                move.to = e.to;
+                move.moves = n;
+                move.event = e.index;
+                push(std::move(move));
                 break;
             }
         }
+        ++event;
     }
+    next_order_ = event;
+}
+
+bool InputPlayer::later(const Action& x, const Action& y) {
+    if (x.frame != y.frame) return x.frame > y.frame;
+    if (x.order != y.order) return x.order > y.order;
+    return x.step > y.step;
 }
 
 void InputPlayer::push(Action a) {
-    a.order = next_order_++;
-    auto pos = std::upper_bound(actions_.begin() + static_cast<std::ptrdiff_t>(next_), actions_.end(), a,
-                                [](const Action& x, const Action& y) { return x.frame < y.frame; });
-    last_frame_ = std::max(last_frame_, a.frame);
-    actions_.insert(pos, std::move(a));
+    // A drag's last frame is that of its last move (the release comes with it).
+    const std::uint64_t last = a.op == Op::drag_move ? a.frame + (a.moves - a.step) : a.frame;
+    last_frame_ = std::max(last_frame_, last);
+    queue_.push_back(std::move(a));
+    std::push_heap(queue_.begin(), queue_.end(), later);
+}
+
+InputPlayer::Action InputPlayer::pop() {
+    std::pop_heap(queue_.begin(), queue_.end(), later);
+    Action a = std::move(queue_.back());
+    queue_.pop_back();
+    return a;
 }
 
 bool InputPlayer::feed(World& world, std::uint64_t frame, std::string& error) {
     Input& in = world.input();
-    while (next_ < actions_.size() && actions_[next_].frame <= frame) {
-        Action a = actions_[next_++];
+    while (!queue_.empty() && queue_.front().frame <= frame) {
+        Action a = pop();
         switch (a.op) {
             case Op::press:
                 in.feed_press(a.point);
@@ -263,6 +297,20 @@ bool InputPlayer::feed(World& world, std::uint64_t frame, std::string& error) {
             case Op::tap_object:
                 if (!tap_object(world, a, error)) return false;
                 break;
+            case Op::drag_move: {
+                // Move i of n goes i/n of the way; the last lands on "to" and releases.
+                const std::uint64_t i = a.step;
+                const float t = static_cast<float>(i) / static_cast<float>(a.moves);
+                in.feed_move(i == a.moves ? a.to : a.point + (a.to - a.point) * t);
+                if (i == a.moves) {
+                    in.feed_release();
+                } else {
+                    ++a.frame;
+                    ++a.step;
+                    push(std::move(a));
+                }
+                break;
+            }
         }
     }
     return true;
@@ -292,7 +340,12 @@ bool InputPlayer::tap_object(World& world, const Action& a, std::string& error) 
         return false;
     }
     world.input().feed_press({s.x, s.y});
-    push({a.frame + 1, 0, Op::release, {}, {}, 0, a.event});
+    Action release;
+    release.frame = a.frame + 1;
+    release.order = next_order_++;  // after everything the script queued for that frame
+    release.op = Op::release;
+    release.event = a.event;
+    push(std::move(release));
     return true;
 #else
     (void)world;

@@ -21,8 +21,10 @@
 //   drag       press at "from"; in each of the next n = max(1, round(seconds × 60)) frames the
 //              pointer moves 1/n of the way; the release comes with the last move, at "to"
 //              (seconds from 0 to 3600)
-// A bad script is refused whole before the first frame, with a message naming the file, the event
-// index and the member. docs/input-script.md has the full format.
+// A script file holds at most k_max_script_events events in at most k_max_script_bytes bytes and
+// must be a regular file. A bad script is refused whole before the first frame, with a message
+// naming the file, the event index and the member (values quoted as a short prefix).
+// docs/input-script.md has the full format.
 
 #include <cstdint>
 #include <optional>
@@ -38,6 +40,10 @@ class World;
 }
 
 namespace fr::app {
+
+/// The most events a script may hold, and the largest script file (16 MiB).
+constexpr std::size_t k_max_script_events = 100000;
+constexpr std::uintmax_t k_max_script_bytes = 16u * 1024u * 1024u;
 
 enum class InputKind { press, move, release, tap, tap_object, key, axis, drag };
 
@@ -75,23 +81,29 @@ public:
     bool feed(World& world, std::uint64_t frame, std::string& error);
     /// The last frame in which the script feeds something (0 for an empty script).
     std::uint64_t last_frame() const { return last_frame_; }
+    /// Actions waiting to be fed; a drag waits as one action whatever its length.
+    std::size_t queued_actions() const { return queue_.size(); }
 
-private:
-    enum class Op { press, move, release, key_down, key_up, axis, tap_object };
+  private:
+    enum class Op { press, move, release, key_down, key_up, axis, tap_object, drag_move };
     struct Action {
-        std::uint64_t frame;
-        std::uint64_t order;
-        Op op;
-        Vec2 point;
+        std::uint64_t frame = 0;
+        std::uint64_t order = 0;  // the event's place in time order
+        std::uint64_t step = 0;   // the action's place within its event (a drag: its move number)
+        Op op = Op::press;
+        Vec2 point;               // drag_move: the drag's start
+        Vec2 to;                  // drag_move: the drag's end
+        std::uint64_t moves = 0;  // drag_move: n
         std::string name;
         float value = 0;
         int event = 0;
     };
+    static bool later(const Action& x, const Action& y);
     void push(Action a);
+    Action pop();
     bool tap_object(World& world, const Action& a, std::string& error);
 
-    std::vector<Action> actions_;  // sorted by (frame, order)
-    std::size_t next_ = 0;
+    std::vector<Action> queue_;  // a min-heap on (frame, order, step)
     std::uint64_t next_order_ = 0;
     std::uint64_t last_frame_ = 0;
 };

@@ -22,9 +22,9 @@ std::optional<Location> LocalisationUtils::parse_reply(long status, const std::s
         if (error) *error = "the service answered HTTP " + std::to_string(status);
         return std::nullopt;
     }
-    JsonParseResult parsed = parse_json(body);
+    JsonRead parsed = parse_json_text(body, "the reply");
     if (!parsed) {
-        if (error) *error = "the reply is not valid JSON (" + parsed.error + ")";
+        if (error) *error = parsed.error;
         return std::nullopt;
     }
     if (!parsed.value.is_object()) {

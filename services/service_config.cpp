@@ -3,9 +3,8 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "platform/core/json_reader.hpp"
 #include "platform/core/log.hpp"
 #include "platform/net/json.hpp"
 #include "platform/sdk/ad_mediation_sdk.hpp"
@@ -43,6 +42,8 @@ std::string env(const char* name) {
     return v ? std::string(v) : std::string();
 }
 
+constexpr std::uintmax_t k_max_secrets_bytes = 64u * 1024u;  // a handful of short strings
+
 struct FileValues {
     std::string tracking_key, tracking_host, geo_url, ad_sdk_key;
 };
@@ -57,20 +58,14 @@ FileValues read_secrets_file() {
     if (::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IRGRP | S_IROTH)) != 0) {
         log::warning(where + " can be read by other users; make it private (chmod 600)");
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        log::error(where + " could not be read; its settings are ignored");
-        return v;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto parsed = parse_json(text.str());
+    auto parsed = read_json_file(path, k_max_secrets_bytes);
     if (!parsed) {
         // The message keeps the position and the reason, never the text read there (it may be a
-        // secret): the parser's "last read: '…'" part is cut.
+        // secret): the parser's quotes of the input ("last read: '…'", "parsing '…'") are cut.
         std::string why = parsed.error;
-        if (const auto cut = why.find("; last read"); cut != std::string::npos) why.erase(cut);
-        log::error(where + ": " + why + "; its settings are ignored");
+        for (const char* quote : {"; last read", " parsing '"})
+            if (const auto cut = why.find(quote); cut != std::string::npos) why.erase(cut);
+        log::error("secrets file " + why + "; its settings are ignored");
         return v;
     }
     if (!parsed.value.is_object()) {

@@ -1,11 +1,10 @@
 #include "platform/anim/clip.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/anim/json_read.hpp"
+#include "platform/core/json_reader.hpp"
 
 namespace fr::anim {
 
@@ -86,30 +85,12 @@ std::shared_ptr<const std::vector<AnimationClip>> load_clip_file(const std::file
     const std::string key = file.lexically_normal().string();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
 
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = key + ": cannot open the clip file";
+    JsonRead read = read_json_file(key);
+    if (!read) {
+        error = std::move(read.error);
         return nullptr;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
-    Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        int line = 1, column = 1;
-        for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        error = key + ":" + std::to_string(line) + ":" + std::to_string(column) + ": malformed JSON";
-        return nullptr;
-    }
+    const Json& root = read.value;
     if (auto e = json_read::check_object(root, "a clip file", {"clips"}); !e.empty()) {
         error = key + ": " + e;
         return nullptr;

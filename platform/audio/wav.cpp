@@ -2,7 +2,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
+
+#include "platform/core/file_read.hpp"
 
 namespace fr::audio {
 namespace {
@@ -95,12 +96,9 @@ std::optional<WavData> decode_wav(const std::vector<std::uint8_t>& bytes, const 
 
 namespace {
 std::optional<WavData> read_file(const std::filesystem::path& file, bool header_only, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot open the sound file";
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto text = read_input_file(file, error);
+    if (!text) return std::nullopt;
+    const std::vector<std::uint8_t> bytes(text->begin(), text->end());
     return decode_wav(bytes, file.string(), header_only, error);
 }
 }  // namespace

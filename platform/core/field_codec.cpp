@@ -2,16 +2,20 @@
 
 #include <cmath>
 
+#include "platform/core/json_reader.hpp"
+
 namespace fr {
 
 std::string describe_json(const Json& j) {
     switch (j.type()) {
         case Json::value_t::null: return "null";
         case Json::value_t::boolean: return j.get<bool>() ? "true" : "false";
-        case Json::value_t::string: return "the string " + j.dump();
+        case Json::value_t::string:
+            return "the string " + json_excerpt(j);
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return "the number " + j.dump();
+        case Json::value_t::number_float:
+            return "the number " + json_excerpt(j);
         case Json::value_t::array: return "a list";
         case Json::value_t::object: return "an object";
         default: return "a value of another kind";
@@ -95,7 +99,7 @@ std::string read_color(const Json& j, Color& out) {
                 return {};
             }
         }
-        return "expected a colour \"#rrggbb\" or \"#rrggbbaa\", found " + j.dump();
+        return "expected a colour \"#rrggbb\" or \"#rrggbbaa\", found " + json_excerpt(j);
     }
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         float v[4] = {1, 1, 1, 1};

@@ -1,9 +1,6 @@
 #include "platform/core/input.hpp"
 
-#include <fstream>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
+#include "platform/core/json_reader.hpp"
 
 namespace fr {
 
@@ -22,19 +19,17 @@ InputMap InputMap::defaults() {
 }
 
 bool InputMap::load(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot open the input map";
+    JsonRead read = read_json_file(path);
+    if (!read) {
+        error = std::move(read.error);
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = path + ": not valid JSON";
+    const Json& j = read.value;
+    if (!j.is_object()) {
+        error = path + ": the input map must be a JSON object {\"buttons\": …, \"axes\": …}";
         return false;
     }
-    auto keys_of = [&](const nlohmann::json& v, const std::string& where, std::vector<std::string>& out) {
+    auto keys_of = [&](const Json& v, const std::string& where, std::vector<std::string>& out) {
         if (v.is_string()) {
             out = {v.get<std::string>()};
             return true;

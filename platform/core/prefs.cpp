@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_reader.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/text_format.hpp"
 
@@ -27,7 +28,8 @@
 namespace fr {
 namespace {
 
-using Json = nlohmann::json;
+// Written files keep nlohmann's sorted member order; reading takes any order.
+using SortedJson = nlohmann::json;
 
 std::string errno_text(int err) { return std::strerror(err); }
 
@@ -121,77 +123,39 @@ std::variant<PrefValue, std::string> parse_entry(const Json& e) {
     return "has an unknown type " + in_quotes(t) + " (expected \"int\", \"float\" or \"string\")";
 }
 
-LoadResult parse_store(const std::string& text) {
+/// Problems are whole messages: "FILE:LINE:COLUMN: reason" or "FILE: reason".
+LoadResult parse_store(const std::string& text, const std::string& label) {
     LoadResult r;
-    Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        std::string w = e.what();
-        const size_t at = w.find("parse error");
-        r.problem = "not valid JSON: " + (at == std::string::npos ? w : w.substr(at));
+    JsonRead read = parse_json_text(text, label);
+    if (!read) {
+        r.problem = std::move(read.error);
         return r;
     }
+    const Json& doc = read.value;
     if (!doc.is_object()) {
-        r.problem = "the top level is not an object";
+        r.problem = label + ": the top level is not an object";
         return r;
     }
     auto version = doc.find("version");
     if (version == doc.end() || !version->is_number_integer() || version->get<std::int64_t>() != 1) {
-        r.problem = "\"version\" is missing or is not 1";
+        r.problem = label + ": \"version\" is missing or is not 1";
         return r;
     }
     auto entries = doc.find("entries");
     if (entries == doc.end() || !entries->is_object()) {
-        r.problem = "\"entries\" is missing or is not an object";
+        r.problem = label + ": \"entries\" is missing or is not an object";
         return r;
     }
     for (auto it = entries->begin(); it != entries->end(); ++it) {
         auto parsed = parse_entry(it.value());
         if (auto* why = std::get_if<std::string>(&parsed)) {
-            r.problem = "entry " + in_quotes(it.key()) + " " + *why;
+            r.problem = label + ": entry " + in_quotes(it.key()) + " " + *why;
             r.values.clear();
             return r;
         }
         r.values.emplace(it.key(), std::get<PrefValue>(std::move(parsed)));
     }
     return r;
-}
-
-/// Reads the whole file. nullopt with `missing` set when there is no file; nullopt with
-/// `problem` set when it exists but cannot be read.
-std::optional<std::string> read_file(const std::filesystem::path& path, bool& missing, std::string& problem) {
-    missing = false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            missing = true;
-        } else {
-            problem = "cannot be opened: " + errno_text(errno);
-        }
-        return std::nullopt;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        problem = "is not a regular file";
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string text;
-    char buf[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            problem = "cannot be read: " + errno_text(errno);
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return text;
 }
 
 /// Flushes a directory so that a rename inside it is on disk.
@@ -245,9 +209,9 @@ bool write_all(int fd, const std::string& data) {
 }
 
 std::string serialise(const std::map<std::string, PrefValue, std::less<>>& values) {
-    Json entries = Json::object();
+    SortedJson entries = SortedJson::object();
     for (const auto& [key, value] : values) {
-        Json e = Json::object();
+        SortedJson e = SortedJson::object();
         e["type"] = std::string(type_name(static_cast<PrefType>(value.index())));
         if (auto i = std::get_if<int>(&value))
             e["value"] = *i;
@@ -257,11 +221,11 @@ std::string serialise(const std::map<std::string, PrefValue, std::less<>>& value
             e["value"] = std::get<std::string>(value);
         entries[key] = std::move(e);
     }
-    Json doc = Json::object();
+    SortedJson doc = SortedJson::object();
     doc["version"] = 1;
     doc["entries"] = std::move(entries);
     // Strings from game code need not be valid UTF-8; replace bad bytes rather than fail the save.
-    return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    return doc.dump(2, ' ', false, SortedJson::error_handler_t::replace) + "\n";
 }
 
 }  // namespace
@@ -300,10 +264,10 @@ Prefs Prefs::in_memory() { return Prefs(); }
 void Prefs::load() {
     bool missing = false;
     std::string problem;
-    auto text = read_file(file_, missing, problem);
+    auto text = read_input_file(file_, problem, k_max_input_file_bytes, &missing);
     if (missing) return;
     if (text) {
-        LoadResult r = parse_store(*text);
+        LoadResult r = parse_store(*text, file_.string());
         if (r.problem.empty()) {
             values_ = std::move(r.values);
             return;
@@ -312,12 +276,12 @@ void Prefs::load() {
     }
     std::string move_problem;
     if (auto aside = move_aside(file_, dir_, move_problem)) {
-        log::warning("prefs: " + file_.string() + ": " + problem + "; moved it aside to " + aside->string() +
+        log::warning("prefs: " + problem + "; moved it aside to " + aside->string() +
                      " and started with an empty store");
     } else {
         persistent_ = false;
         saved_ = false;
-        log::error("prefs: " + file_.string() + ": " + problem + "; could not move it aside (" + move_problem +
+        log::error("prefs: " + problem + "; could not move it aside (" + move_problem +
                    "), so the file is left untouched and changes are kept in memory only for this run");
     }
 }

@@ -1,15 +1,12 @@
 #include "platform/core/resources.hpp"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <utility>
 
 #include "platform/core/assets_dir.hpp"
+#include "platform/core/json_reader.hpp"
 #include "platform/core/log.hpp"
 
 namespace fr::resources {
@@ -45,33 +42,6 @@ std::string_view problem_with(std::string_view p) {
     return {};
 }
 
-/// 1-based line and column of the character at 1-based byte offset `byte` (the parser's
-/// "last read" position; one past the end for errors at the end of input).
-std::pair<size_t, size_t> line_column(const std::string& text, size_t byte) {
-    size_t line = 1, column = 1;
-    const size_t stop = byte == 0 ? 0 : std::min(byte - 1, text.size());
-    for (size_t i = 0; i < stop; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return {line, column};
-}
-
-/// The parser's explanation without its own "[json.exception…] parse error at …:" preamble.
-std::string parse_reason(const char* what) {
-    std::string w = what;
-    const size_t col = w.find("column ");
-    if (col != std::string::npos) {
-        const size_t colon = w.find(": ", col);
-        if (colon != std::string::npos) return w.substr(colon + 2);
-    }
-    return w;
-}
-
 }  // namespace
 
 std::filesystem::path root() {
@@ -96,38 +66,14 @@ std::optional<nlohmann::ordered_json> load_json(std::string_view resource_path) 
     if (!file) return std::nullopt;
 
     std::error_code ec;
-    const auto status = std::filesystem::status(*file, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return std::nullopt;
-    if (ec) {
-        log::error("resources: " + file->string() + ": cannot read: " + ec.message());
+    if (std::filesystem::status(*file, ec).type() == std::filesystem::file_type::not_found)
+        return std::nullopt;
+    JsonRead read = read_json_file(*file);
+    if (!read) {
+        log::error("resources: " + read.error);
         return std::nullopt;
     }
-    if (std::filesystem::is_directory(status)) {
-        log::error("resources: " + file->string() + ": is a directory, not a file");
-        return std::nullopt;
-    }
-
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) {
-        log::error("resources: " + file->string() + ": cannot read: " + std::strerror(errno));
-        return std::nullopt;
-    }
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) {
-        log::error("resources: " + file->string() + ": read failed");
-        return std::nullopt;
-    }
-    const std::string text = std::move(buf).str();
-
-    try {
-        return nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        auto [line, column] = line_column(text, e.byte);
-        log::error("resources: " + file->string() + ":" + std::to_string(line) + ":" + std::to_string(column) +
-                   ": malformed JSON: " + parse_reason(e.what()));
-        return std::nullopt;
-    }
+    return std::move(read.value);
 }
 
 }  // namespace fr::resources

@@ -10,7 +10,7 @@
 //  - absent: std::nullopt and nothing logged — the caller decides whether a missing asset is
 //    worth a warning (a missing settings asset is; an optional override is not);
 //  - malformed: std::nullopt and one fr::log::error "resources: <file>:<line>:<column>: …";
-//  - unreadable (a directory, no permission): std::nullopt and an error naming the file;
+//  - unreadable (a directory, no permission, too large): std::nullopt and an error naming the file;
 //  - a refused path: std::nullopt and an error naming the path and why.
 // Resource paths are '/'-separated names. Refused: empty paths, absolute paths, "." and ".."
 // components, empty components ("a//b", a trailing '/'), backslashes, NUL characters, and a

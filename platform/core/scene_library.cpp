@@ -1,10 +1,6 @@
 #include "platform/core/scene_library.hpp"
 
-#include <fstream>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
-
+#include "platform/core/json_reader.hpp"
 #include "platform/core/world.hpp"
 
 namespace fr {
@@ -14,16 +10,14 @@ SceneLibrary::SceneLibrary(const TypeRegistry& registry, std::string assets_dir)
 
 bool SceneLibrary::load_build_list(std::string& error) {
     std::string path = assets_dir_ + "/build.json";
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot open the build list";
+    JsonRead read = read_json_file(path);
+    if (!read) {
+        error = std::move(read.error);
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
-        error = path + ": expected {\"scenes\": [ … ]} (valid JSON)";
+    const Json& j = read.value;
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+        error = path + ": expected {\"scenes\": [ … ]}";
         return false;
     }
     std::vector<BuildEntry> entries;

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/core/json_reader.hpp"
 #include "platform/core/type_info.hpp"
 #include "platform/core/world.hpp"
 
@@ -343,35 +344,17 @@ private:
     int anonymous_ = 0;
 };
 
-std::pair<int, int> line_and_column(std::string_view text, std::size_t byte) {
-    int line = 1, column = 1;
-    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return {line, column};
-}
-
 }  // namespace
 
 std::optional<LoadedScene> load_scene_text(World& world, std::string_view text, std::string_view label,
                                            const TypeRegistry& registry, const SceneLoadOptions& options,
                                            std::string& error) {
-    Json root;
-    try {
-        root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        // nlohmann reports the byte after the fault; point at the fault itself.
-        auto [line, column] = line_and_column(text, e.byte > 0 ? e.byte - 1 : 0);
-        std::string what = e.what();
-        if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
-        error = std::string(label) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": malformed JSON: " + what;
+    JsonRead parsed = parse_json_text(text, label);
+    if (!parsed) {
+        error = std::move(parsed.error);
         return std::nullopt;
     }
+    const Json& root = parsed.value;
     try {
         Loader loader(world, std::string(label), registry, options);
         return loader.run(root);
@@ -383,14 +366,9 @@ std::optional<LoadedScene> load_scene_text(World& world, std::string_view text, 
 
 std::optional<LoadedScene> load_scene_file(World& world, const std::string& path, const TypeRegistry& registry,
                                            const SceneLoadOptions& options, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the scene file";
-        return std::nullopt;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return load_scene_text(world, buffer.str(), path, registry, options, error);
+    auto text = read_input_file(path, error);
+    if (!text) return std::nullopt;
+    return load_scene_text(world, *text, path, registry, options, error);
 }
 
 }  // namespace fr

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/core/json_reader.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/text_format.hpp"
 #include "platform/core/world.hpp"
@@ -266,8 +267,9 @@ std::string FieldCodec<physics::RigidbodyConstraints>::read(const Json& j, physi
     if (j.is_number_integer()) {
         long long v = j.get<long long>();
         if (v < 0 || (static_cast<unsigned long long>(v) & ~static_cast<unsigned long long>(all)) != 0)
-            return "constraint bits must be a combination of 2, 4, 8 (position x, y, z) and 16, 32, 64 (rotation), found " +
-                   j.dump();
+            return "constraint bits must be a combination of 2, 4, 8 (position x, y, z) and 16, 32, 64 "
+                   "(rotation), found " +
+                   json_excerpt(j);
         out = static_cast<RigidbodyConstraints>(v);
         return {};
     }

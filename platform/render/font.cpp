@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
 #include "platform/core/assets_dir.hpp"
+#include "platform/core/file_read.hpp"
 
 namespace fr::render {
 
@@ -42,13 +42,10 @@ const std::vector<char32_t>& Font::character_set() {
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open the font " + file.string();
-        return nullptr;
-    }
+    auto bytes = read_input_file(file, error);
+    if (!bytes) return nullptr;
     std::shared_ptr<Font> f(new Font());
-    f->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    f->data_.assign(bytes->begin(), bytes->end());
     f->info_ = std::make_unique<Info>();
     if (f->data_.empty() ||
         !stbtt_InitFont(&f->info_->info, f->data_.data(), stbtt_GetFontOffsetForIndex(f->data_.data(), 0))) {

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/assets_dir.hpp"
+#include "platform/core/json_reader.hpp"
 #include "platform/core/log.hpp"
 
 namespace fr::render {
@@ -202,20 +201,12 @@ Color Material::get_color(std::string_view property) const {
 std::shared_ptr<Material> MaterialLibrary::load_file(std::string_view path, std::string& error) {
     namespace fs = std::filesystem;
     const fs::path file = assets_dir() / fs::path(std::string(path));
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "material " + std::string(path) + ": cannot open " + file.string();
+    JsonRead read = read_json_file(file);
+    if (!read) {
+        error = std::move(read.error);
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json j;
-    try {
-        j = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        error = "material " + std::string(path) + ": not valid JSON (" + e.what() + ")";
-        return nullptr;
-    }
+    const Json& j = read.value;
     MaterialSettings s;
     auto check = [](std::string_view p) -> std::string {
         std::error_code ec;

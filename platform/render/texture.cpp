@@ -5,6 +5,8 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include "platform/core/file_read.hpp"
+
 namespace fr::render {
 
 Image Image::filled(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
@@ -22,6 +24,7 @@ Image Image::filled(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b
 }
 
 bool load_image(const std::filesystem::path& file, Image& out, std::string& error) {
+    if (!check_input_file(file, error)) return false;  // stb_image would read a FIFO or /dev/zero
     int w = 0, h = 0, channels = 0;
     // stb_image's flip setting is process-wide state; flip here instead so that other users of
     // stb_image in the process are not affected.

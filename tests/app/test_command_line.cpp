@@ -74,9 +74,10 @@ TEST(CommandLine, BadArgumentsAreRefusedWithStatus2AndAMessageNamingThem) {
         {{"run", "--headless", "--count", "Counter"}, "--field, --object and --count are written into the report"},
         {{"@run", "--scene", "Nowhere"}, "--scene Nowhere: no scene of that name in the build list"},
         {{"@run", "--scene", "missing.json"}, "--scene missing.json: no such scene file"},
-        {{"@run", "--input", "missing_script.json"}, "missing_script.json: cannot open the input script"},
+        {{"@run", "--input", "missing_script.json"},
+         "missing_script.json: cannot open: No such file or directory"},
         {{"@run", "--assets", "/nonexistent/assets"},
-         "/nonexistent/assets/build.json: cannot open the build list"},
+         "/nonexistent/assets/build.json: cannot open: No such file or directory"},
         {{"@run", "--report", "/nonexistent/dir/report.json"}, "the folder /nonexistent/dir does not exist"},
     };
     for (const BadCase& c : cases) {

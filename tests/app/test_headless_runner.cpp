@@ -1,6 +1,7 @@
 // Headless runs of the fixture scenes: reports (prefs, fields, objects), determinism, presets,
 // --until-log, traces, scenes given as files, and fruitroll check.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <regex>
@@ -296,7 +297,70 @@ TEST(SceneCheck, ReportsEachFileAndFailsOnAnyBadOne) {
                                    "did you mean \"Speed\"?"),
               std::string::npos)
         << mixed.out;
-    EXPECT_NE(mixed.out.find("nowhere.json: cannot open the scene file"), std::string::npos) << mixed.out;
+    EXPECT_NE(mixed.out.find("nowhere.json: cannot open: No such file or directory"), std::string::npos)
+        << mixed.out;
+}
+
+TEST(SceneCheck, EndlessOutsizedAndOverflowingInputsAreRefusedWithStatus2) {
+    // Nothing here may block, fill the memory or abort: each is one line and status 2.
+    Scratch s;
+    const std::string fifo = s.path("pipe.json");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string overflow =
+        s.write("overflow.json", "{\"objects\": [{\"name\": \"A\", \"position\": [0, 1e400, 0]}]}");
+    const std::string deep =
+        s.write("deep.json", "{\"objects\": " + std::string(300, '[') + std::string(300, ']') + "}");
+    const std::string big = s.write("big.json", "{\"objects\": []}");
+    std::filesystem::resize_file(big, 64 * 1024 * 1024 + 14);  // sparse: nothing is written
+    struct Case {
+        std::string file, message;
+    };
+    const std::vector<Case> cases = {
+        {"/dev/zero", "/dev/zero: is not a regular file (a character device)"},
+        {fifo, fifo + ": is not a regular file (a FIFO)"},
+        {s.path(""), ": is not a regular file (a directory)"},
+        {overflow, overflow + ":1:44: malformed JSON: number overflow parsing '1e400'"},
+        {deep, deep + ":1:140: nesting deeper than 128 levels"},
+        {big, big + ": is larger than the 64 MiB limit for input files (67108878 bytes)"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run_app({"check", "--assets", assets_dir(), c.file});
+        EXPECT_EQ(r.status, 2) << c.file;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    }
+}
+
+TEST(HeadlessRun, EndlessAndOverflowingInputScriptsAreRefusedWithStatus2) {
+    Scratch s;
+    const std::string fifo = s.path("pipe.json");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string overflow = s.write("overflow.json", R"({"events": [{"at": 1e400, "tap": [1, 1]}]})");
+    const std::string big = s.write("big.json", "");
+    std::filesystem::resize_file(big, 16 * 1024 * 1024 + 1);
+    struct Case {
+        std::string file, message;
+    };
+    const std::vector<Case> cases = {
+        {"/dev/zero", "fruitroll: /dev/zero: is not a regular file (a character device)"},
+        {fifo, "fruitroll: " + fifo + ": is not a regular file (a FIFO)"},
+        {overflow, "fruitroll: " + overflow + ":1:20: malformed JSON: number overflow parsing '1e400'"},
+        {big, "fruitroll: " + big + ": is larger than the 16 MiB limit for input files"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run_app(headless(s, {"--input", c.file, "--frames", "2"}));
+        EXPECT_EQ(r.status, 2) << c.file;
+        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+    }
+}
+
+TEST(HeadlessRun, AReportThatCannotBeWrittenNamesTheFirstFault) {
+    Scratch s;
+    std::filesystem::create_directories(s.path("taken"));  // the report path is a folder
+    RunResult r = run_app(headless(s, {"--frames", "2", "--report", s.path("taken")}));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot write the report " + s.path("taken") + ": "), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Success"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(s.path("taken.tmp"))) << "the temporary file is cleaned up";
 }
 
 TEST(DemoScene, PlaysHeadlessWithItsScript) {

@@ -4,6 +4,7 @@
 
 #include "app/input_script.hpp"
 #include "app_test_support.hpp"
+#include "platform/core/json_reader.hpp"
 #include "platform/core/text_format.hpp"
 
 namespace fr::app::testing {
@@ -22,7 +23,7 @@ TEST(InputScript, BadScriptsAreRefusedNamingTheEventAndMember) {
         return "{\"events\": [{\"at\": 0, \"tap\": [1, 1]}, " + e + "]}";
     };
     const std::vector<BadScript> cases = {
-        {"{\"events\": [", "s.json: not valid JSON"},
+        {"{\"events\": [", "s.json:1:13: malformed JSON: "},
         {"[]", "s.json: expected {\"events\": [ … ]}"},
         {"{\"evnts\": []}", "s.json: unknown member \"evnts\""},
         {"{\"events\": 3}", "\"events\" must be a list"},
@@ -34,7 +35,8 @@ TEST(InputScript, BadScriptsAreRefusedNamingTheEventAndMember) {
          "event 1: \"at\" must be a number of seconds, found the string \"1\""},
         {second("{\"at\": -0.5, \"tap\": [1, 2]}"), "event 1: \"at\" must be 0 or more seconds"},
         {second("{\"at\": 1}"), "event 1: missing the event's kind"},
-        {second("{\"at\": 1e300, \"tap\": [1, 2]}"), "event 1: \"at\" must be 0 or more seconds (at most 10000000)"},
+        {second("{\"at\": 1e300, \"tap\": [1, 2]}"),
+         "event 1: \"at\" must be 0 or more seconds (at most 10000000)"},
         {second("{\"at\": 1, \"tap\": [1, 2], \"key\": \"A\"}"), "event 1: one kind per event"},
         {second("{\"at\": 1, \"press\": [1, 2, 3]}"), "event 1: \"press\" must be a screen point [x, y]"},
         {second("{\"at\": 1, \"move\": \"left\"}"), "event 1: \"move\" must be a screen point"},
@@ -66,6 +68,70 @@ TEST(InputScript, BadScriptsAreRefusedNamingTheEventAndMember) {
         EXPECT_FALSE(parse_input_script(c.text, "s.json", k_screen, error)) << c.text;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.text << "\n  got: " << error;
     }
+}
+
+TEST(InputScript, OutsizedInputsAreRefusedWithShortMessages) {
+    // A number past a double, a value nested 200,000 deep, a very long value: each is refused by
+    // the reader or quoted as a short prefix, never printed whole.
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    const std::string long_name(100000, 'k');
+    const std::vector<BadScript> cases = {
+        {R"({"events": [{"at": 1e400, "tap": [1, 1]}]})", "s.json:1:20: malformed JSON: number overflow"},
+        {"{\"events\": [{\"at\": 1, \"key\": " + deep + "}]}", "s.json:1:"},
+        {"{\"events\": [{\"at\": 1, \"tap_object\": [\"" + long_name + "\"]}]}",
+         "s.json: event 0: \"tap_object\" must be an object's name, found [\"kkkk"},
+    };
+    for (const BadScript& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parse_input_script(c.text, "s.json", k_screen, error));
+        EXPECT_EQ(error.find(c.message), 0u) << error.substr(0, 300);
+        EXPECT_LT(error.size(), 200u);
+    }
+    std::string error;
+    Json many = Json::object();
+    many["events"] = Json::array();
+    for (std::size_t i = 0; i <= k_max_script_events; ++i)
+        many["events"].push_back({{"at", 0}, {"release", true}});
+    EXPECT_FALSE(parse_input_script(many.dump(), "s.json", k_screen, error));
+    EXPECT_EQ(error, "s.json: holds 100001 events, more than the 100000 a script may hold");
+}
+
+TEST(InputScript, TheLargestScriptQueuesOneActionPerDragNotPerFrame) {
+    // The most events a script may hold, each an hour-long drag from time 0: 21.6 billion moves
+    // in all, made frame by frame as the run reaches them.
+    Json events = Json::array();
+    for (std::size_t i = 0; i < k_max_script_events; ++i)
+        events.push_back({{"at", 0}, {"drag", {{"from", {0, 0}}, {"to", {540, 960}}, {"seconds", 3600}}}});
+    std::string error;
+    auto script = parse_input_script(Json{{"events", events}}.dump(), "s.json", k_screen, error);
+    ASSERT_TRUE(script) << error;
+    InputPlayer player(*script);
+    EXPECT_EQ(player.queued_actions(), 2 * k_max_script_events);  // a press and a pending drag each
+    EXPECT_EQ(player.last_frame(), 1u + 3600u * 60u);
+}
+
+TEST(InputScript, OverlappingDragsKeepTheOrderOfTheirEventsInEachFrame) {
+    // Two drags and a tap that share frames: in every frame the actions come in event order.
+    Scratch s;
+    std::string script = s.write("input.json", R"({"events": [
+        {"at": 0, "drag": {"from": [0, 0], "to": [30, 0], "seconds": 0.05}},
+        {"at": 0, "drag": {"from": [0, 300], "to": [60, 300], "seconds": 0.0334}},
+        {"at": 0.02, "tap": [500, 500]}
+    ]})");
+    RunResult r = run_app(headless(s, {"--scene", "Probe", "--input", script, "--frames", "8"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The probe sees the pointer once per frame: the last action of the frame wins.
+    const std::vector<std::string> expected = {
+        "Probe down frame 1 at (0.0, 300.0)",    // both presses; the second drag's is last
+        "Probe move frame 2 at (30.0, 300.0)",   // moves 1/3 (x 10) and 1/2 (x 30)
+        "Probe down frame 3 at (500.0, 500.0)",  // move 2/3, the second drag's last move and release,
+        "Probe up frame 3 at (500.0, 500.0)",    // then the tap's press
+        "Probe up frame 4 at (30.0, 0.0)",       // the tap's release, the first drag's last move
+    };
+    std::vector<std::string> probe_lines;
+    for (const auto& l : r.lines)
+        if (l.rfind("Probe ", 0) == 0 && l.rfind("Probe start", 0) != 0) probe_lines.push_back(l);
+    EXPECT_EQ(probe_lines, expected);
 }
 
 TEST(InputScript, EventsOutOfOrderAreSortedStably) {

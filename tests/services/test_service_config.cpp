@@ -114,7 +114,12 @@ TEST_F(Config, BadKeysAndFilesAreRefusedWithoutShowingThem) {
     EXPECT_EQ(service_config().tracking_key, "");
     write_secrets("{\"tracking_key\": \"FileKey-16chars!\n\"}");  // a raw line break inside the string
     EXPECT_EQ(service_config().tracking_key, "");
-    ASSERT_EQ(lines_with("its settings are ignored").size(), 2u);
+    write_secrets(R"({"tracking_key": "FileKey-16chars!", "n": 1e400})");  // too large for a double
+    EXPECT_EQ(service_config().tracking_key, "");
+    ASSERT_EQ(lines_with("its settings are ignored").size(), 3u);
+    EXPECT_EQ(
+        lines_with("secrets.json:1:43: malformed JSON: number overflow; its settings are ignored").size(),
+        1u);
     for (const auto& l : logs->texts()) EXPECT_EQ(l.find("FileKey"), std::string::npos) << l;
     write_secrets(R"({"tracking_key": 5, "unknown": "x"})");
     EXPECT_EQ(lines_with("\"tracking_key\" must be a string").size(), 1u);

@@ -50,7 +50,7 @@ protected:
     std::size_t answered() const { return lines_with("API POST").size(); }
 
     static Json metric(const TrackingRecord& r) {
-        auto parsed = parse_json(r.body);
+        auto parsed = parse_json_text(r.body, "body");
         EXPECT_TRUE(parsed.ok()) << parsed.error;
         return parsed.value["metrics"][0];
     }

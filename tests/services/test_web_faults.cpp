@@ -29,7 +29,7 @@ struct RecordingGdpr : HVGdprAbstract<RecordingGdpr> {
     int shown = 0;
 };
 
-enum class Fault { refused, http_500, timeout, malformed_json, huge_body };
+enum class Fault { refused, http_500, timeout, malformed_json, number_overflow, huge_body };
 
 struct FaultCase {
     Fault fault;
@@ -39,11 +39,15 @@ struct FaultCase {
 };
 
 const FaultCase k_cases[] = {
-    {Fault::refused, "refused", "Couldn't connect to server", "API POST failed : Failed to connect to 127.0.0.1"},
+    {Fault::refused, "refused", "Couldn't connect to server",
+     "API POST failed : Failed to connect to 127.0.0.1"},
     {Fault::http_500, "http 500", "the service answered HTTP 500", "API POST failed : HTTP 500"},
     {Fault::timeout, "timeout", "Timeout was reached", "API POST failed : Timeout was reached"},
     // The tracking reply is not read: a malformed body on a 200 is still a success.
-    {Fault::malformed_json, "malformed json", "the reply is not valid JSON (line 1, column", "API POST"},
+    {Fault::malformed_json, "malformed json", "the reply:1:23: malformed JSON: ", "API POST"},
+    // A number too large for a double is malformed input like any other, never a crash.
+    {Fault::number_overflow, "number overflow",
+     "the reply:1:41: malformed JSON: number overflow parsing '1e400'", "API POST"},
     // Nor is a 2xx reply too large to take: the service accepted the event.
     {Fault::huge_body, "huge body", "reply is larger than the limit of 65536 bytes", "API POST"},
 };
@@ -53,6 +57,7 @@ Mode mode_of(Fault f) {
         case Fault::http_500: return Mode::http_500;
         case Fault::timeout: return Mode::hold;
         case Fault::malformed_json: return Mode::malformed_json;
+        case Fault::number_overflow: return Mode::number_overflow;
         case Fault::huge_body: return Mode::huge_body;
         case Fault::refused: break;
     }
@@ -111,7 +116,7 @@ TEST_F(WebFaults, TheTrackingPostLogsTheFaultDropsTheEventAndGoesOn) {
         ASSERT_TRUE(run_until(w, [&] { return !lines_with("API POST").empty(); })) << c.name;
         const auto posts = lines_with("API POST");
         ASSERT_EQ(posts.size(), 1u) << c.name;
-        if (c.fault == Fault::malformed_json || c.fault == Fault::huge_body) {
+        if (c.fault == Fault::malformed_json || c.fault == Fault::number_overflow || c.fault == Fault::huge_body) {
             EXPECT_EQ(posts[0], "API POST");
         } else {
             EXPECT_EQ(posts[0].rfind(c.tracking_line, 0), 0u) << c.name << ": " << posts[0];

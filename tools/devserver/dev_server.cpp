@@ -55,10 +55,10 @@ struct DevServer::Impl {
             reply(res, 401, Json{{"error", auth_problem}});
             return;
         }
-        const JsonParseResult parsed = parse_json(req.body);
+        const JsonRead parsed = parse_json_text(req.body, "body");
         if (!parsed.ok()) {
-            emit_log("rejected " + where + " (400): body is not JSON: " + parsed.error);
-            reply(res, 400, Json{{"error", "body is not JSON: " + parsed.error}});
+            emit_log("rejected " + where + " (400): " + parsed.error);
+            reply(res, 400, Json{{"error", parsed.error}});
             return;
         }
         if (std::string problem = check_tracking_document(parsed.value); !problem.empty()) {

@@ -141,5 +141,7 @@ TEST(Wav, RefusalsNameTheFileAndTheFault) {
     }
     std::string error;
     EXPECT_FALSE(read_wav_info("/nonexistent/dir/x.wav", error));
-    EXPECT_EQ(error, "/nonexistent/dir/x.wav: cannot open the sound file");
+    EXPECT_EQ(error, "/nonexistent/dir/x.wav: cannot open: No such file or directory");
+    EXPECT_FALSE(read_wav_info("/dev/zero", error));  // never read: it has no end
+    EXPECT_EQ(error, "/dev/zero: is not a regular file (a character device)");
 }

@@ -177,24 +177,35 @@ TEST_F(PrefsTest, DamagedFilesAreMovedAsideWithAWarning) {
         const char* text;
         const char* problem;
     };
+    const std::string deep_entries =
+        "{\"version\": 1, \"entries\": " + std::string(500, '[') + std::string(500, ']') + "}";
     const std::vector<Case> cases = {
-        {"", "not valid JSON"},
-        {"{\"version\": 1, \"entries\": {\"COINS\": {\"type\": \"int\", \"val", "not valid JSON"},
-        {"\x01\x02garbage", "not valid JSON"},
+        {"", "prefs.json:1:1: malformed JSON: "},
+        {"{\"version\": 1, \"entries\": {\"COINS\": {\"type\": \"int\", \"val",
+         "prefs.json:1:57: malformed JSON: "},
+        {"\x01\x02garbage", "prefs.json:1:1: malformed JSON: "},
         {"[1, 2]", "top level is not an object"},
         {R"({"entries": {}})", "\"version\" is missing or is not 1"},
         {R"({"version": 2, "entries": {}})", "\"version\" is missing or is not 1"},
         {R"({"version": 1, "entries": []})", "\"entries\" is missing or is not an object"},
         {R"({"version": 1, "entries": {"COINS": 5}})", "entry \"COINS\" is not an object"},
-        {R"({"version": 1, "entries": {"COINS": {"type": "int", "value": "5"}}})", "entry \"COINS\" is an int whose"},
-        {R"({"version": 1, "entries": {"COINS": {"type": "int", "value": 2.5}}})", "entry \"COINS\" is an int whose"},
+        {R"({"version": 1, "entries": {"COINS": {"type": "int", "value": "5"}}})",
+         "entry \"COINS\" is an int whose"},
+        {R"({"version": 1, "entries": {"COINS": {"type": "int", "value": 2.5}}})",
+         "entry \"COINS\" is an int whose"},
         {R"({"version": 1, "entries": {"COINS": {"type": "int", "value": 3000000000}}})", "32-bit range"},
-        {R"({"version": 1, "entries": {"V": {"type": "float", "value": "loud"}}})", "entry \"V\" is a float whose"},
-        {R"({"version": 1, "entries": {"V": {"type": "float", "value": "nan:0x3f800000"}}})", "is a float whose"},
+        {R"({"version": 1, "entries": {"V": {"type": "float", "value": "loud"}}})",
+         "entry \"V\" is a float whose"},
+        {R"({"version": 1, "entries": {"V": {"type": "float", "value": "nan:0x3f800000"}}})",
+         "is a float whose"},
         {R"({"version": 1, "entries": {"S": {"type": "string", "value": 3}}})", "is a string whose"},
         {R"({"version": 1, "entries": {"S": {"type": "bool", "value": true}}})", "unknown type \"bool\""},
         {R"({"version": 1, "entries": {"S": {"type": "int", "value": 1, "x": 0}}})", "unknown member \"x\""},
         {R"({"version": 1, "entries": {"S": {"value": 1}}})", "has no \"type\" string"},
+        // Too large for a double: the store is damaged like any other, not a crash on every start.
+        {R"({"version": 1, "entries": {"V": {"type": "float", "value": 1e400}}})",
+         "prefs.json:1:60: malformed JSON: number overflow parsing '1e400'"},
+        {deep_entries.c_str(), "prefs.json:1:154: nesting deeper than 128 levels"},
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -125,7 +125,8 @@ TEST_F(Resources, ADirectoryIsNotAResource) {
     fs::create_directories(root() / "Folder.json");
     EXPECT_FALSE(load_json("Folder").has_value());
     ASSERT_EQ(capture_.lines().size(), 1u);
-    EXPECT_NE(capture_.lines()[0].text.find("is a directory"), std::string::npos);
+    EXPECT_NE(capture_.lines()[0].text.find("Folder.json: is not a regular file (a directory)"),
+              std::string::npos);
 }
 
 }  // namespace

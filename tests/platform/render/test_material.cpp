@@ -96,7 +96,8 @@ TEST_F(MaterialTest, FileFaultsNameTheFile) {
     EXPECT_NE(error.find("material materials/Typo.json: unknown member \"shine\""), std::string::npos)
         << error;
     EXPECT_FALSE(MaterialLibrary::load_file("materials/Broken.json", error));
-    EXPECT_NE(error.find("materials/Broken.json: not valid JSON"), std::string::npos) << error;
+    EXPECT_NE(error.find("materials/Broken.json:2:1: "), std::string::npos) << error;
+    EXPECT_NE(error.find(": malformed JSON: "), std::string::npos) << error;
     EXPECT_FALSE(MaterialLibrary::load_file("materials/Absent.json", error));
     EXPECT_NE(error.find("materials/Absent.json: cannot open"), std::string::npos) << error;
 }

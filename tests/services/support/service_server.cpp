@@ -75,6 +75,9 @@ void ServiceServer::answer(Mode mode, httplib::Response& res, const std::string&
             res.set_content("{\"error\":\"internal\"}", "application/json");
             return;
         case Mode::malformed_json: res.set_content("{\"countryCode\": \"DE\", ", "application/json"); return;
+        case Mode::number_overflow:
+            res.set_content(R"({"countryCode":"DE","region":"BY","lat":1e400})", "application/json");
+            return;
         case Mode::huge_body: res.set_content(std::string(2 * 1024 * 1024, 'x'), "application/json"); return;
         case Mode::hold: {
             std::unique_lock lock(mutex_);

@@ -17,7 +17,7 @@
 
 namespace fr::services::testing {
 
-enum class Mode { ok, http_500, malformed_json, huge_body, hold };
+enum class Mode { ok, http_500, malformed_json, number_overflow, huge_body, hold };
 
 struct TrackingRecord {
     std::string content_type;

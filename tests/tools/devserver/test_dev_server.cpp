@@ -129,7 +129,7 @@ TEST(DevServer, AcceptsSignedDocumentsAndRejectsEverythingElseWithOneReason) {
         {"body changed after signing", k_document + " ", signed_with(k_key, k_document), 401,
          "(401): token does not match the body"},
         {"signed, not JSON", "{\"idfa\":", signed_with(k_key, "{\"idfa\":"), 400,
-         "(400): body is not JSON: line 1, column 9: "},
+         "(400): body:1:9: malformed JSON: "},
         {"signed, user id sent", with_user_id, signed_with(k_key, with_user_id), 400,
          "(400): the document has an unexpected member \"user_id\""},
         {"over the size limit", std::string(5000, ' '), signed_with(k_key, std::string(5000, ' ')), 413,

@@ -14,7 +14,7 @@ constexpr const char* k_good =
     R"("metrics":[{"evt":"Start","value":"Level_3-1","ts":"1700000000"}]})";
 
 Json parse(const std::string& text) {
-    const JsonParseResult r = parse_json(text);
+    const JsonRead r = parse_json_text(text, "document");
     EXPECT_TRUE(r.ok()) << r.error << " in " << text;
     return r.value;
 }
