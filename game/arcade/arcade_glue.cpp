@@ -28,6 +28,7 @@ bool count_once(std::vector<Ref<SceneObject>>& counted, SceneObject& o) {
 void Runner_Escape_Counter::describe(TypeInfo<Runner_Escape_Counter>& t) {
     t.field("Runners", &Runner_Escape_Counter::Runners);
     t.field("onEscape", &Runner_Escape_Counter::on_escape);
+    t.state("escapes", &Runner_Escape_Counter::escapes);
 }
 
 void Runner_Escape_Counter::start() {
@@ -52,6 +53,7 @@ void Runner_Escape_Counter::update() {
 
 void RagDoll_Splash_Counter::describe(TypeInfo<RagDoll_Splash_Counter>& t) {
     t.field("onSplash", &RagDoll_Splash_Counter::on_splash);
+    t.state("splashes", &RagDoll_Splash_Counter::splashes);
 }
 
 void RagDoll_Splash_Counter::start() {

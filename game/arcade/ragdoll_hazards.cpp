@@ -20,6 +20,7 @@ namespace fr::game {
 
 void Selected_RagDoll_and_Force::describe(TypeInfo<Selected_RagDoll_and_Force>& t) {
     t.field("All_RagDoll", &Selected_RagDoll_and_Force::All_RagDoll);
+    t.state("childArray", &Selected_RagDoll_and_Force::childArray);
     t.call("Selected_RangDoll_Show", &Selected_RagDoll_and_Force::Selected_RangDoll_Show);
 }
 
@@ -60,7 +61,9 @@ void Selected_RagDoll_and_Force::Selected_RangDoll_Show(int val) {
 
 // ---------------------------------------------------------------- RagDoll_Collider
 
-void RagDoll_Collider::describe(TypeInfo<RagDoll_Collider>&) {}
+void RagDoll_Collider::describe(TypeInfo<RagDoll_Collider>& t) {
+    t.state("touchedWater", &RagDoll_Collider::touched_water);
+}
 
 SceneObject& RagDoll_Collider::ragdoll_entry() const {
     // The child of the holder, when there is one above the part.

@@ -11,6 +11,7 @@ void RED_GREEN_Light::describe(TypeInfo<RED_GREEN_Light>& t) {
     t.field("Green_Light_Obj", &RED_GREEN_Light::Green_Light_Obj);
     t.field("Timer_TXT", &RED_GREEN_Light::Timer_TXT);
     t.field("Timer_TEMP", &RED_GREEN_Light::Timer_TEMP);
+    t.state("isRed", &RED_GREEN_Light::is_red);
 }
 
 void RED_GREEN_Light::on_enable() {

@@ -8,6 +8,7 @@ void Skat_Char_Anim::describe(TypeInfo<Skat_Char_Anim>& t) {
     t.field("Hit_Effect", &Skat_Char_Anim::Hit_Effect);
     t.field("SticMan_Anim", &Skat_Char_Anim::SticMan_Anim);
     t.field("Coin_Effect", &Skat_Char_Anim::Coin_Effect);
+    t.state("Effect_Default_POS", &Skat_Char_Anim::Effect_Default_POS);
     t.call("Call_Hit_Particle_Effect", &Skat_Char_Anim::Call_Hit_Particle_Effect);
     t.call("Play_Hit_Animation", &Skat_Char_Anim::Play_Hit_Animation);
     t.call("Play_Run_Animation", &Skat_Char_Anim::Play_Run_Animation);

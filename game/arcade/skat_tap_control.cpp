@@ -19,6 +19,9 @@ void Skat_Tap_Control::describe(TypeInfo<Skat_Tap_Control>& t) {
     t.field("arrow_obj", &Skat_Tap_Control::arrow_obj);
     t.field("Next_Tutorial_Info_Obj", &Skat_Tap_Control::Next_Tutorial_Info_Obj);
     t.field("Prev_arrow_Obj", &Skat_Tap_Control::Prev_arrow_Obj);
+    t.state("IS_Running", &Skat_Tap_Control::IS_Running);
+    t.state("skat_Char_Script", &Skat_Tap_Control::skat_Char_Script);
+    t.state("escaped", &Skat_Tap_Control::escaped);
     t.call("Tap_To_Move", &Skat_Tap_Control::Tap_To_Move);
     t.call("Comp_Score_INC", &Skat_Tap_Control::Comp_Score_INC);
 }

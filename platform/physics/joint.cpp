@@ -81,6 +81,7 @@ void HingeJoint::describe(TypeInfo<HingeJoint>& t) {
     t.field("useLimits", &HingeJoint::use_limits);
     t.field("minAngle", &HingeJoint::min_angle);
     t.field("maxAngle", &HingeJoint::max_angle);
+    t.state("angle", &HingeJoint::angle);
 }
 
 void HingeJoint::validate() {
@@ -102,6 +103,8 @@ void ConeTwistJoint::describe(TypeInfo<ConeTwistJoint>& t) {
     t.field("swing1Limit", &ConeTwistJoint::swing1_limit);
     t.field("swing2Limit", &ConeTwistJoint::swing2_limit);
     t.field("twistLimit", &ConeTwistJoint::twist_limit);
+    t.state("swingAngle", &ConeTwistJoint::swing_angle);
+    t.state("twistAngle", &ConeTwistJoint::twist_angle);
 }
 
 void ConeTwistJoint::validate() {

@@ -119,6 +119,8 @@ class Joint : public Component {
         t.field("connectedAxis", &Joint::connected_axis);
         t.field("breakForce", &Joint::break_force);
         t.field("enableCollision", &Joint::enable_collision);
+        t.state("isHolding", &Joint::is_holding);
+        t.state("isBroken", &Joint::is_broken);
     }
     /// Checks the common fields (warnings name the object); subclasses call it from validate().
     void validate_common();
