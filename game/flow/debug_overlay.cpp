@@ -17,6 +17,7 @@ constexpr int k_frames_averaged = 30;
 void DebugOverlay::describe(TypeInfo<DebugOverlay>& t) {
     t.field("Frame_Time_TXT", &DebugOverlay::Frame_Time_TXT);
     t.field("Level_TXT", &DebugOverlay::Level_TXT);
+    t.state("shown", &DebugOverlay::shown);
     t.call("BT_Debug_Win", &DebugOverlay::BT_Debug_Win);
     t.call("BT_Debug_Fail", &DebugOverlay::BT_Debug_Fail);
 }

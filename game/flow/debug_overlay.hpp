@@ -7,10 +7,10 @@
 // Level data:
 //   {"type": "DebugOverlay", "Frame_Time_TXT": {"ref": "dbg_fps"}, "Level_TXT": {"ref": "dbg_lvl"}}
 // Operations for its buttons: BT_Debug_Win (the score is raised to the target, then LVL_Complete,
-// so the real win sequence runs) and BT_Debug_Fail (IS_TimeOVer false, then GameOver: the lives'
+// so the real win sequence runs) and BT_Debug_Fail (IS_TimeOVer false, then GameOver, as a lift's
 // failure). Both act only while an attempt runs, like the outcomes they stand for.
 // Frame time: unscaled, averaged over the last 30 frames ("16.7 ms"), so it reads while paused.
-// `shown` tells whether this run shows it (state, not level data).
+// Read-only state: "shown" (whether this run shows it).
 
 #include "platform/core/component.hpp"
 #include "platform/core/ref.hpp"

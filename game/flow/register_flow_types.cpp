@@ -1,7 +1,9 @@
 #include "game/flow/register_flow_types.hpp"
 
 #include "game/flow/debug_overlay.hpp"
+#include "game/flow/dialog_open_tween.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/flow/outcome_dialogs.hpp"
 #include "game/flow/sound_manager.hpp"
 #include "game/flow/sound_music_vibrate_manager.hpp"
 
@@ -10,6 +12,9 @@ namespace fr::game {
 void register_flow_types(TypeRegistry& registry) {
     registry.add<Game_Manager>("Game_Manager");
     registry.add<DebugOverlay>("DebugOverlay");
+    registry.add<Dialog_Open_Tween>("Dialog_Open_Tween");
+    registry.add<Fail_Dialog_Title>("Fail_Dialog_Title");
+    registry.add<Win_Dialog_Summary>("Win_Dialog_Summary");
     registry.add<Sound_Manager>("Sound_Manager");
     registry.add<Sound_Music_Vibrate_Manager>("Sound_Music_Vibrate_Manager");
 }

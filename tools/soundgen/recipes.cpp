@@ -21,6 +21,16 @@ Buffer click() {
     return b;
 }
 
+Buffer dialog_pop() {
+    // A soft rising bubble: the panel arrives, without competing with the jingles.
+    Buffer b(0.16f);
+    b.add({0, 0.12f, 320, 880, Wave::sine, 0.8f, pluck(0.1f, 0.03f)});
+    b.add({0.02f, 0.08f, 640, 1760, Wave::triangle, 0.15f, pluck(0.06f)});
+    b.low_pass(5000);
+    b.normalise(0.7f);
+    return b;
+}
+
 Buffer tap() {
     Buffer b(0.09f);
     b.add({0, 0.08f, 950, 620, Wave::sine, 0.8f, pluck(0.07f)});
@@ -175,6 +185,7 @@ const std::vector<Recipe>& recipes() {
         {"Wrong_Tap", "a wrong tap or a hazard", false, wrong_tap},
         {"Win_Dialog", "the win jingle", false, win},
         {"Fail_dialog", "the fail jingle", false, fail},
+        {"Dialog_Pop", "a dialog opening", false, dialog_pop},
         {"Clock_Tick", "one tick of the level clock", false, clock_tick},
         {"Fast_Clock", "fast ticking of the last seconds", true, fast_clock},
         {"Coin_Collect", "a coin picked up", false, coin},

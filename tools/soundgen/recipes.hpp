@@ -7,6 +7,7 @@
 //   Wrong_Tap             a wrong tap, a hazard   Fruit_Collect  a matching track fruit
 //   Win_Dialog            the win jingle          Ball_Rolling   the ball rolling, loops
 //   Fail_dialog           the fail jingle         Playarea_BG    the background music, loops
+//   Dialog_Pop            a dialog opening
 //
 // Looping sounds (`loop`) end where they begin, so a looping source plays them without a click.
 

@@ -26,7 +26,7 @@ double rms(const Buffer& b) {
 TEST(SoundRecipes, EverySoundTheGameUsesIsThere) {
     for (const char* name :
          {"BT_Sound", "BT_Tap_Sound", "Animal_Destroy_Sound", "Wrong_Tap", "Win_Dialog", "Fail_dialog",
-          "Clock_Tick", "Fast_Clock", "Coin_Collect", "Fruit_Collect", "Ball_Rolling", "Playarea_BG"})
+          "Clock_Tick", "Fast_Clock", "Coin_Collect", "Fruit_Collect", "Ball_Rolling", "Playarea_BG", "Dialog_Pop"})
         EXPECT_TRUE(find_recipe(name)) << name;
     EXPECT_FALSE(find_recipe("Nope"));
 }
