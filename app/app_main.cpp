@@ -28,23 +28,13 @@ int run_main(const std::vector<std::string>& args, std::ostream& out, std::ostre
             out << "fruitroll " << FR_VERSION << '\n';
             return 0;
         case Command::has_window:
-#ifdef FR_HAVE_WINDOW
             return 0;
-#else
-            return 1;
-#endif
         case Command::check:
             return run_check(cl->check, setup, out);
         case Command::run_headless:
             return run_headless(cl->run, setup, out, err);
         case Command::window:
-#ifdef FR_HAVE_WINDOW
             return run_window(cl->run, setup, out, err);
-#else
-            err << "fruitroll: this build has no window yet; play headless with fruitroll run --headless "
-                   "(see fruitroll --help)\n";
-            return 2;
-#endif
     }
     return 2;
 }

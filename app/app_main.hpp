@@ -6,13 +6,10 @@
 // (bad arguments, failures, notes) go to `err`, prefixed "fruitroll: ". The game's log lines
 // always go to the process's stdout (fr::log's default sink) and to any log sink; tests read
 // them with fr::log::LogCapture.
-// Exit statuses: 0 success; 1 only for `--has-window` in a build without the window; 2 for bad
-// arguments, bad scripts and failed runs or checks.
+// Exit statuses: 0 success; 2 for bad arguments, bad scripts and failed runs or checks.
 //
 // The window: `fruitroll` without arguments, or `fruitroll run` without --headless, opens the
-// window. That needs the window module and the window driver (app/window_driver.cpp, which
-// defines run_window below); CMake builds the driver only with the module and then defines
-// FR_HAVE_WINDOW. Without it these commands say so and return 2.
+// window through the window driver (app/window_driver.cpp, which defines run_window below).
 
 #include <iosfwd>
 #include <string>
@@ -26,9 +23,7 @@ namespace fr::app {
 int run_main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              const AppSetup& setup = {});
 
-#ifdef FR_HAVE_WINDOW
 /// Defined by app/window_driver.cpp: plays `options` in the window (headless is false).
 int run_window(const RunOptions& options, const AppSetup& setup, std::ostream& out, std::ostream& err);
-#endif
 
 }  // namespace fr::app

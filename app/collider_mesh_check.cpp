@@ -4,16 +4,11 @@
 #include <cmath>
 
 #include "platform/core/text_format.hpp"
-
-#if defined(FR_HAVE_RENDER) && defined(FR_HAVE_PHYSICS)
 #include "platform/physics/primitive_colliders.hpp"
 #include "platform/render/mesh_renderer.hpp"
-#define FR_COLLIDER_MESH_CHECK 1
-#endif
 
 namespace fr::app {
 
-#ifdef FR_COLLIDER_MESH_CHECK
 namespace {
 
 constexpr float k_tolerance = 0.10f;
@@ -68,11 +63,5 @@ std::vector<std::string> collider_mesh_mismatches(const LoadedScene& scene) {
     for (const auto& object : scene.templates) check_object(*object, lines);
     return lines;
 }
-#else
-// Without the render or physics module there is nothing drawn or nothing solid to compare.
-std::vector<std::string> collider_mesh_mismatches(const LoadedScene&) {
-    return {};
-}
-#endif
 
 }  // namespace fr::app

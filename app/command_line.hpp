@@ -7,7 +7,7 @@
 //   fruitroll run --headless [options] play scenes without a window (see docs/input-script.md)
 //   fruitroll check [--assets DIR] FILE...  validate scene files with the loader
 //   fruitroll --help | --version
-//   fruitroll --has-window            exit 0 when this build has the window, 1 otherwise
+//   fruitroll --has-window            exit 0: every build has the window (kept for scripts)
 //
 // Options take their value as the next argument or after '=' ("--frames 10", "--frames=10").
 // Repeatable: --field, --object, --count, --pref, --trace (lists add up). Anything unknown, a missing or

@@ -6,9 +6,7 @@
 #include "platform/core/text_format.hpp"
 #include "platform/core/world.hpp"
 
-#ifdef FR_HAVE_RENDER
-#include "platform/render/camera.hpp"
-#endif
+#include "platform/view/camera.hpp"
 
 namespace fr::app {
 
@@ -46,15 +44,10 @@ Task DemoNarrator::Narrate() {
 }
 
 bool DemoNarrator::hits_subject(Vec2 screen) const {
-#ifdef FR_HAVE_RENDER
-    const render::Camera* cam = render::Camera::main(world());
+    const view::Camera* cam = view::Camera::main(world());
     if (!cam || !Subject) return false;
     Vec3 s = cam->world_to_screen_point(Subject->transform().position());
     return s.z > 0 && (Vec2{s.x, s.y} - screen).length() <= Hit_Radius;
-#else
-    (void)screen;
-    return false;
-#endif
 }
 
 void DemoNarrator::update() {

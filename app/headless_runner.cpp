@@ -11,23 +11,18 @@
 #include "app/input_script.hpp"
 #include "app/label_text.hpp"
 #include "app/register_types.hpp"
-#include "app/run_setup.hpp"
 #include "app/report_json.hpp"
 #include "app/run_report.hpp"
+#include "app/run_setup.hpp"
 #include "app/run_trace.hpp"
+#include "app/window_driver.hpp"
 #include "platform/core/assets_dir.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
 #include "platform/core/random.hpp"
 #include "platform/core/scene_library.hpp"
 #include "platform/core/world.hpp"
-#ifdef FR_HAVE_SERVICES
 #include "services/net_system.hpp"
-#endif
-
-#ifdef FR_HAVE_WINDOW
-#include "app/window_driver.hpp"
-#endif
 
 namespace fr::app {
 namespace {
@@ -37,13 +32,13 @@ namespace fs = std::filesystem;
 constexpr float k_frame_seconds = 1.0f / 60.0f;
 
 class ScopedSink {
-public:
+  public:
     explicit ScopedSink(log::Sink sink) : token_(log::add_sink(std::move(sink))) {}
     ~ScopedSink() { log::remove_sink(token_); }
     ScopedSink(const ScopedSink&) = delete;
     ScopedSink& operator=(const ScopedSink&) = delete;
 
-private:
+  private:
     int token_;
 };
 
@@ -83,9 +78,6 @@ int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream&
         return 2;
     };
 
-#ifndef FR_HAVE_WINDOW
-    if (!options.screenshot_path.empty()) return fail("--screenshot needs the window module, which this build lacks");
-#endif
     // 1. registry, names, script, scene
     auto registry = std::make_unique<TypeRegistry>();
     register_all_types(*registry);
@@ -134,11 +126,9 @@ int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream&
     world->input().set_screen_size(screen);
     world->set_scene_library(library);
     load_input_map(*world, options.assets_dir);
-#ifdef FR_HAVE_SERVICES
     // Headless frames run far faster than web replies arrive; answering each request in the
     // frame after it was sent keeps a run reproducible whatever the network's speed.
     services::NetSystem::of(*world).set_wait_for_replies(true);
-#endif
     TraceSession trace(*world, options.trace_kinds, options.trace_time);
     std::optional<std::uint64_t> until_frame;
     std::unique_ptr<ScopedSink> until_sink;
@@ -169,9 +159,7 @@ int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream&
         err << "fruitroll: note: the input script goes on to frame " << player.last_frame()
             << "; the run ended after frame " << frames << '\n';
 
-#ifdef FR_HAVE_WINDOW
     if (!options.screenshot_path.empty() && !take_screenshot(*world, options, err)) return 2;
-#endif
 
     // 5. report
     if (!options.report_path.empty()) {

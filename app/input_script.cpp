@@ -8,9 +8,7 @@
 #include "platform/core/type_registry.hpp"  // fr::Json, nearest_name
 #include "platform/core/world.hpp"
 
-#ifdef FR_HAVE_RENDER
-#include "platform/render/camera.hpp"
-#endif
+#include "platform/view/camera.hpp"
 
 namespace fr::app {
 namespace {
@@ -26,7 +24,7 @@ struct Bad {
 };
 
 class ScriptReader {
-public:
+  public:
     ScriptReader(std::string_view label, Vec2 screen) : label_(label), screen_(screen) {}
 
     InputScript read(const Json& root) {
@@ -48,7 +46,7 @@ public:
         return script;
     }
 
-private:
+  private:
     [[noreturn]] void file_fail(const std::string& what) { throw Bad{std::string(label_) + ": " + what}; }
     [[noreturn]] void fail(const std::string& what) {
         throw Bad{std::string(label_) + ": event " + std::to_string(index_) + ": " + what};
@@ -318,13 +316,12 @@ bool InputPlayer::feed(World& world, std::uint64_t frame, std::string& error) {
 
 bool InputPlayer::tap_object(World& world, const Action& a, std::string& error) {
     const std::string where = "input event " + std::to_string(a.event) + " (tap_object \"" + a.name + "\"): ";
-#ifdef FR_HAVE_RENDER
     SceneObject* o = world.find_object(a.name);
     if (!o) {
         error = where + "no active object of that name in the scene";
         return false;
     }
-    render::Camera* cam = render::Camera::main(world);
+    view::Camera* cam = view::Camera::main(world);
     if (!cam) {
         error = where + "the scene has no running camera";
         return false;
@@ -347,11 +344,6 @@ bool InputPlayer::tap_object(World& world, const Action& a, std::string& error) 
     release.event = a.event;
     push(std::move(release));
     return true;
-#else
-    (void)world;
-    error = where + "this build has no camera (render module) to find the object's screen point";
-    return false;
-#endif
 }
 
 }  // namespace fr::app

@@ -1,10 +1,9 @@
 #pragma once
 // The registration of every component type of the game and the engine, in one place.
 //
-// register_all_types() calls each module's registration function (fr::render::register_render_types,
-// and one line per module as modules land: physics, ui, audio, game, services, …). Optional modules
-// are compiled in when their library exists; CMake announces each with FR_HAVE_<MODULE>, and the
-// matching call is guarded by it, so the app builds whatever modules exist today.
+// register_all_types() calls each module's registration function (fr::view::register_view_types,
+// fr::render::register_render_types, … and the game's), one line per module; every module is
+// part of every build.
 // register_all_label_readers() fills the report's "text of a label" plug (label_text.hpp); the
 // interface module adds its text labels there.
 // Call each once per registry; registering a type twice is a programmer error (the registry asserts).

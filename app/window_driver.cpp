@@ -30,9 +30,7 @@
 #include "platform/window/screenshot.hpp"
 #include "platform/window/window.hpp"
 
-#ifdef FR_HAVE_PHYSICS
 #include "platform/physics/physics_world.hpp"
-#endif
 
 namespace fr::app {
 namespace {
@@ -46,7 +44,6 @@ double seconds_now() {
 
 /// Blob shadows find the ground with a physics ray (trigger volumes are not ground).
 void install_ground_probe(World& world) {
-#ifdef FR_HAVE_PHYSICS
     World* w = &world;
     world.system<render::ShadowSystem>().set_ground_probe(
         [w](Vec3 origin, Vec3 down, float max_distance) -> std::optional<render::GroundHit> {
@@ -57,9 +54,6 @@ void install_ground_probe(World& world) {
                 return std::nullopt;
             return render::GroundHit{hit.point, hit.normal, hit.distance};
         });
-#else
-    (void)world;
-#endif
 }
 
 /// The real backends of a window run: sound, vibration, links.

@@ -16,7 +16,7 @@
 #include "platform/core/world.hpp"
 #include "platform/physics/primitive_colliders.hpp"
 #include "platform/physics/rigid_body.hpp"
-#include "platform/render/camera.hpp"
+#include "platform/view/camera.hpp"
 
 namespace {
 
@@ -40,7 +40,7 @@ struct Level {
 
         SceneObject& cam = world.create_object("Orbit Camera");
         cam.set_active(false);
-        cam.add_component<render::Camera>();
+        cam.add_component<view::Camera>();
         orbit = &cam.add_component<game::OrbitCamera>();
         orbit->focus = player;
         orbit->alignDelay = 0.25f;
@@ -50,7 +50,8 @@ struct Level {
     /// One frame of play: the ball is pushed round a circle; the camera axes move half the time.
     void frame(long long i) {
         const float phase = static_cast<float>(i % 240) / 240.0f * 6.2831853f;
-        body->add_force({std::cos(phase) * 2.0f, 0, std::sin(phase) * 2.0f}, physics::ForceMode::velocity_change);
+        body->add_force({std::cos(phase) * 2.0f, 0, std::sin(phase) * 2.0f},
+                        physics::ForceMode::velocity_change);
         // The key "L" drives "Horizontal Camera" (the default key map); a short key name keeps the
         // driver's own feeding free of allocations, so the count is the game's.
         if (i % 60 == 0) world.input().feed_key_down("L");

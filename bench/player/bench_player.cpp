@@ -45,9 +45,9 @@
 #include "platform/core/world.hpp"
 #include "platform/physics/primitive_colliders.hpp"
 #include "platform/physics/rigid_body.hpp"
-#include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/ui/text_label.hpp"
+#include "platform/view/camera.hpp"
 
 namespace {
 
@@ -110,7 +110,7 @@ struct CodeLevel {
 
         SceneObject& cam = world.create_object("Orbit Camera");
         cam.set_active(false);
-        cam.add_component<render::Camera>();
+        cam.add_component<view::Camera>();
         auto& orbit = cam.add_component<game::OrbitCamera>();
 
         player = &world.create_object("Player");

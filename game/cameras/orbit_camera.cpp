@@ -65,7 +65,7 @@ void OrbitCamera::validate() {
 }
 
 Vec3 OrbitCamera::CameraHalfExtends() const {
-    const render::Camera* cam = regularCamera.get();
+    const view::Camera* cam = regularCamera.get();
     if (!cam) return {};
     Vec3 half;
     half.y = cam->near_clip * std::tan(cam->field_of_view * 0.5f * k_deg_to_rad);
@@ -75,7 +75,7 @@ Vec3 OrbitCamera::CameraHalfExtends() const {
 }
 
 void OrbitCamera::wake() {
-    regularCamera = get_component<render::Camera>();
+    regularCamera = get_component<view::Camera>();
     if (!regularCamera)
         log::error(
             "OrbitCamera on '" + object().name() +
@@ -210,7 +210,7 @@ void OrbitCamera::RebuildOrbitRotation() {
 }
 
 Vec3 OrbitCamera::Obstruct(Vec3 lookPosition, Vec3 lookDirection, const Quat& lookRotation, Vec3 castFrom) {
-    const render::Camera* cam = regularCamera.get();
+    const view::Camera* cam = regularCamera.get();
     const Vec3 rectOffset = lookDirection * (cam ? cam->near_clip : 0.0f);
     const Vec3 rectPosition = lookPosition + rectOffset;
     const Vec3 castLine = rectPosition - castFrom;

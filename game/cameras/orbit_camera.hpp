@@ -1,7 +1,7 @@
 #pragma once
 // OrbitCamera: the camera of the rolling-body levels.
 //
-// It sits on the object that carries the rendering camera (render::Camera) and orbits a relaxed
+// It sits on the object that carries the rendering camera (view::Camera) and orbits a relaxed
 // focus point that trails the focus object (the player body). Every frame, in its late update
 // (after every other component's update and after the delayed steps), in this order:
 //   1. gravity alignment: the camera's up turns towards the custom-gravity up axis at the focus
@@ -40,7 +40,7 @@
 //     towards a zero vector is the identity, so the camera keeps its current alignment.
 //   - The focus object is missing (or destroyed): the camera stays where it is and does nothing;
 //     an error naming the object is logged when it wakes without one.
-//   - No render::Camera on the object: the near-clip rectangle is taken as a point at the camera
+//   - No view::Camera on the object: the near-clip rectangle is taken as a point at the camera
 //     (a ray instead of the box cast); an error naming the object is logged when it wakes.
 //   - The camera exactly at the focus object (cast length below 0.00001): no cast that frame.
 //   - A heading whose direction rounds just past ±1 is clamped before its inverse cosine.
@@ -55,7 +55,7 @@
 #include "platform/core/type_info.hpp"
 #include "platform/math/quat.hpp"
 #include "platform/math/vec.hpp"
-#include "platform/render/camera.hpp"
+#include "platform/view/camera.hpp"
 
 namespace fr::game {
 
@@ -86,7 +86,7 @@ public:
     Vec2 orbitAngles{45.0f, 0.0f};  ///< (pitch, yaw), degrees
     Quat gravityAlignment = Quat::identity();
     Quat orbitRotation;
-    Ref<render::Camera> regularCamera;
+    Ref<view::Camera> regularCamera;
     float lastManualRotationTime = 0.0f;  ///< unscaled seconds
 
     static void describe(TypeInfo<OrbitCamera>& t);

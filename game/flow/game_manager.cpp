@@ -9,7 +9,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
 #include "platform/core/world.hpp"
-#include "platform/render/camera.hpp"
+#include "platform/view/camera.hpp"
 
 namespace fr::game {
 
@@ -179,7 +179,7 @@ void Game_Manager::start() {
     // 6–7
     for (const auto& icon : Check_Point_Obj) set_active(icon, true);
     if (SceneObject* cam_obj = Main_Cam_Obj.get()) {
-        if (auto* cam = cam_obj->get_component<render::Camera>())
+        if (auto* cam = cam_obj->get_component<view::Camera>())
             cam->orthographic_size = orthographic_size_for(Current_LVL_);
         else
             log::error("Game_Manager: Main_Cam_Obj '" + cam_obj->name() + "' carries no Camera");

@@ -20,8 +20,8 @@
 #include "platform/core/text_format.hpp"
 #include "platform/core/world.hpp"
 #include "platform/device/haptics.hpp"
-#include "platform/render/camera.hpp"
 #include "platform/ui/selectable.hpp"
+#include "platform/view/camera.hpp"
 
 namespace fr::game {
 
@@ -193,7 +193,7 @@ void Game_Manager::BT_QUIT_YES() { world().quit(); }
 
 void Game_Manager::BT_CAM_TEST_() {
     if (SceneObject* o = Main_Cam_Obj.get())
-        if (auto* cam = o->get_component<render::Camera>()) cam->orthographic = !cam->orthographic;
+        if (auto* cam = o->get_component<view::Camera>()) cam->orthographic = !cam->orthographic;
 }
 
 // ---------------------------------------------------------------- extra time

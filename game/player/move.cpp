@@ -19,7 +19,7 @@
 #include "platform/math/scalar.hpp"
 #include "platform/physics/primitive_colliders.hpp"
 #include "platform/physics/rigid_body.hpp"
-#include "platform/render/camera.hpp"
+#include "platform/view/camera.hpp"
 
 namespace fr::game {
 
@@ -111,7 +111,7 @@ void Move::start_chase_camera() {
 }
 
 Vec3 Move::camera_to_world(Vec3 v) const {
-    const render::Camera* camera = Playercamera.get();
+    const view::Camera* camera = Playercamera.get();
     return camera ? camera->transform().rotation() * v : v;
 }
 

@@ -60,7 +60,7 @@ namespace fr::physics {
 class Collider;
 class RigidBody;
 }  // namespace fr::physics
-namespace fr::render {
+namespace fr::view {
 class Camera;
 }
 
@@ -71,7 +71,7 @@ class CameraFollow;
 class Move : public Component {
   public:
     // --- steering: level data -----------------------------------------------------------------
-    Ref<render::Camera> Playercamera;          ///< turns screen directions into world directions
+    Ref<view::Camera> Playercamera;            ///< turns screen directions into world directions
     Ref<CameraFollow> cameraFollow;            ///< the chase camera, started by the first drag
     Ref<SceneObject> TutorText;                ///< the hint hidden by the first drag
     std::vector<Ref<SceneObject>> All_Fruit;   ///< fruit models, one active at a time

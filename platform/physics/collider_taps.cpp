@@ -3,14 +3,14 @@
 #include "platform/core/world.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_world.hpp"
-#include "platform/render/camera.hpp"
+#include "platform/view/camera.hpp"
 
 namespace fr::physics {
 
 ColliderTaps::ColliderTaps(World&) {}
 
 bool ColliderTaps::tap(World& world, Vec2 screen_pixels) {
-    const render::Camera* camera = render::Camera::main(world);
+    const view::Camera* camera = view::Camera::main(world);
     if (!camera) return false;
     Ray ray = camera->screen_point_to_ray(screen_pixels);
     PhysicsWorld& physics = world.system<PhysicsWorld>();

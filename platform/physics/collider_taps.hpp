@@ -4,7 +4,7 @@
 // A WorldSystem made together with the PhysicsWorld. In frame step 4 the World offers a press
 // that went down this frame to the systems in descending tap priority; the interface asks first
 // (priority 100), this system comes after it (priority 0). It casts a ray from the main camera
-// (render::Camera::main) through the pointer — perspective or orthographic, from the camera's
+// (view::Camera::main) through the pointer — perspective or orthographic, from the camera's
 // field of view or size, near clip and aspect — against every layer, triggers included, after
 // taking over moved transforms, and calls on_tap() on every component of the first hit
 // collider's object, enabled or not. A press that hits a collider is taken; a press without a
@@ -16,7 +16,7 @@
 namespace fr::physics {
 
 class ColliderTaps : public WorldSystem {
-public:
+  public:
     static constexpr int k_priority = 0;
 
     explicit ColliderTaps(World& world);

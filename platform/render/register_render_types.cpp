@@ -1,14 +1,12 @@
 #include "platform/render/register_render_types.hpp"
 
 #include "platform/render/blob_shadow.hpp"
-#include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
 
 namespace fr::render {
 
 void register_render_types(TypeRegistry& registry) {
-    registry.add<Camera>("Camera");
     registry.add<MeshRenderer>("MeshRenderer");
     registry.add<Light>("Light");
     registry.add<RenderSettings>("RenderSettings");

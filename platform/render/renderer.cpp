@@ -30,7 +30,7 @@ void normal_matrix(const Mat4& model, float out[9]) {
         for (int row = 0; row < 3; ++row) out[col * 3 + row] = inv.at(col, row);
 }
 
-CameraView make_view(Camera& c) {
+CameraView make_view(view::Camera& c) {
     CameraView v;
     v.camera = &c;
     v.view = c.view_matrix();
@@ -61,17 +61,17 @@ LightState scene_light(const World& world) {
 }
 
 void clear_camera(Renderer::Impl& r, World& world, const CameraView& v) {
-    Camera& c = *v.camera;
+    view::Camera& c = *v.camera;
     switch (c.clear_flags) {
-        case ClearFlags::nothing:
+        case view::ClearFlags::nothing:
             return;
-        case ClearFlags::depth:
+        case view::ClearFlags::depth:
             r.gpu.clear(nullptr, true);
             return;
-        case ClearFlags::solid_color:
+        case view::ClearFlags::solid_color:
             r.gpu.clear(&c.background, true);
             return;
-        case ClearFlags::skybox:
+        case view::ClearFlags::skybox:
             break;
     }
     std::shared_ptr<Material> sky = world.system<MaterialLibrary>().get(world.active_scene().sky_material);
@@ -179,15 +179,15 @@ bool Renderer::draw(World& world, int width, int height) {
 
     r.cameras.clear();
     world.find_components(r.cameras);
-    std::erase_if(r.cameras, [](Camera* c) { return !c->is_active_and_enabled(); });
+    std::erase_if(r.cameras, [](view::Camera* c) { return !c->is_active_and_enabled(); });
     std::stable_sort(r.cameras.begin(), r.cameras.end(),
-                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+                     [](view::Camera* a, view::Camera* b) { return a->depth < b->depth; });
     r.renderers.clear();
     world.find_components(r.renderers);
 
     ++r.frame;
     const Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
-    for (Camera* c : r.cameras) {
+    for (view::Camera* c : r.cameras) {
         CameraView v = make_view(*c);
         clear_camera(r, world, v);
         queue_meshes(r, v);

@@ -6,17 +6,17 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/render/camera.hpp"
 #include "platform/render/font.hpp"
 #include "platform/render/gl_device.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/view/camera.hpp"
 
 namespace fr::render {
 
 /// One camera's matrices for this frame.
 struct CameraView {
-    Camera* camera = nullptr;
+    view::Camera* camera = nullptr;
     Mat4 view, projection, view_projection;
     Vec3 position, right, up, forward;
 };
@@ -26,7 +26,7 @@ struct Renderer::Impl {
     FrameStats stats;
     bool failed = false;
     // Scratch lists reused every frame.
-    std::vector<Camera*> cameras;
+    std::vector<view::Camera*> cameras;
     std::vector<MeshRenderer*> renderers;
     struct Queued {
         MeshRenderer* renderer;

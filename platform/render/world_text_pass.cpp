@@ -70,7 +70,7 @@ void draw_world_text(Renderer::Impl& r, World& world, const CameraView& v, Vec2 
     if (labels.empty()) return;
     Font* font = r.text_font();
     if (!font) return;
-    const Camera& cam = *v.camera;
+    const view::Camera& cam = *v.camera;
     const float tan_half = std::tan(cam.field_of_view * 0.5f * 3.14159265f / 180.0f);
     // Line height per em of the font, to turn a wanted line height in pixels into a size.
     const float line_per_em = font->atlas(64).line_height() / 64.0f;

@@ -58,10 +58,6 @@ TEST(CommandLine, BadArgumentsAreRefusedWithStatus2AndAMessageNamingThem) {
         {{"run", "--headless", "--until-log", ""}, "--until-log needs the text"},
         {{"check"}, "check needs at least one scene file"},
         {{"check", "--strict", "a.json"}, "check: unknown option --strict"},
-#ifndef FR_HAVE_WINDOW
-        {{}, "this build has no window yet"},
-        {{"run", "--frames", "3"}, "this build has no window yet"},
-#endif
         // Checked by the runner before the first frame.
         {{"@run", "--field", "Countr.Value", "--report", "-"},
          "--field Countr.Value: no component type \"Countr\" is registered; did you mean \"Counter\"?"},
@@ -106,11 +102,7 @@ TEST(CommandLine, HelpVersionAndWindowQuery) {
     RunResult version = run_app({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("fruitroll ", 0), 0u);
-#ifdef FR_HAVE_WINDOW
     EXPECT_EQ(run_app({"--has-window"}).status, 0);
-#else
-    EXPECT_EQ(run_app({"--has-window"}).status, 1);
-#endif
 }
 
 TEST(CommandLine, GoodFormsParseIntoOptions) {

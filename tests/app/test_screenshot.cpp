@@ -10,12 +10,10 @@
 #include "platform/core/scene_loader.hpp"
 #include "platform/core/type_registry.hpp"
 #include "platform/core/world.hpp"
-#include "platform/render/camera.hpp"
 #include "platform/render/texture.hpp"
+#include "platform/view/camera.hpp"
 
-#ifdef FR_HAVE_WINDOW
 #include "platform/window/offscreen_view.hpp"
-#endif
 
 using namespace fr;
 using namespace fr::app::testing;
@@ -46,13 +44,9 @@ int white_in(const render::Image& img, int x0, int y0, int x1, int y1) {
 
 /// Skips the test when this machine cannot make any GL ES 3.0 context.
 std::string gl_unavailable() {
-#ifdef FR_HAVE_WINDOW
     window::OffscreenView probe;
     std::string why;
     return probe.open(16, 16, why) ? std::string() : why;
-#else
-    return "this build has no window module";
-#endif
 }
 
 render::Image shoot(const Scratch& s, const std::vector<std::string>& more, std::string& error) {
@@ -92,7 +86,7 @@ TEST(Screenshot, TheTestLevelShowsItsObjectsWhereTheCameraSaysAndItsHud) {
     auto scene = load_scene_file(world, k_level, registry, options, error);
     ASSERT_TRUE(scene) << error;
     world.attach_loaded(std::move(scene->objects));
-    const render::Camera* cam = render::Camera::main(world);
+    const view::Camera* cam = view::Camera::main(world);
     ASSERT_TRUE(cam);
     const Vec3 ball = cam->world_to_screen_point(world.find_object("Ball")->transform().position());
     const Vec3 crate = cam->world_to_screen_point(world.find_object("Crate")->transform().position());

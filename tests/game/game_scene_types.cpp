@@ -16,11 +16,13 @@
 #include "platform/render/register_render_types.hpp"
 #include "platform/tween/register_tween_types.hpp"
 #include "platform/ui/register_ui_types.hpp"
+#include "platform/view/register_view_types.hpp"
 #include "services/register_services_types.hpp"
 
 namespace fr::game::test {
 
 void register_game_scene_types(TypeRegistry& registry) {
+    view::register_view_types(registry);
     render::register_render_types(registry);
     ui::register_ui_types(registry);
     audio::register_audio_types(registry);

@@ -1,6 +1,6 @@
 #pragma once
 // Test support for the orbit camera: a World with a focus object ("Player") and a camera object
-// carrying a real render::Camera and an OrbitCamera whose level data the test sets before it
+// carrying a real view::Camera and an OrbitCamera whose level data the test sets before it
 // wakes. Frames are 1/60 s unless a test steps another length.
 
 #include <gtest/gtest.h>
@@ -10,20 +10,20 @@
 #include "game/cameras/orbit_camera.hpp"
 #include "game/gravity/custom_gravity.hpp"
 #include "platform/core/world.hpp"
-#include "platform/render/camera.hpp"
+#include "platform/view/camera.hpp"
 
 namespace fr::game::test {
 
 inline constexpr float k_frame = 1.0f / 60.0f;
 
 class OrbitCameraScene {
-public:
+  public:
     OrbitCameraScene() {
         player = &world.create_object("Player");
         player->set_tag("Player");
         camera_object = &world.create_object("Orbit Camera");
         camera_object->set_active(false);  // woken by wake_camera(), after the test set its data
-        camera = &camera_object->add_component<render::Camera>();
+        camera = &camera_object->add_component<view::Camera>();
         orbit = &camera_object->add_component<OrbitCamera>();
         orbit->focus = player;
     }
@@ -43,13 +43,15 @@ public:
     World world;
     SceneObject* player = nullptr;
     SceneObject* camera_object = nullptr;
-    render::Camera* camera = nullptr;
+    view::Camera* camera = nullptr;
     OrbitCamera* orbit = nullptr;
 };
 
 class OrbitCameraTest : public ::testing::Test, public OrbitCameraScene {
-protected:
-    void SetUp() override { ASSERT_TRUE(CustomGravity::sources().empty()) << "a test left a gravity source listed"; }
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(CustomGravity::sources().empty()) << "a test left a gravity source listed";
+    }
 };
 
 }  // namespace fr::game::test

@@ -203,7 +203,7 @@ TEST_F(OrbitPlacementTest, MissingFocusOrCameraIsReportedAndHandled) {
         EXPECT_EQ(s.camera_object->transform().position(), (Vec3{1, 2, 3})) << "it stays where it is";
     }
     {
-        // No render::Camera: the obstruction is a line from the player to the camera.
+        // No view::Camera: the obstruction is a line from the player to the camera.
         World w;
         SceneObject& target = w.create_object("Player");
         SceneObject& wall = w.create_object("Wall");

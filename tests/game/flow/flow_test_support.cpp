@@ -28,7 +28,7 @@ void FlowScene::build(const SceneSpec& spec) {
     if (spec.camera) {
         SceneObject& cam = object("Main Camera");
         cam.set_tag("MainCamera");
-        camera = &cam.add_component<render::Camera>();
+        camera = &cam.add_component<view::Camera>();
         camera->orthographic = true;
     }
     if (spec.haptics) object("Haptics").add_component<device::Haptics>();

@@ -16,8 +16,8 @@
 #include "platform/core/prefs.hpp"
 #include "platform/core/world.hpp"
 #include "platform/device/haptics.hpp"
-#include "platform/render/camera.hpp"
 #include "platform/ui/text_label.hpp"
+#include "platform/view/camera.hpp"
 
 namespace fr::game::test {
 
@@ -25,7 +25,9 @@ namespace fr::game::test {
 struct ListingReporter : LevelReporter {
     std::vector<std::string> reports;
     void Halvane_SentLevelStartData(int LVL) override { reports.push_back("Start " + std::to_string(LVL)); }
-    void Halvane_SentLevelCompleteData(int LVL) override { reports.push_back("Complete " + std::to_string(LVL)); }
+    void Halvane_SentLevelCompleteData(int LVL) override {
+        reports.push_back("Complete " + std::to_string(LVL));
+    }
     void Halvane_SentLevelFailData(int LVL) override { reports.push_back("Fail " + std::to_string(LVL)); }
 };
 
@@ -33,7 +35,7 @@ struct ListingReporter : LevelReporter {
 struct SceneSpec {
     int environments = 10;
     std::vector<float> level_time = {60, 60, 60, 60, 60};
-    float target = 3;          ///< every entry of Target_Score
+    float target = 3;  ///< every entry of Target_Score
     bool sound_player = true;
     bool haptics = true;
     bool camera = true;
@@ -41,7 +43,7 @@ struct SceneSpec {
 
 /// One scene with its store and reporter; tables make one per case.
 class FlowScene {
-public:
+  public:
     FlowScene();
     virtual ~FlowScene();
     FlowScene(const FlowScene&) = delete;
@@ -76,7 +78,7 @@ public:
 
     Game_Manager* gm = nullptr;
     Sound_Manager* sm = nullptr;
-    render::Camera* camera = nullptr;
+    view::Camera* camera = nullptr;
     std::vector<SceneObject*> envs;
     ObjectList sets[11];  // sets[1] … sets[10]
 };

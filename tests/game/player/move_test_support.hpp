@@ -1,6 +1,6 @@
 #pragma once
 // Test support for the swipe runner: the runner as a level builds it (RigidBody, SphereCollider,
-// Move, a spinning child "Sub_ball", fruit models), its camera object (render::Camera and a
+// Move, a spinning child "Sub_ball", fruit models), its camera object (view::Camera and a
 // CameraFollow chasing the runner) and its tutorial hint, in the real physics world.
 
 #include <functional>
@@ -11,7 +11,7 @@
 #include "platform/core/world.hpp"
 #include "platform/physics/primitive_colliders.hpp"
 #include "platform/physics/rigid_body.hpp"
-#include "platform/render/camera.hpp"
+#include "platform/view/camera.hpp"
 
 namespace fr::game::test {
 
@@ -23,7 +23,7 @@ struct RunnerParts {
     SceneObject* sub_ball = nullptr;
     std::vector<SceneObject*> fruits;
     SceneObject* camera_object = nullptr;
-    render::Camera* camera = nullptr;
+    view::Camera* camera = nullptr;
     CameraFollow* follow = nullptr;
     SceneObject* tutor = nullptr;
 };
@@ -36,7 +36,7 @@ inline RunnerParts make_runner(World& world, Vec3 position, Vec3 camera_euler = 
     r.camera_object = &world.create_object("Runner_Camera");
     r.camera_object->set_active(false);
     r.camera_object->transform().set_rotation(Quat::from_euler(camera_euler));
-    r.camera = &r.camera_object->add_component<render::Camera>();
+    r.camera = &r.camera_object->add_component<view::Camera>();
     r.follow = &r.camera_object->add_component<CameraFollow>();
     r.tutor = &world.create_object("Swipe_Tutor");
 
@@ -51,7 +51,7 @@ inline RunnerParts make_runner(World& world, Vec3 position, Vec3 camera_euler = 
     for (const char* name : {"Apple", "Orange", "Pear"})
         r.fruits.push_back(&world.create_object(name, &r.sub_ball->transform()));
     r.move = &o.add_component<Move>();
-    r.move->Playercamera = Ref<render::Camera>(r.camera);
+    r.move->Playercamera = Ref<view::Camera>(r.camera);
     r.move->cameraFollow = Ref<CameraFollow>(r.follow);
     r.move->TutorText = Ref<SceneObject>(r.tutor);
     r.move->Sub_ball = Ref<SceneObject>(r.sub_ball);

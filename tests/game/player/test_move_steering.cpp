@@ -38,9 +38,9 @@ class RunnerScene {
         };
         SceneObject& steering = world.create_object("Steering_Camera");
         steering.transform().set_rotation(Quat::from_euler(camera_euler));
-        auto& camera = steering.add_component<render::Camera>();
+        auto& camera = steering.add_component<view::Camera>();
         r = make_runner(world, {0, 5, 0}, {},
-                        [&](RunnerParts& p) { p.move->Playercamera = Ref<render::Camera>(&camera); });
+                        [&](RunnerParts& p) { p.move->Playercamera = Ref<view::Camera>(&camera); });
         world.create_object("After").add_component<StepProbe>().on_update = [this] {
             after = r.body->velocity();
         };

@@ -26,7 +26,7 @@ class LevelTest : public FlowTest {
         make_gravity_plane(world);
         make_box(world, "Ground", {60, 1, 60}, {0, -0.5f, 0});
         SceneObject& cam = object("Orbit Camera", false);
-        cam.add_component<render::Camera>();
+        cam.add_component<view::Camera>();
         orbit = &cam.add_component<OrbitCamera>();
         SceneObject& particle = object("Obstacle_Hit_Particle");
         effect = &particle.add_component<anim::ParticleEffect>();

@@ -3,7 +3,7 @@
 
 #include "physics_test_scene.hpp"
 #include "platform/physics/collider_taps.hpp"
-#include "platform/render/camera.hpp"
+#include "platform/view/camera.hpp"
 
 using namespace fr;
 using namespace fr::physics;
@@ -29,12 +29,12 @@ struct FrontSystem : WorldSystem {
 };
 
 class ColliderTapsTest : public PhysicsScene {
-protected:
+  protected:
     void SetUp() override {
         SceneObject& cam = world.create_object("camera");
         cam.set_tag("MainCamera");
         cam.transform().set_position({0, 0, -10});
-        camera = &cam.add_component<render::Camera>();
+        camera = &cam.add_component<view::Camera>();
         SceneObject& box = world.create_object("box");
         box.add_component<BoxCollider>();
         counter = &box.add_component<TapCounter>();
@@ -50,7 +50,7 @@ protected:
     }
     Vec2 centre() const { return world.input().screen_size() * 0.5f; }
 
-    render::Camera* camera = nullptr;
+    view::Camera* camera = nullptr;
     TapCounter* counter = nullptr;
     TapCounter* disabled = nullptr;
 };

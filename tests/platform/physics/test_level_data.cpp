@@ -8,7 +8,7 @@
 #include "platform/core/scene_loader.hpp"
 #include "platform/core/type_info.hpp"
 #include "platform/physics/register_physics_types.hpp"
-#include "platform/render/register_render_types.hpp"
+#include "platform/view/register_view_types.hpp"
 
 using namespace fr;
 using namespace fr::physics;
@@ -20,7 +20,7 @@ class LevelDataTest : public PhysicsScene {
 protected:
     LevelDataTest() {
         register_physics_types(registry);
-        render::register_render_types(registry);
+        view::register_view_types(registry);  // the sample scene has a camera
     }
     /// Loads scene JSON and attaches it; the load error (empty on success).
     std::string load(const std::string& text) {

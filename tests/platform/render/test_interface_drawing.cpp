@@ -7,16 +7,17 @@
 #include "gl_fixture.hpp"
 #include "platform/core/assets_dir.hpp"
 #include "platform/core/world.hpp"
-#include "platform/render/camera.hpp"
 #include "platform/render/font.hpp"
 #include "platform/render/text_layout.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/rect_node.hpp"
 #include "platform/ui/selectable.hpp"
 #include "platform/ui/text_label.hpp"
+#include "platform/view/camera.hpp"
 
 using namespace fr;
 using namespace fr::render;
+using namespace fr::view;
 using fr::test::count_different;
 using fr::test::pixel;
 using fr::test::Rgba;

@@ -8,12 +8,13 @@
 #include "platform/core/assets_dir.hpp"
 #include "platform/core/world.hpp"
 #include "platform/render/blob_shadow.hpp"
-#include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/view/camera.hpp"
 
 using namespace fr;
 using namespace fr::render;
+using namespace fr::view;
 using fr::test::pixel;
 using fr::test::Rgba;
 

@@ -7,10 +7,10 @@
 #include "platform/core/world.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/primitive_colliders.hpp"
-#include "platform/render/camera.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/rect_node.hpp"
 #include "platform/ui/selectable.hpp"
+#include "platform/view/camera.hpp"
 #include "platform/window/input_pump.hpp"
 
 using namespace fr;
@@ -30,7 +30,7 @@ class PointerRouting : public ::testing::Test {
         auto& cam = world.create_object("Main Camera");
         cam.set_tag("MainCamera");
         cam.transform().set_position({0, 0, -10});
-        cam.add_component<render::Camera>();
+        cam.add_component<view::Camera>();
         // A 4 m crate filling the middle of the screen (about 330 pixels across at 10 m).
         auto& crate = world.create_object("Crate");
         crate.add_component<physics::BoxCollider>().set_size({4, 4, 1});

@@ -1,11 +1,11 @@
-#include "platform/render/camera.hpp"
+#include "platform/view/camera.hpp"
 
 #include <cmath>
 
 #include "platform/core/world.hpp"
 #include "platform/math/scalar.hpp"
 
-namespace fr::render {
+namespace fr::view {
 
 void Camera::describe(TypeInfo<Camera>& t) {
     t.field("orthographic", &Camera::orthographic);
@@ -115,4 +115,4 @@ Mat4 Camera::projection_matrix() const {
     return p;
 }
 
-}  // namespace fr::render
+}  // namespace fr::view

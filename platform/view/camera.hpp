@@ -18,7 +18,7 @@
 #include "platform/math/quat.hpp"
 #include "platform/math/ray.hpp"
 
-namespace fr::render {
+namespace fr::view {
 
 enum class ClearFlags { skybox, solid_color, depth, nothing };
 
@@ -56,16 +56,16 @@ class Camera : public Component {
     Vec2 screen_size() const;
 };
 
-}  // namespace fr::render
+}  // namespace fr::view
 
 namespace fr {
 template <>
-struct EnumNames<render::ClearFlags> {
-    static constexpr std::pair<render::ClearFlags, const char*> values[] = {
-        {render::ClearFlags::skybox, "Skybox"},
-        {render::ClearFlags::solid_color, "SolidColor"},
-        {render::ClearFlags::depth, "Depth"},
-        {render::ClearFlags::nothing, "Nothing"},
+struct EnumNames<view::ClearFlags> {
+    static constexpr std::pair<view::ClearFlags, const char*> values[] = {
+        {view::ClearFlags::skybox, "Skybox"},
+        {view::ClearFlags::solid_color, "SolidColor"},
+        {view::ClearFlags::depth, "Depth"},
+        {view::ClearFlags::nothing, "Nothing"},
     };
 };
 }  // namespace fr
