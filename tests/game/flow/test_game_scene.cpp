@@ -72,6 +72,14 @@ class GameSceneTest : public FlowTest {
         gm = Game_Manager::instance.get();
         ASSERT_TRUE(gm);
     }
+    /// The scene's first level as a short test bed for the controller: a 10 s clock and a target
+    /// of 1 (its own level data is the walker pen's).
+    void load_test_bed() {
+        load();
+        if (!gm) return;
+        gm->LevelTime.at(0) = 10;
+        gm->Target_Score.at(0) = 1;
+    }
     SceneObject* find(const char* name) {
         SceneObject* found = nullptr;
         world.for_each_object([&](SceneObject& o) {
@@ -121,7 +129,7 @@ TEST_F(GameSceneTest, ASavedLevelIndexOfThreeShowsTheEnvironmentOfIndexThree) {
 }
 
 TEST_F(GameSceneTest, TheTraceOfAFailedLevelShowsTheSoundAndTheVibrationTwoTenthsApart) {
-    load();
+    load_test_bed();
     trace::enable("audio");
     trace::enable("haptics");
     trace::set_clock([this] {
@@ -156,7 +164,7 @@ TEST_F(GameSceneTest, TheTraceOfAFailedLevelShowsTheSoundAndTheVibrationTwoTenth
 
 TEST_F(GameSceneTest, TapPauseResumeTimeOutExtraTimeAndAWinFromTheButtons) {
     world.app().debug_tools = true;
-    load();
+    load_test_bed();
     frame();
     EXPECT_EQ(label("Timer_Text"), "00:10");
     EXPECT_EQ(label("Level_Text"), "Level 1");
@@ -289,7 +297,7 @@ TEST(GameSceneRunner, APresetLevelIndexOfThreeReportsEnvironmentThreeActive) {
 TEST(GameSceneRunner, TheTraceOfAFailedLevel) {
     if (!std::filesystem::exists(runner())) GTEST_SKIP() << "fruitroll is not built in this tree";
     auto [out, status] = run("run --headless --scene Game --data-dir '" + fresh_data_dir() +
-                             "' --input assets/samples/game_fail_extra_time.json --seconds 12"
+                             "' --input assets/samples/game_fail_extra_time.json --seconds 34"
                              " --trace audio,haptics --trace-time");
     ASSERT_EQ(status, 0) << out;
     std::map<std::string, std::pair<std::uint64_t, double>> first;

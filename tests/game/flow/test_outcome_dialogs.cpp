@@ -122,7 +122,7 @@ TEST(FailDialog, TheTitleNamesTheReasonAndExtraTimeIsOfferedOnlyWhereItHelps) {
 TEST(FailDialog, ExtraTimeTakenThenTheLivesRunOutShowsTheLivesTitleAndNoOffer) {
     ShippedScene s(0);
     ASSERT_TRUE(s.ok && s.gm);
-    ASSERT_GT(s.frames_until([&] { return s.shown("Lvl_Fail_Dialog"); }, 60 * 20), 0);
+    ASSERT_GT(s.frames_until([&] { return s.shown("Lvl_Fail_Dialog"); }, 60 * 40), 0) << "the 30 s clock runs out";
     EXPECT_TRUE(s.shown("AddMoreTime_BTN"));
     s.gm->BT_WatchVideo_To_ExtraTime();
     s.frame();
