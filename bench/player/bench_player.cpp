@@ -20,6 +20,7 @@
 //                            and all): µs and allocs_per_frame. Its count (about 6 today) comes
 //                            from the level controller's per-frame label texts (the clock and
 //                            the score, game/flow), not from the rolling body
+// The swipe runner's benchmarks live in bench_runner.cpp, linked into the same program.
 // Run from anywhere; the game scene is read from the source tree's assets folder.
 
 #include <benchmark/benchmark.h>
