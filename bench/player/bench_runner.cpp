@@ -31,7 +31,7 @@
 #include "platform/core/world.hpp"
 #include "platform/physics/primitive_colliders.hpp"
 #include "platform/physics/rigid_body.hpp"
-#include "platform/render/camera.hpp"
+#include "platform/view/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
 
 namespace {
@@ -79,7 +79,7 @@ struct RunnerCourse {
         SceneObject& cam = world.create_object("Runner_Camera");
         cam.set_active(false);
         cam.transform().set_position({0, 3, -4});
-        auto& camera = cam.add_component<render::Camera>();
+        auto& camera = cam.add_component<view::Camera>();
         auto& follow = cam.add_component<game::CameraFollow>();
         follow.distance = 4;
         follow.height = 3;
@@ -96,7 +96,7 @@ struct RunnerCourse {
         SceneObject& spinner = world.create_object("Sub_ball", &runner->transform());
         spinner.add_component<render::MeshRenderer>().mesh = render::PrimitiveMesh::sphere;
         move = &runner->add_component<game::Move>();
-        move->Playercamera = Ref<render::Camera>(&camera);
+        move->Playercamera = Ref<view::Camera>(&camera);
         move->cameraFollow = Ref<game::CameraFollow>(&follow);
         move->TutorText = Ref<SceneObject>(&tutor);
         move->Sub_ball = Ref<SceneObject>(&spinner);
