@@ -79,13 +79,23 @@ void Animal_Move_Manager::update() {
 
     if (const Game_Manager* gm = Game_Manager::instance.get(); gm && !gm->IS_GAME_RUNNING) {
         play("idel");
+        end_turn_when_due();
         return;
     }
     play("walk");
-    if (IS_Path) return;
-    transform().translate({0, 0, movespeed_ * time().delta()}, Space::self);
-    // Degrees per frame on purpose: the turn's size depends on the frame rate (60 per second).
-    if (changeDirection) transform().rotate({0, turn_speed_, 0}, Space::self);
+    if (!IS_Path) {
+        transform().translate({0, 0, movespeed_ * time().delta()}, Space::self);
+        // Degrees per frame on purpose: the turn's size depends on the frame rate (60 per second).
+        if (changeDirection) transform().rotate({0, turn_speed_, 0}, Space::self);
+    }
+    end_turn_when_due();
+}
+
+void Animal_Move_Manager::end_turn_when_due() {
+    // After this frame's turning step, as a delayed step resumed later in the same frame would.
+    if (!IS_Turn_ || time().time_precise() < turn_ends_at_) return;
+    changeDirection = false;
+    IS_Turn_ = false;
 }
 
 // ---------------------------------------------------------------- contacts
@@ -117,13 +127,7 @@ void Animal_Move_Manager::Force_Turn() {
     turn_speed_ = draw_turn_rate(k_forced_turn_rate);
     changeDirection = true;
     IS_Turn_ = true;
-    start_task(Turn_End());
-}
-
-Task Animal_Move_Manager::Turn_End() {
-    co_await wait(k_forced_turn_seconds);
-    changeDirection = false;
-    IS_Turn_ = false;
+    turn_ends_at_ = time().time_precise() + k_forced_turn_seconds;
 }
 
 // ---------------------------------------------------------------- taps

@@ -30,7 +30,9 @@
 //
 // The selection is shown on the label: a selected walker's number turns yellow.
 // Run-time state, read-only: IS_SELECT, turn_speed, IS_Turn, movespeed (Player_ID is level data).
-// Main thread only; the forced turn's end is a delayed step in scaled time (a pause freezes it).
+// Main thread only. The forced turn ends 0.8 s of scaled time after it began (a pause freezes
+// it), in the first frame at or past that time, as a delayed step would; it is kept as a deadline
+// that the frame update tests rather than a coroutine, so that turning allocates nothing.
 
 #include <vector>
 
@@ -92,13 +94,15 @@ class Animal_Move_Manager : public Component, public TapSelectable {
     void on_collision_stay(const physics::Collision& collision) override;
 
   private:
-    Task Turn_End();
+    /// Ends a forced turn whose 0.8 s are over.
+    void end_turn_when_due();
     void set_walk_speed(float model_2_speed, float other_speed);
     void play(const char* clip);
     static float draw_turn_rate(float rate);
 
     float turn_speed_ = 0;
     bool IS_Turn_ = false;
+    double turn_ends_at_ = 0;  // scaled time
     float movespeed_ = 2.0f;
     ShownModel shown_;
     Color label_colour_{1, 1, 1, 1};
