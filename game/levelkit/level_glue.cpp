@@ -51,4 +51,17 @@ void DepartureCounter::Departed() {
     on_all_departed.invoke();
 }
 
+// ---------------------------------------------------------------- LevelStartEvent
+
+void LevelStartEvent::describe(TypeInfo<LevelStartEvent>& t) {
+    t.field("onLevelStart", &LevelStartEvent::on_level_start);
+    t.state("raised", &LevelStartEvent::raised);
+}
+
+void LevelStartEvent::start() {
+    if (raised_) return;
+    raised_ = true;
+    on_level_start.invoke();
+}
+
 }  // namespace fr::game

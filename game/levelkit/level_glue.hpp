@@ -16,9 +16,14 @@
 //                      nothing. An `expected` below 1 is refused with one error naming the object
 //                      at start, and the counter never raises.
 //
+//   LevelStartEvent    raises onLevelStart once, in the level's first frame (when it starts,
+//                      before the start tap): calls a level needs at its opening, such as starting
+//                      a mechanic's tutorial (a passenger's set_Number_ID).
+//
 // Level data: TargetScoreEvent.onTargetReached (event); DepartureCounter.expected (integer),
-// DepartureCounter.onAllDeparted (event). Run-time state, read-only: TargetScoreEvent.raised,
-// DepartureCounter.departed and .complete. Main thread only; the watch is tested in the frame
+// DepartureCounter.onAllDeparted (event); LevelStartEvent.onLevelStart (event). Run-time state,
+// read-only: TargetScoreEvent.raised, DepartureCounter.departed and .complete,
+// LevelStartEvent.raised. Main thread only; the watch is tested in the frame
 // update, so a pair matched by a tap wins in the same frame.
 
 #include "platform/core/component.hpp"
@@ -63,6 +68,20 @@ class DepartureCounter : public Component {
     int departed_ = 0;
     bool complete_ = false;
     bool refused_ = false;
+};
+
+class LevelStartEvent : public Component {
+  public:
+    /// Level data: the calls made in the level's first frame.
+    Event<> on_level_start;
+
+    static void describe(TypeInfo<LevelStartEvent>& t);
+    void start() override;
+
+    bool raised() const { return raised_; }
+
+  private:
+    bool raised_ = false;
 };
 
 }  // namespace fr::game

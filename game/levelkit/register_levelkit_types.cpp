@@ -7,6 +7,7 @@ namespace fr::game {
 void register_levelkit_types(TypeRegistry& registry) {
     registry.add<TargetScoreEvent>("TargetScoreEvent");
     registry.add<DepartureCounter>("DepartureCounter");
+    registry.add<LevelStartEvent>("LevelStartEvent");
 }
 
 }  // namespace fr::game

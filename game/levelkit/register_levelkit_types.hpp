@@ -1,6 +1,6 @@
 #pragma once
-// Registers the level-design glue component types (TargetScoreEvent, DepartureCounter) with the
-// level-data registry.
+// Registers the level-design glue component types (TargetScoreEvent, DepartureCounter,
+// LevelStartEvent) with the level-data registry.
 
 namespace fr {
 class TypeRegistry;

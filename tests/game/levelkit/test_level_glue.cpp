@@ -1,6 +1,7 @@
 // The level-design glue with a real Game_Manager: the score watch wins a running attempt in the
 // frame its target is reached (never before the start tap, while paused or twice), and the
-// departure counter raises once when the last expected departure comes.
+// departure counter raises once when the last expected departure comes; the start event raises once
+// in the level's first frame, and not again when its object comes back.
 
 #include <gtest/gtest.h>
 
@@ -144,4 +145,21 @@ TEST(DepartureCounterTest, AnExpectedCountBelowOneIsReportedAndNeverRaises) {
         EXPECT_NE(errors(capture)[0].find("expected is " + std::to_string(expected)), std::string::npos);
     }
     log::set_stdout_enabled(true);
+}
+
+TEST(LevelStartEventTest, RaisesOnceInTheFirstFrame) {
+    World world;
+    SceneObject& o = world.create_object("Level_Glue");
+    auto& start = o.add_component<LevelStartEvent>();
+    int raises = 0;
+    start.on_level_start.add_listener([&] { ++raises; });
+    EXPECT_EQ(raises, 0) << "not before the first frame";
+    world.step_frame(1.0f / 60);
+    EXPECT_EQ(raises, 1);
+    EXPECT_TRUE(start.raised());
+    o.set_active(false);
+    world.step_frame(1.0f / 60);
+    o.set_active(true);
+    world.step_frame(1.0f / 60);
+    EXPECT_EQ(raises, 1);
 }
