@@ -52,6 +52,7 @@ void Move::describe(TypeInfo<Move>& t) {
     t.field("frictionCoefficient", &Move::frictionCoefficient);
     t.field("CurrentPanel", &Move::CurrentPanel);
 
+    t.state("_rb", &Move::_rb);
     t.state("_isReadyToPlay", &Move::_isReadyToPlay);
     t.state("currentSpeed", &Move::currentSpeed);
     t.state("Fruit_ID", &Move::Fruit_ID);
