@@ -10,6 +10,7 @@
 #include "game/gravity/register_gravity_types.hpp"
 #include "game/levelkit/register_levelkit_types.hpp"
 #include "game/player/register_player_types.hpp"
+#include "game/props/register_props_types.hpp"
 #include "game/puzzles/register_puzzle_types.hpp"
 #include "platform/anim/register_anim_types.hpp"
 #include "platform/audio/register_audio_types.hpp"
@@ -44,6 +45,7 @@ void register_all_types(TypeRegistry& registry) {
     fr::game::register_gravity_types(registry);
     fr::game::register_scene_navigation_types(registry);
     fr::game::register_player_types(registry);
+    fr::game::register_props_types(registry);
     fr::game::register_camera_types(registry);
     fr::game::register_frontend_types(registry);
     fr::game::register_puzzle_types(registry);

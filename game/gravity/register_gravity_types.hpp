@@ -1,6 +1,7 @@
 #pragma once
 // Registers the custom-gravity component types (GravitySource, GravityPlane, GravitySphere,
-// GravityBox, GravityController) with the level-data registry.
+// GravityBox, GravityController) and the gravity-driven bodies (CustomGravityRigidbody,
+// StableFloatingRigidbody) with the level-data registry.
 
 namespace fr {
 class TypeRegistry;

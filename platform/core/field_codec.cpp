@@ -187,8 +187,25 @@ std::string read_calls(const Json& j, LoadContext& ctx, std::vector<PersistentCa
                     pc.call = call;
                     break;
                 }
+                // The operations every component has ("enabled") need the type named, so that
+                // the call cannot switch a different component of the object than meant.
+                if (component.empty()) continue;
+                for (const auto& cc : TypeRegistry::component_calls()) {
+                    known.push_back(cc.name);
+                    if (cc.name == op) {
+                        pc.target = Ref<EngineObject>(comp.get());
+                        pc.call = &cc;
+                    }
+                }
+                if (pc.call) break;
             }
         }
+        if (!pc.call && component.empty())
+            for (const auto& cc : TypeRegistry::component_calls())
+                if (cc.name == op)
+                    return where + "\"" + op + "\" sets a component's flag: name the component, e.g. " +
+                           "{\"target\": \"" + target_id + "\", \"component\": \"<type>\", \"call\": \"" + op +
+                           "\", \"arg\": true}";
         if (!pc.call) {
             std::string near = nearest_name(op, known);
             return where + "object '" + target->name() + "' has no operation \"" + op + "\"" +

@@ -89,6 +89,19 @@ const std::vector<CallDesc>& TypeRegistry::object_calls() {
     return calls;
 }
 
+const std::vector<CallDesc>& TypeRegistry::component_calls() {
+    static const std::vector<CallDesc> calls = [] {
+        std::vector<CallDesc> c;
+        c.push_back({"enabled", ArgKind::boolean, [](EngineObject& target, const OpArg& arg) {
+                         auto& component = static_cast<Component&>(target);
+                         const bool* b = std::get_if<bool>(&arg);
+                         component.set_enabled(b ? *b : false);
+                     }});
+        return c;
+    }();
+    return calls;
+}
+
 std::size_t edit_distance(std::string_view a, std::string_view b) {
     std::vector<std::size_t> prev(b.size() + 1), cur(b.size() + 1);
     for (std::size_t j = 0; j <= b.size(); ++j) prev[j] = j;

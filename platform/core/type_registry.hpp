@@ -101,6 +101,9 @@ public:
     const TypeDesc* find(const std::type_info& type) const;
     /// Operations every scene object offers to level data ("SetActive").
     static const std::vector<CallDesc>& object_calls();
+    /// Operations every component offers to level data ("enabled" with a bool sets the
+    /// component's enabled flag); a call names the component's type to reach them.
+    static const std::vector<CallDesc>& component_calls();
     std::vector<std::string> names() const;
     /// The registered name closest to `name` (edit distance), for "did you mean" messages.
     std::string nearest(std::string_view name) const;

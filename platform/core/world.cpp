@@ -259,6 +259,11 @@ void World::run_pending_starts() {
     pending_starts_.clear();
 }
 
+void World::set_fixed_step(float seconds) {
+    assert(seconds > 0 && "a physics step must last longer than 0 s");
+    time_.fixed_delta_ = seconds > 0 ? seconds : Time::k_fixed_step;
+}
+
 void World::run_physics(float scaled_seconds) {
     if (time_.time_scale_ <= 0.0f) return;
     time_.accumulator_ += scaled_seconds;

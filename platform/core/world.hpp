@@ -122,6 +122,9 @@ public:
     void step_frame(float frame_seconds);
     const Time& time() const { return time_; }
     void set_time_scale(float scale) { time_.set_time_scale(scale); }
+    /// Seconds of scaled time per physics step (default Time::k_fixed_step). Positive values
+    /// only (assert, then the default); the cap on steps per frame follows the new length.
+    void set_fixed_step(float seconds);
     Input& input() { return input_; }
     const Input& input() const { return input_; }
     TaskScheduler& tasks() { return tasks_; }

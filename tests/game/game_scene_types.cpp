@@ -7,6 +7,7 @@
 #include "game/player/register_player_types.hpp"
 #include "game/levelkit/register_levelkit_types.hpp"
 #include "game/arcade/register_arcade_types.hpp"
+#include "game/props/register_props_types.hpp"
 #include "game/puzzles/register_puzzle_types.hpp"
 #include "platform/anim/register_anim_types.hpp"
 #include "platform/audio/register_audio_types.hpp"
@@ -34,6 +35,7 @@ void register_game_scene_types(TypeRegistry& registry) {
     register_flow_types(registry);
     register_gravity_types(registry);
     register_player_types(registry);
+    register_props_types(registry);
     register_camera_types(registry);
     register_puzzle_types(registry);
     register_levelkit_types(registry);

@@ -133,6 +133,32 @@ TEST_F(LoaderTest, ReadsEveryKindOfFieldAndResolvesForwardReferences) {
     EXPECT_FALSE(bob.active_self()) << "the object's own SetActive operation";
 }
 
+TEST_F(LoaderTest, EventsSetTheEnabledFlagOfANamedComponent) {
+    auto scene = load(R"({"objects": [
+        {"id": "a", "name": "Ann", "components": [{"type": "Walker",
+          "onMatch": [{"target": "b", "component": "Walker", "call": "enabled", "arg": false}]}]},
+        {"id": "b", "name": "Bob", "components": [{"type": "Walker",
+          "onMatch": [{"target": "b", "component": "Walker", "call": "enabled"}]}]}]})");
+    ASSERT_TRUE(scene) << error;
+    SceneObject& ann = *scene->objects[0];
+    SceneObject& bob = *scene->objects[1];
+    world.attach_loaded(std::move(scene->objects));
+    auto* bw = bob.get_component<Walker>();
+    ASSERT_TRUE(bw->enabled());
+    ann.get_component<Walker>()->on_match.invoke();
+    EXPECT_FALSE(bw->enabled());
+    EXPECT_TRUE(bob.active_self()) << "the component, not the object";
+
+    // Without a fixed argument the flag takes the event's own value (none here: off).
+    bw->set_enabled(true);
+    bw->on_match.invoke();
+    EXPECT_FALSE(bw->enabled());
+
+    EXPECT_FALSE(load(R"({"objects": [{"id": "a", "components": [{"type": "Walker",
+        "onMatch": [{"target": "a", "call": "enabled", "arg": true}]}]}]})"));
+    EXPECT_NE(error.find("\"enabled\" sets a component's flag: name the component"), std::string::npos) << error;
+}
+
 TEST_F(LoaderTest, TemplatesAreReusedWithOverridesAndKeptForSpawning) {
     auto scene = load(R"({
       "templates": [

@@ -77,6 +77,16 @@ TEST(FixedStep, LongFramesAreCappedAtTheStepBudget) {
     EXPECT_EQ(c.steps, 16) << "the time that could not be caught up is dropped";
 }
 
+TEST(FixedStep, TheStepLengthCanBeChanged) {
+    World world;
+    world.set_fixed_step(0.2f);
+    auto& c = world.create_object("c").add_component<Counter>();
+    for (int i = 0; i < 10; ++i) world.step_frame(0.1f);
+    EXPECT_EQ(c.steps, 5);
+    EXPECT_FLOAT_EQ(c.step_delta, 0.2f);
+    EXPECT_EQ(world.time().max_steps_per_frame(), 1) << "the step budget per frame stays 0.333 s";
+}
+
 TEST(TimeScale, ZeroFreezesStepsAndScaledWaitsButNotUpdates) {
     World world;
     auto& o = world.create_object("o");
