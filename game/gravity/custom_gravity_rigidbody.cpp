@@ -22,6 +22,10 @@ void CustomGravityRigidbody::describe(TypeInfo<CustomGravityRigidbody>& t) {
     t.field("waterDrag", &C::waterDrag);
     t.field("waterMask", &C::waterMask);
     t.field("buoyancyOffset", &C::buoyancyOffset);
+    t.state("submergence", &C::submergence);
+    t.state("gravity", &C::gravity);
+    t.state("body", &C::body);
+    t.state("floatDelay", &C::floatDelay);
 }
 
 void CustomGravityRigidbody::validate() {

@@ -27,6 +27,10 @@ void StableFloatingRigidbody::describe(TypeInfo<StableFloatingRigidbody>& t) {
     t.field("buoyancyOffsets", &S::buoyancyOffsets);
     t.field("waterDrag", &S::waterDrag);
     t.field("waterMask", &S::waterMask);
+    t.state("body", &S::body);
+    t.state("floatDelay", &S::floatDelay);
+    t.state("submergence", &S::submergence);
+    t.state("gravity", &S::gravity);
 }
 
 void StableFloatingRigidbody::validate() {

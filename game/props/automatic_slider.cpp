@@ -13,6 +13,9 @@ void AutomaticSlider::describe(TypeInfo<AutomaticSlider>& t) {
     t.field("onValueChanged", &S::onValueChanged);
     t.field("autoReverse", &S::autoReverse);
     t.field("smoothstep", &S::smoothstep);
+    t.state("value", &S::value);
+    t.state("Reversed", &S::Reversed);
+    t.state("SmoothedValue", &S::SmoothedValue);
     t.call("Reversed", &S::SetReversed);
     t.call("AutoReverse", &S::SetAutoReverse);
 }

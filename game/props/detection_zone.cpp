@@ -16,6 +16,7 @@ bool still_inside(const Ref<physics::Collider>& c) {
 void DetectionZone::describe(TypeInfo<DetectionZone>& t) {
     t.field("onFirstEnter", &DetectionZone::onFirstEnter);
     t.field("onLastExit", &DetectionZone::onLastExit);
+    t.state("colliders", &DetectionZone::colliders);
 }
 
 // The per-step check only runs while something is inside.

@@ -152,8 +152,40 @@ TEST_F(PropsLevelDataTest, NamesDefaultsAndOperations) {
         ASSERT_NE(call, nullptr) << name;
         EXPECT_EQ(call->arg, kind) << name;
     }
+    const std::pair<const char*, const char*> state[] = {{"AutomaticSlider", "value"},
+                                                         {"AutomaticSlider", "Reversed"},
+                                                         {"AutomaticSlider", "SmoothedValue"},
+                                                         {"DetectionZone", "colliders"},
+                                                         {"CustomGravityRigidbody", "submergence"},
+                                                         {"CustomGravityRigidbody", "gravity"},
+                                                         {"CustomGravityRigidbody", "floatDelay"},
+                                                         {"StableFloatingRigidbody", "submergence"},
+                                                         {"StableFloatingRigidbody", "floatDelay"}};
+    for (const auto& [type, name] : state) {
+        const FieldDesc* f = registry.find(type)->field(name);
+        ASSERT_NE(f, nullptr) << type << "." << name;
+        EXPECT_TRUE(f->read_only) << type << "." << name;
+    }
     EXPECT_EQ(registry.find("PositionInterpolator")->call("Interpolate")->arg, ArgKind::number);
     EXPECT_EQ(registry.find("MaterialSelector")->call("Select")->arg, ArgKind::integer);
+}
+
+TEST_F(PropsLevelDataTest, RunTimeStateReadsBackAndLevelDataCannotSetIt) {
+    ASSERT_EQ(load(k_lift), "");
+    auto* slider = world.find_component<AutomaticSlider>();
+    slider->value = 0.25f;
+    slider->SetReversed(true);
+    const TypeDesc* desc = registry.find("AutomaticSlider");
+    EXPECT_EQ(desc->field("value")->write(slider).dump(), "0.25");
+    EXPECT_EQ(desc->field("Reversed")->write(slider).dump(), "true");
+    EXPECT_EQ(desc->field("SmoothedValue")->write(slider).dump(), "0.15625");
+
+    World w;
+    std::string error;
+    EXPECT_FALSE(load_scene_text(w, R"({"objects": [{"name": "S", "components": [
+        {"type": "AutomaticSlider", "value": 0.5}]}]})",
+                                 "props.json", registry, SceneLoadOptions{}, error));
+    EXPECT_NE(error.find("read-only"), std::string::npos) << error;
 }
 
 TEST_F(PropsLevelDataTest, BadlyWrittenCallsAreRefusedWithAMessage) {
