@@ -8,6 +8,8 @@
 // A call whose target has been destroyed is skipped. Raising uses the list as it stood when the
 // raise began.
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -68,8 +70,17 @@ public:
         OpArg dynamic;
         if constexpr (sizeof...(Args) >= 1) dynamic = first_arg(args...);
         if (!persistent.empty()) {
-            auto calls = persistent;  // a call may edit the list
-            for (const auto& c : calls) invoke_persistent(c, dynamic);
+            // A call may edit the list: run a copy. Short lists are copied onto the stack, so an
+            // event raised every physics step (a slider's value) allocates nothing.
+            if (persistent.size() <= k_inline_calls) {
+                std::array<PersistentCall, k_inline_calls> calls;
+                const std::size_t n = persistent.size();
+                std::copy_n(persistent.begin(), n, calls.begin());
+                for (std::size_t i = 0; i < n; ++i) invoke_persistent(calls[i], dynamic);
+            } else {
+                auto calls = persistent;
+                for (const auto& c : calls) invoke_persistent(c, dynamic);
+            }
         }
         if (!listeners_.empty()) {
             auto copy = listeners_;
@@ -78,6 +89,7 @@ public:
     }
 
 private:
+    static constexpr std::size_t k_inline_calls = 8;
     template <class A, class... Rest>
     static OpArg first_arg(const A& a, const Rest&...) {
         return to_op_arg(a);
