@@ -14,7 +14,7 @@
 //                     plane sum, the same drag and forces at the same points, stepSimulation(0.02, 0),
 //                     then for every crate overlapping the water the same 4 rays (and sphere tests)
 //                     against the water alone.
-// After the runs the program prints the time ratio layer / raw (target ≤ 1.3). Counters:
+// bench_physics prints the time ratio layer / raw after the runs (target ≤ 1.3). Counters:
 // new_per_step counts global operator new calls, bullet_alloc_per_step Bullet's aligned
 // allocations, both per step after the warm-up (target 0); submerged_probes and mean_height show
 // that the crates really float (all four probes in the water, the centres about at the surface,
@@ -25,10 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "game/gravity/gravity_plane.hpp"
@@ -278,34 +275,4 @@ void BM_FloatingRaw(benchmark::State& state) {
 }
 BENCHMARK(BM_FloatingRaw)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-/// Prints the layer / raw ratio once both have run.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void print_ratio() const {
-        auto layer = times_.find("BM_FloatingLayer/min_time:2.000"),
-             raw = times_.find("BM_FloatingRaw/min_time:2.000");
-        if (layer == times_.end() || raw == times_.end() || raw->second <= 0) return;
-        std::printf("\nfloating crates, layer / raw Bullet per step: %.3f (target <= 1.3)\n",
-                    layer->second / raw->second);
-    }
-
-  private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
-
-int main(int argc, char** argv) {
-    bench::count_bullet_allocations();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio();
-    benchmark::Shutdown();
-    return 0;
-}

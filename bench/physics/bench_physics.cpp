@@ -12,9 +12,11 @@
 // After the runs the program prints the time ratio layer / raw (target ≤ 1.3). Counters:
 // new_per_step counts global operator new calls, bullet_alloc_per_step Bullet's own aligned
 // allocations (btAlignedAlloc), both per step after 300 warm-up steps (target 0).
+// bench_floating.cpp adds the game's floating crates against raw Bullet (BM_FloatingLayer /
+// BM_FloatingRaw), with their own ratio printed after this one.
 
-#include <btBulletDynamicsCommon.h>
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <cmath>
 #include <cstdio>
@@ -56,7 +58,8 @@ struct Layout {
             return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
         };
         for (int i = 0; i < k_spheres; ++i) {
-            spheres.push_back({-24.0f + 2.5f * static_cast<float>(i % 20), 0.5f, -12.0f + 2.5f * static_cast<float>(i / 20)});
+            spheres.push_back({-24.0f + 2.5f * static_cast<float>(i % 20), 0.5f,
+                               -12.0f + 2.5f * static_cast<float>(i / 20)});
             velocities.push_back({rnd() * 4 - 2, 0, rnd() * 4 - 2});
         }
         for (int i = 0; i < k_triggers; ++i) triggers.push_back({rnd() * 50 - 25, 1, rnd() * 50 - 25});
@@ -119,8 +122,10 @@ void BM_Layer(benchmark::State& state) {
         world->step_frame(k_step);
         ++steps;
     }
-    state.counters["new_per_step"] = static_cast<double>(bench::new_calls() - new_before) / static_cast<double>(steps);
-    state.counters["bullet_alloc_per_step"] = static_cast<double>(bench::bullet_allocs() - bt_before) / static_cast<double>(steps);
+    state.counters["new_per_step"] =
+        static_cast<double>(bench::new_calls() - new_before) / static_cast<double>(steps);
+    state.counters["bullet_alloc_per_step"] =
+        static_cast<double>(bench::bullet_allocs() - bt_before) / static_cast<double>(steps);
     state.counters["touching_pairs"] = world->system<PhysicsWorld>().stats().touching_pairs;
 }
 BENCHMARK(BM_Layer)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
@@ -153,7 +158,8 @@ struct RawWorld {
                                  (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
             o->forceActivationState(ISLAND_SLEEPING);
             o->setFriction(friction);
-            o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(centre.x, centre.y, centre.z)));
+            o->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), btVector3(centre.x, centre.y, centre.z)));
             world.addCollisionObject(o.get());
             statics.push_back(std::move(o));
         };
@@ -161,8 +167,7 @@ struct RawWorld {
         for (int i = 0; i < 4; ++i) box(l.wall_centre[i], l.wall_size[i], false);
         for (Vec3 t : l.triggers) box(t, {2, 2, 2}, true);
         // Angular drag 0.05 per step as the layer applies it.
-        const btScalar angular_damping =
-            btScalar(1.0 - std::pow(1.0 / (1.0 + 0.05 * k_step), 1.0 / k_step));
+        const btScalar angular_damping = btScalar(1.0 - std::pow(1.0 / (1.0 + 0.05 * k_step), 1.0 / k_step));
         for (int i = 0; i < k_spheres; ++i) {
             shapes.push_back(std::make_unique<btSphereShape>(0.5f));
             btVector3 inertia;
@@ -202,8 +207,10 @@ void BM_Raw(benchmark::State& state) {
         raw->step();
         ++steps;
     }
-    state.counters["new_per_step"] = static_cast<double>(bench::new_calls() - new_before) / static_cast<double>(steps);
-    state.counters["bullet_alloc_per_step"] = static_cast<double>(bench::bullet_allocs() - bt_before) / static_cast<double>(steps);
+    state.counters["new_per_step"] =
+        static_cast<double>(bench::new_calls() - new_before) / static_cast<double>(steps);
+    state.counters["bullet_alloc_per_step"] =
+        static_cast<double>(bench::bullet_allocs() - bt_before) / static_cast<double>(steps);
 }
 BENCHMARK(BM_Raw)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
@@ -225,7 +232,8 @@ void BM_Queries(benchmark::State& state) {
         benchmark::DoNotOptimize(physics.overlap_sphere({x, 0.5f, 0}, 3, found));
         ++n;
     }
-    state.counters["new_per_query_set"] = static_cast<double>(bench::new_calls() - new_before) / static_cast<double>(n);
+    state.counters["new_per_query_set"] =
+        static_cast<double>(bench::new_calls() - new_before) / static_cast<double>(n);
     state.counters["bullet_alloc_per_query_set"] =
         static_cast<double>(bench::bullet_allocs() - bt_before) / static_cast<double>(n);
 }
@@ -233,7 +241,7 @@ BENCHMARK(BM_Queries)->Unit(benchmark::kMicrosecond);
 
 /// Prints the layer / raw ratio once both have run.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
@@ -242,9 +250,14 @@ public:
         auto layer = times_.find("BM_Layer/min_time:2.000"), raw = times_.find("BM_Raw/min_time:2.000");
         if (layer == times_.end() || raw == times_.end() || raw->second <= 0) return;
         std::printf("\nlayer / raw Bullet per step: %.3f (target <= 1.3)\n", layer->second / raw->second);
+        auto floating = times_.find("BM_FloatingLayer/min_time:2.000"),
+             floating_raw = times_.find("BM_FloatingRaw/min_time:2.000");
+        if (floating == times_.end() || floating_raw == times_.end() || floating_raw->second <= 0) return;
+        std::printf("floating crates, layer / raw Bullet per step: %.3f (target <= 1.3)\n",
+                    floating->second / floating_raw->second);
     }
 
-private:
+  private:
     std::map<std::string, double> times_;
 };
 
