@@ -15,7 +15,7 @@ constexpr long long k_max_frames = 100'000'000;  // about 19 days of game time
 const std::vector<std::string> k_run_options = {
     "--headless", "--scene",  "--input", "--frames", "--seconds",    "--data-dir",  "--seed",   "--report",
     "--field",    "--object", "--count", "--pref",  "--trace",  "--trace-time", "--until-log", "--screen", "--assets",
-    "--screenshot", "--debug"};
+    "--screenshot", "--debug", "--net-wait"};
 const std::vector<std::string> k_flag_options = {"--headless", "--trace-time", "--debug"};
 
 std::string did_you_mean(const std::string& word, const std::vector<std::string>& candidates) {
@@ -159,6 +159,11 @@ private:
                     return bad("--seconds \"" + v + "\": expected a number of seconds, 0 or more");
                 o.frames = std::llround(s * 60);
                 seconds_given = true;
+            } else if (name == "--net-wait") {
+                double s = 0;
+                if (!parse_double(v, s) || !(s > 0) || s > 600)
+                    return bad("--net-wait \"" + v + "\": expected the seconds to wait for one web reply, above 0 and at most 600");
+                o.net_wait_seconds = s;
             } else if (name == "--data-dir") {
                 if (v.empty()) return bad("--data-dir needs a directory");
                 o.data_dir = v;
@@ -347,6 +352,8 @@ headless run options:
   --trace-time            prefix trace lines with [frame N t=S]
   --until-log TEXT        stop after the frame in which a log line contains TEXT
   --screen WxH            screen size in pixels (default 540x960)
+  --net-wait S            the longest a frame waits for one web reply (default 3); a request still
+                          unanswered then fails as a timeout and the run goes on
   --assets DIR            assets folder (default assets)
   --screenshot FILE.png   after the run, draw the scene into FILE.png at the --screen size (no
                           display needed: SDL_VIDEODRIVER=offscreen unless set otherwise)

@@ -1,6 +1,9 @@
 #include "app/headless_runner.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +119,11 @@ int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream&
 
     // 2. assets, prefs, random
     ScopedAssetsDir assets(options.assets_dir);
+    // Without --data-dir a run plays on the player's own save; say so, so a test run that forgot
+    // the option is noticed.
+    if (options.data_dir.empty())
+        err << "fruitroll: note: no --data-dir: this run reads and writes the player's own store "
+            << (default_data_dir() / Prefs::k_file_name).string() << "\n";
     Prefs store = open_prefs_with_presets(options.data_dir, options.prefs);
     ScopedCurrentPrefs current_prefs(store);
     random::seed(options.seed);
@@ -128,7 +136,17 @@ int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream&
     load_input_map(*world, options.assets_dir);
     // Headless frames run far faster than web replies arrive; answering each request in the
     // frame after it was sent keeps a run reproducible whatever the network's speed.
-    services::NetSystem::of(*world).set_wait_for_replies(true);
+    // The wait is bounded per request (--net-wait): a server that never answers costs a run a few
+    // seconds, not the client's full timeouts.
+    {
+        auto& net_system = services::NetSystem::of(*world);
+        net::RestClientOptions net_options = services::NetSystem::default_options();
+        const auto bound = std::chrono::milliseconds(std::llround(options.net_wait_seconds * 1000));
+        net_options.connect_timeout = std::min(net_options.connect_timeout, bound);
+        net_options.total_timeout = std::min(net_options.total_timeout, bound);
+        net_system.set_options(net_options);
+        net_system.set_wait_for_replies(true);
+    }
     TraceSession trace(*world, options.trace_kinds, options.trace_time);
     std::optional<std::uint64_t> until_frame;
     std::unique_ptr<ScopedSink> until_sink;

@@ -27,7 +27,13 @@ int run_check(const CheckOptions& options, const AppSetup& setup, std::ostream& 
             // Warnings do not fail the check: the level plays, it only looks wrong.
             for (const std::string& line : collider_mesh_mismatches(*scene))
                 out << file << ": warning: " << line << '\n';
-            out << file << ": ok\n";
+            // A component's own check that found an error does: the level would play on a fallback.
+            for (const std::string& line : scene->validation_errors) out << line << '\n';
+            if (scene->validation_errors.empty()) {
+                out << file << ": ok\n";
+            } else {
+                all_good = false;
+            }
         }
         else {
             out << error << '\n';

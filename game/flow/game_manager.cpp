@@ -231,11 +231,18 @@ void Game_Manager::Check_Tutorial_Call() {
     if (Current_Score < Target_Score_Count) hint->set_active(true);
 }
 
+int Game_Manager::cycle_start(int environment_count) {
+    // After the last environment play goes on at the cycle's start; a list too short to hold that
+    // index wraps inside the list, so the stored index always names an environment.
+    if (environment_count <= 0) return 0;
+    return k_cycle_start_level < environment_count ? k_cycle_start_level : k_cycle_start_level % environment_count;
+}
+
 void Game_Manager::LVL_Increase() {
     Prefs& p = prefs();
     const int n = p.get_int("LEVEL_NUMBER");
-    const int last = static_cast<int>(All_Environment_Obj.size()) - 1;
-    p.set_int("LEVEL_NUMBER", n < last ? n + 1 : k_cycle_start_level);
+    const int count = static_cast<int>(All_Environment_Obj.size());
+    p.set_int("LEVEL_NUMBER", n < count - 1 ? n + 1 : cycle_start(count));
     p.set_int("_DISPLAY_LEVEL_NUMBER", p.get_int("_DISPLAY_LEVEL_NUMBER") + 1);
 }
 

@@ -68,6 +68,9 @@ public:
     static constexpr float k_default_level_time = 60.0f;
     /// The level index LVL_Increase goes back to after the last environment.
     static constexpr int k_cycle_start_level = 6;
+    /// The index stored after winning the last of `environment_count` environments: 6, or 6
+    /// wrapped into the list when it holds 6 or fewer.
+    static int cycle_start(int environment_count);
 
     /// The controller of the current scene (absent when there is none).
     static Ref<Game_Manager> instance;

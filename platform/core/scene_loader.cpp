@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/core/json_reader.hpp"
+#include "platform/core/log.hpp"
 #include "platform/core/type_info.hpp"
 #include "platform/core/world.hpp"
 
@@ -73,7 +74,7 @@ public:
         }
         for (auto* list : {&result_.objects, &result_.templates})
             for (auto& o : *list)
-                for (auto& c : o->components()) c->validate();
+                for (auto& c : o->components()) validate_component(*o, *c);
         return std::move(result_);
     }
 
@@ -117,6 +118,27 @@ private:
         std::string who = name.empty() ? where : "object \"" + name + "\"";
         if (!id.empty()) who += " (id " + id + ")";
         throw LoadFailure{label_ + ": " + who + ": " + what};
+    }
+
+    /// Runs a component's own checks. The errors it logs stay in the log (the level still plays,
+    /// as in the editor) and are also kept with the loaded scene, so `fruitroll check` fails on them.
+    void validate_component(SceneObject& o, Component& c) {
+        std::vector<std::string> errors;
+        const int token = log::add_sink([&errors](const log::Line& line) {
+            if (line.level == log::Level::error) errors.push_back(line.text);
+        });
+        c.validate();
+        log::remove_sink(token);
+        const TypeDesc* desc = registry_.find(typeid(c));
+        const std::string type = desc ? desc->name : c.type_name();
+        for (const std::string& e : errors)
+            result_.validation_errors.push_back(label_ + ": object \"" + object_path(o) + "\": " + type + ": " + e);
+    }
+
+    static std::string object_path(const SceneObject& o) {
+        std::string path = o.name();
+        for (const Transform* t = o.transform().parent(); t; t = t->parent()) path = t->object().name() + "/" + path;
+        return path;
     }
 
     void read_scene_settings(const Json& s) {

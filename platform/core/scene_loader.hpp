@@ -26,6 +26,10 @@ struct LoadedScene {
     std::vector<std::unique_ptr<SceneObject>> objects;    // every object, parents before children
     std::vector<std::unique_ptr<SceneObject>> templates;  // spawn templates the scene refers to
     std::string sky_material;                             // scene setting "sky", an asset path
+    /// Errors that components' own checks (validate) logged while loading, each as
+    /// "FILE: object "PATH": TYPE: message". The scene still loads and plays with them (the
+    /// components fall back to safe values); `fruitroll check` refuses the file.
+    std::vector<std::string> validation_errors;
 };
 
 struct SceneLoadOptions {

@@ -1,5 +1,6 @@
 #include "platform/math/quat.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/math/scalar.hpp"
@@ -21,29 +22,45 @@ Quat Quat::from_euler(Vec3 d) {
     return qy * qx * qz;
 }
 
+namespace {
+/// Degrees in [0, 360), with a value within 1e-4° of a whole degree snapped onto it: a rotation
+/// built from 45° reads back as 45, not 45.000004 (float noise of the quaternion's components).
+float read_back_degrees(double radians) {
+    double d = radians * (180.0 / 3.14159265358979323846);
+    const double whole = std::round(d);
+    if (std::fabs(d - whole) < 1e-4) d = whole;
+    d = std::fmod(d, 360.0);
+    if (d < 0) d += 360.0;
+    if (d >= 360.0) d -= 360.0;
+    return static_cast<float>(d);
+}
+}  // namespace
+
 Vec3 Quat::euler() const {
     // R = Ry · Rx · Rz; its elements give sin x = -R12, and y, z from the remaining row and column.
-    Quat q = normalized();
-    float r12 = 2.0f * (q.y * q.z - q.w * q.x);
-    float sx = clamp(-r12, -1.0f, 1.0f);
-    float ex, ey, ez;
-    if (std::fabs(sx) < 0.999999f) {
+    // Worked in double so that whole degrees come back whole.
+    Quat n = normalized();
+    const double qx = n.x, qy = n.y, qz = n.z, qw = n.w;
+    const double r12 = 2.0 * (qy * qz - qw * qx);
+    const double sx = std::clamp(-r12, -1.0, 1.0);
+    double ex, ey, ez;
+    if (std::fabs(sx) < 0.999999) {
         ex = std::asin(sx);
-        float r02 = 2.0f * (q.x * q.z + q.w * q.y);
-        float r22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
-        float r10 = 2.0f * (q.x * q.y + q.w * q.z);
-        float r11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
+        const double r02 = 2.0 * (qx * qz + qw * qy);
+        const double r22 = 1.0 - 2.0 * (qx * qx + qy * qy);
+        const double r10 = 2.0 * (qx * qy + qw * qz);
+        const double r11 = 1.0 - 2.0 * (qx * qx + qz * qz);
         ey = std::atan2(r02, r22);
         ez = std::atan2(r10, r11);
     } else {
         // Gimbal lock: x is ±90°, only y − z (or y + z) is defined; put it all in y.
-        ex = sx > 0 ? k_pi / 2 : -k_pi / 2;
-        float r00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
-        float r20 = 2.0f * (q.x * q.z - q.w * q.y);
+        ex = sx > 0 ? 3.14159265358979323846 / 2 : -3.14159265358979323846 / 2;
+        const double r00 = 1.0 - 2.0 * (qy * qy + qz * qz);
+        const double r20 = 2.0 * (qx * qz - qw * qy);
         ey = std::atan2(-r20, r00);
-        ez = 0.0f;
+        ez = 0.0;
     }
-    return {wrap_degrees(ex * k_rad_to_deg), wrap_degrees(ey * k_rad_to_deg), wrap_degrees(ez * k_rad_to_deg)};
+    return {read_back_degrees(ex), read_back_degrees(ey), read_back_degrees(ez)};
 }
 
 Vec3 Quat::operator*(Vec3 v) const {

@@ -31,7 +31,8 @@ struct Quat {
     /// Euler angles in degrees, applied z, then x, then y about fixed axes.
     static Quat from_euler(Vec3 degrees);
     static Quat from_euler(float x_deg, float y_deg, float z_deg) { return from_euler({x_deg, y_deg, z_deg}); }
-    /// Euler angles in degrees, each in [0, 360).
+    /// Euler angles in degrees, each in [0, 360); within 1e-4° of a whole degree reads as it
+    /// (worked in double), so a rotation set from whole degrees reads back whole.
     Vec3 euler() const;
 
     constexpr Quat operator*(const Quat& o) const {

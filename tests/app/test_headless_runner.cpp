@@ -363,6 +363,15 @@ TEST(HeadlessRun, AReportThatCannotBeWrittenNamesTheFirstFault) {
     EXPECT_FALSE(std::filesystem::exists(s.path("taken.tmp"))) << "the temporary file is cleaned up";
 }
 
+TEST(SceneCheck, AComponentsOwnCheckFailsTheFileNamingTheObjectAndTheField) {
+    const std::string file = fixtures_dir() + "/invalid_mesh.json";
+    RunResult r = run_app({"check", "--assets", assets_dir(), file});
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_EQ(r.out.find(": ok"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(file + ": object \"Ramp/Surface\": MeshCollider: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("unknown mesh \"builtin:wedgee\""), std::string::npos) << r.out;
+}
+
 TEST(DemoScene, PlaysHeadlessWithItsScript) {
     // The demo that scripts/play falls back to, with the real registrations and assets.
     Scratch s;

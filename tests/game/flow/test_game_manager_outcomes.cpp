@@ -210,7 +210,9 @@ TEST(GameManagerOutcomes, TheSavedLevelIndexAdvancesAndCyclesBackToSix) {
     struct Case {
         int environments, level, stored;
     };
-    const Case cases[] = {{10, 0, 1}, {10, 4, 5}, {10, 8, 9}, {10, 9, 6}, {7, 6, 6}, {12, 11, 6}, {12, 10, 11}};
+    // A list too short for index 6 wraps inside itself: every stored index names an environment.
+    const Case cases[] = {{10, 0, 1}, {10, 4, 5}, {10, 8, 9},  {10, 9, 6}, {7, 6, 6},
+                          {12, 11, 6}, {12, 10, 11}, {3, 2, 0}, {4, 3, 2}, {6, 5, 0}, {1, 0, 0}};
     for (const Case& c : cases) {
         FlowScene s;
         s.store.set_int("LEVEL_NUMBER", c.level);

@@ -52,6 +52,19 @@ TEST(Rotation, EulerReadsBackInZeroTo360) {
     EXPECT_TRUE(approx_equal(Quat::from_euler(locked.euler()), locked, 0.05f));
 }
 
+TEST(Rotation, WholeDegreesReadBackExactlyWhole) {
+    // A camera-turn zone at 45° must log "45", not "45.000004".
+    for (float deg : {1.0f, 30.0f, 45.0f, 90.0f, 135.0f, 180.0f, 270.0f, 359.0f, -45.0f}) {
+        const float expected = deg < 0 ? deg + 360.0f : deg;
+        EXPECT_EQ(Quat::from_euler(0, deg, 0).euler().y, expected) << deg;
+        EXPECT_EQ(Quat::from_euler(0, 0, deg).euler().z, expected) << deg;
+    }
+    EXPECT_EQ(Quat::from_euler(30, 45, 0).euler().x, 30.0f);
+    // A value truly off a whole degree keeps its fraction.
+    EXPECT_NEAR(Quat::from_euler(0, 45.25f, 0).euler().y, 45.25f, 1e-4f);
+    EXPECT_NE(Quat::from_euler(0, 45.25f, 0).euler().y, 45.0f);
+}
+
 TEST(Rotation, LookRotationAndShortestRotationEdges) {
     expect_vec(look_rotation({1, 0, 0}) * Vec3::forward(), {1, 0, 0}, "look right");
     expect_vec(look_rotation({0, 0, 1}, {0, 1, 0}) * Vec3::up(), {0, 1, 0}, "look ahead keeps up");
