@@ -102,7 +102,12 @@ std::string check_tracking_key(const std::string& key) {
     if (key.size() != 16) return "the tracking signing key must be 16 characters long";
     for (char c : key) {
         const auto u = static_cast<unsigned char>(c);
-        if (u < 0x21 || u > 0x7e) return "the tracking signing key must be printable ASCII characters without blanks";
+        // The key is signed as ASCII bytes, so any printable ASCII character (the space too)
+        // signs the same on both sides; a control character would not survive a settings file or
+        // an environment variable intact.
+        if (u < 0x20 || u > 0x7e)
+            return "the tracking signing key must be printable ASCII characters (control characters and "
+                   "non-ASCII letters do not survive settings files and environment variables intact)";
     }
     return {};
 }

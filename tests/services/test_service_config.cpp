@@ -93,7 +93,8 @@ TEST_F(Config, BadKeysAndFilesAreRefusedWithoutShowingThem) {
         const char* key;
         const char* problem;
     };
-    for (const Case c : {Case{"fifteen-chars!!", "16 characters"}, Case{"sixteen chars !!", "without blanks"},
+    for (const Case c : {Case{"fifteen-chars!!", "16 characters"}, Case{"sixteen\tchars !!", "control characters"},
+                         Case{"sixteen\x7f" "chars !!", "printable ASCII"},
                          Case{"Gr\xC3\xBC\xC3\x9F" "e-12345678", "printable ASCII"}}) {
         set_env("FRUITROLL_TRACKING_KEY", std::string(c.key));
         const ServiceConfig& cfg = service_config();
@@ -101,6 +102,11 @@ TEST_F(Config, BadKeysAndFilesAreRefusedWithoutShowingThem) {
         EXPECT_NE(cfg.tracking_key_problem.find(c.problem), std::string::npos) << cfg.tracking_key_problem;
         EXPECT_EQ(cfg.tracking_key_problem.find(c.key), std::string::npos);
     }
+
+    // Any 16 printable ASCII characters are a key, blanks included.
+    set_env("FRUITROLL_TRACKING_KEY", std::string("sixteen chars !!"));
+    EXPECT_EQ(service_config().tracking_key, "sixteen chars !!");
+    EXPECT_EQ(service_config().tracking_key_problem, "");
 
     // A secrets file others can read works but is warned about; a malformed one is ignored with
     // its position only, never its text.

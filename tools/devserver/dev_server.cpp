@@ -55,13 +55,21 @@ struct DevServer::Impl {
             reply(res, 401, Json{{"error", auth_problem}});
             return;
         }
+        if (const std::string type = req.get_header_value("Content-Type"); type != "application/json") {
+            const std::string problem = "Content-Type is \"" + type + "\", not \"application/json\"";
+            emit_log("rejected " + where + " (415): " + problem);
+            reply(res, 415, Json{{"error", problem}});
+            return;
+        }
         const JsonRead parsed = parse_json_text(req.body, "body");
         if (!parsed.ok()) {
             emit_log("rejected " + where + " (400): " + parsed.error);
             reply(res, 400, Json{{"error", parsed.error}});
             return;
         }
-        if (std::string problem = check_tracking_document(parsed.value); !problem.empty()) {
+        std::string problem = check_unique_members(req.body);
+        if (problem.empty()) problem = check_tracking_document(parsed.value);
+        if (!problem.empty()) {
             emit_log("rejected " + where + " (400): " + problem);
             reply(res, 400, Json{{"error", problem}});
             return;

@@ -7,7 +7,8 @@
 //
 // Members appear in exactly this order (the body is signed as text, and the game builds it member
 // by member), every value is a JSON string, "ts" is whole seconds since 1970 in decimal digits,
-// "metrics" holds at least one entry. Nothing else is allowed (the user id is never sent).
+// "metrics" holds at least one entry. Nothing else is allowed (the user id is never sent), and no
+// member appears twice.
 
 #include "platform/net/json.hpp"
 
@@ -17,5 +18,10 @@ namespace fr::devserver {
 
 /// Empty when `document` has the shape above; otherwise one line naming the first problem.
 std::string check_tracking_document(const Json& document);
+
+/// Empty when no object of the JSON text `body` holds a member twice; otherwise the first
+/// repeated member ("member \"idfa\" appears twice in the document"). A parsed document keeps
+/// only one of two equal members, so this reads the text itself. Malformed text gives "".
+std::string check_unique_members(const std::string& body);
 
 }  // namespace fr::devserver

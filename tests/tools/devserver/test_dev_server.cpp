@@ -108,6 +108,7 @@ TEST(DevServer, AcceptsSignedDocumentsAndRejectsEverythingElseWithOneReason) {
                                   R"(sseldorf","build":"1",)"
                                   R"("metrics":[{"evt":"tap","value":"2.5","ts":"1"}]})";
     const std::string with_user_id = k_document.substr(0, k_document.size() - 1) + R"(,"user_id":"u"})";
+    const std::string twice = k_document.substr(0, k_document.size() - 1) + R"(,"build":"2"})";
 
     struct Case {
         const char* name;
@@ -132,6 +133,13 @@ TEST(DevServer, AcceptsSignedDocumentsAndRejectsEverythingElseWithOneReason) {
          "(400): body:1:9: malformed JSON: "},
         {"signed, user id sent", with_user_id, signed_with(k_key, with_user_id), 400,
          "(400): the document has an unexpected member \"user_id\""},
+        {"signed, a member twice", twice, signed_with(k_key, twice), 400,
+         "(400): member \"build\" appears twice in the document"},
+        {"signed, sent as text",
+         k_document,
+         {{"Content-Type", "text/plain"}, {"Authorization", crypto::tracking_authorization(k_key, k_document)}},
+         415,
+         "(415): Content-Type is \"text/plain\", not \"application/json\""},
         {"over the size limit", std::string(5000, ' '), signed_with(k_key, std::string(5000, ' ')), 413,
          "(413): body is larger than 4096 bytes"},
     };

@@ -154,7 +154,8 @@ TEST(DevServerProgram, ServesPrintsAcceptedDocumentsAndStopsOnSigterm) {
         R"("metrics":[{"evt":"ga_user","value":"1700000000","ts":"1700000000"}]})";
     client.get(base + "/json", {}, keep);
     ASSERT_TRUE(client.poll_until_idle(300));
-    client.post(base + "/v1/tracking", {{"Authorization", fr::crypto::tracking_authorization(k_key, body)}},
+    client.post(base + "/v1/tracking",
+                {{"Content-Type", "application/json"}, {"Authorization", fr::crypto::tracking_authorization(k_key, body)}},
                 body, keep);
     ASSERT_TRUE(client.poll_until_idle(300));
     client.post(base + "/v1/tracking", {}, body, keep);
