@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <set>
+#include <vector>
 
 // Sections: positions · the depth scan · the parser with positions · entry points · excerpts
 
@@ -122,6 +124,46 @@ std::string depth_reason(int max_depth) {
 }  // namespace
 
 // ---------------------------------------------------------------- entry points
+
+namespace {
+/// Reads only the member names of each open object; one (empty) set per open array keeps the
+/// stack aligned with the nesting.
+struct DuplicateFinder : nlohmann::json_sax<Json> {
+    std::vector<std::set<std::string>> open;
+    std::string problem;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return open.emplace_back(), true; }
+    bool end_object() override { return open.pop_back(), true; }
+    bool start_array(std::size_t) override { return open.emplace_back(), true; }
+    bool end_array() override { return open.pop_back(), true; }
+    bool key(string_t& name) override {
+        if (!open.back().insert(name).second) {
+            problem = "member \"" + name + "\" appears twice in " + (open.size() == 1 ? "the document" : "an object");
+            return false;  // the first repeat is the answer
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+}  // namespace
+
+std::string json_duplicate_member(std::string_view text) {
+    if (too_deep_at(text, k_max_json_depth)) return {};
+    DuplicateFinder finder;
+    try {
+        Json::sax_parse(text.begin(), text.end(), &finder);
+    } catch (...) {
+        return {};  // malformed: parse_json_text says how
+    }
+    return finder.problem;
+}
 
 std::pair<std::size_t, std::size_t> text_position(std::string_view text, std::size_t offset) {
     offset = std::min(offset, text.size());

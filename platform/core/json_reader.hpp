@@ -48,6 +48,12 @@ JsonRead parse_json_text(std::string_view text, std::string_view label, int max_
 JsonRead read_json_file(const std::filesystem::path& path, std::uintmax_t max_bytes = k_max_input_file_bytes,
                         int max_depth = k_max_json_depth);
 
+/// The first member that one object of `text` holds twice ("member \"idfa\" appears twice in the
+/// document", or "… in an object" below the top level), or "" when there is none or the text is
+/// malformed (parse_json_text reports that). A parsed value keeps only one of two equal members, so
+/// readers that must refuse repeats (a signed tracking document) ask this of the text itself.
+std::string json_duplicate_member(std::string_view text);
+
 /// The (line, column) of byte `offset` of `text`, both 1-based; an offset past the end is the end.
 std::pair<std::size_t, std::size_t> text_position(std::string_view text, std::size_t offset);
 

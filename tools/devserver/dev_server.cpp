@@ -67,7 +67,7 @@ struct DevServer::Impl {
             reply(res, 400, Json{{"error", parsed.error}});
             return;
         }
-        std::string problem = check_unique_members(req.body);
+        std::string problem = json_duplicate_member(req.body);
         if (problem.empty()) problem = check_tracking_document(parsed.value);
         if (!problem.empty()) {
             emit_log("rejected " + where + " (400): " + problem);

@@ -2,11 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
 #include <string_view>
-#include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace fr::devserver {
 
@@ -79,33 +75,6 @@ std::string check_tracking_document(const Json& document) {
         }
     }
     return {};
-}
-
-std::string check_unique_members(const std::string& body) {
-    // One set of member names per open object or array (arrays hold none; they keep the depths
-    // aligned with the parser's).
-    std::vector<std::set<std::string>> open;
-    std::string problem;
-    auto callback = [&](int /*depth*/, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-        using E = nlohmann::json::parse_event_t;
-        if (event == E::object_start || event == E::array_start) {
-            open.emplace_back();
-        } else if (event == E::object_end || event == E::array_end) {
-            if (!open.empty()) open.pop_back();
-        } else if (event == E::key && problem.empty() && !open.empty()) {
-            const std::string key = parsed.get<std::string>();
-            if (!open.back().insert(key).second)
-                problem = "member \"" + key + "\" appears twice in " + (open.size() == 1 ? "the document" : "an object");
-        }
-        return true;
-    };
-    try {
-        const nlohmann::json whole = nlohmann::json::parse(body, callback, /*allow_exceptions=*/false);
-        (void)whole;
-    } catch (...) {
-        return {};  // the reader proper reports malformed text
-    }
-    return problem;
 }
 
 }  // namespace fr::devserver

@@ -19,9 +19,4 @@ namespace fr::devserver {
 /// Empty when `document` has the shape above; otherwise one line naming the first problem.
 std::string check_tracking_document(const Json& document);
 
-/// Empty when no object of the JSON text `body` holds a member twice; otherwise the first
-/// repeated member ("member \"idfa\" appears twice in the document"). A parsed document keeps
-/// only one of two equal members, so this reads the text itself. Malformed text gives "".
-std::string check_unique_members(const std::string& body);
-
 }  // namespace fr::devserver

@@ -69,6 +69,22 @@ TEST(JsonReader, AcceptsTheDeepestAllowedNestingAndKeepsMemberOrder) {
     EXPECT_DOUBLE_EQ(in_string.value["a"].get<double>(), 1e300);
 }
 
+TEST(JsonReader, FindsTheFirstMemberAnObjectHoldsTwice) {
+    struct Case {
+        const char* text;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {R"({"idfa":"","bundle_id":"b"})", ""},
+        {R"({"idfa":"","idfa":"x"})", "member \"idfa\" appears twice in the document"},
+        {R"({"metrics":[{"evt":"a"},{"evt":"a","evt":"c"}]})", "member \"evt\" appears twice in an object"},
+        {R"({"a":{"x":1},"b":{"x":2},"c":[{"x":3}]})", ""},  // equal names in sibling objects are fine
+        {R"({"idfa":)", ""},                                // malformed: the reader's to report
+        {"[]", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(json_duplicate_member(c.text), c.problem) << c.text;
+}
+
 TEST(JsonReader, QuotesOnlyAShortPrefixOfTheInput) {
     const std::string text = "{\"a\": \"" + std::string(100000, 'x');  // an unterminated string
     const JsonRead r = parse_json_text(text, "big.json");

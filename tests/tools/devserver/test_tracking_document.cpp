@@ -29,19 +29,6 @@ TEST(TrackingDocument, AcceptsTheGamesDocument) {
         "");
 }
 
-TEST(TrackingDocument, AMemberTwiceIsRefusedAnywhere) {
-    const std::string twice_top = R"({"idfa":"","idfa":"x","bundle_id":"b","session_id":"1","os":"o","build":"1",)"
-                                  R"("metrics":[{"evt":"a","value":"b","ts":"1"}]})";
-    const std::string twice_metric = R"({"idfa":"","bundle_id":"b","session_id":"1","os":"o","build":"1",)"
-                                     R"("metrics":[{"evt":"a","value":"b","ts":"1"},{"evt":"a","evt":"c","ts":"1"}]})";
-    EXPECT_EQ(check_unique_members(k_good), "");
-    EXPECT_EQ(check_unique_members(twice_top), "member \"idfa\" appears twice in the document");
-    EXPECT_EQ(check_unique_members(twice_metric), "member \"evt\" appears twice in an object");
-    // The same name in two sibling objects is fine.
-    EXPECT_EQ(check_unique_members(R"({"a":{"x":1},"b":{"x":2}})"), "");
-    EXPECT_EQ(check_unique_members("{\"idfa\":"), "") << "malformed text is the reader's to report";
-}
-
 TEST(TrackingDocument, NamesTheFirstProblem) {
     struct Case {
         std::string text;
