@@ -1,11 +1,13 @@
-// The shipped game path — Boot, then the loading screen, then the game scene — against a local
-// tracking server: a won rolling level posts "Start" and "Complete", a lost one "Start" and "Fail",
+// The shipped game path — Boot, then the loading screen, then the game scene — against the QA
+// dev server (which accepts a tracking document only when its signature checks out): a won rolling level posts "Start" and "Complete", a lost one "Start" and "Fail",
 // each signed with the configured key and carrying the display level ("Level_1-1" on a fresh
 // store). The rolling level's own proving scripts are replayed after the boot and loading frames.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,12 +18,56 @@
 #include "platform/core/log.hpp"
 #include "platform/net/json.hpp"
 #include "services/services_state.hpp"
-#include "tests/services/support/service_server.hpp"
+#include "tools/devserver/dev_server.hpp"
 
 namespace fr::app {
 namespace {
 
 constexpr const char* k_key = "Shipped-Key-16c!";
+
+/// The dev server on a free port of 127.0.0.1, serving from its own thread while alive.
+class QaServer {
+public:
+    QaServer()
+        : server_(config(), [this](const std::string& l) { add(events_, l); },
+                  [this](const std::string& l) { add(rejections_, l); }) {
+        std::string error;
+        const bool bound = server_.bind(&error);
+        EXPECT_TRUE(bound) << error;
+        if (bound) thread_ = std::thread([this] { server_.run(); });
+    }
+    ~QaServer() {
+        server_.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+    std::string base_url() const { return "http://127.0.0.1:" + std::to_string(server_.port()); }
+    std::vector<std::string> events() const {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+    std::vector<std::string> rejections() const {
+        std::lock_guard lock(mutex_);
+        return rejections_;
+    }
+
+private:
+    static devserver::DevServerConfig config() {
+        devserver::DevServerConfig c;
+        c.port = 0;
+        c.country = "US";  // no consent screen on the way
+        c.region = "NY";
+        c.key = k_key;
+        return c;
+    }
+    void add(std::vector<std::string>& to, const std::string& line) {
+        std::lock_guard lock(mutex_);
+        to.push_back(line);
+    }
+    mutable std::mutex mutex_;
+    std::vector<std::string> events_, rejections_;
+    devserver::DevServer server_;
+    std::thread thread_;
+};
 
 std::string source(const std::string& relative) { return std::string(FR_SOURCE_DIR) + "/" + relative; }
 
@@ -40,7 +86,6 @@ protected:
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "config");
         ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-        server_.set_location("US", "NY");  // no consent screen on the way
         ::setenv("FRUITROLL_TRACKING_KEY", k_key, 1);
         ::setenv("FRUITROLL_TRACKING_HOST", server_.base_url().c_str(), 1);
         ::setenv("FRUITROLL_GEO_URL", server_.base_url().c_str(), 1);
@@ -86,12 +131,12 @@ protected:
         return out.string();
     }
 
-    /// (evt, value) of every signed post the server accepted, in arrival order.
+    /// (evt, value) of every signed post the server accepted, in arrival order; none refused.
     std::vector<std::pair<std::string, std::string>> signed_events() {
+        EXPECT_EQ(server_.rejections(), std::vector<std::string>{});
         std::vector<std::pair<std::string, std::string>> out;
-        for (const auto& r : server_.records()) {
-            EXPECT_EQ(r.verdict, "") << r.body;
-            const Json body = Json::parse(r.body);
+        for (const auto& line : server_.events()) {
+            const Json body = Json::parse(line);
             for (const auto& m : body["metrics"]) out.emplace_back(m["evt"], m["value"]);
         }
         return out;
@@ -106,7 +151,7 @@ protected:
     }
 
     std::filesystem::path dir_;
-    services::testing::ServiceServer server_{k_key};
+    QaServer server_;
 };
 
 TEST_F(ShippedReports, AWonLevelPostsStartAndCompleteSigned) {
