@@ -8,11 +8,14 @@
 //   draw_calls       GL draw calls per frame;  triangles per frame
 // Levels: the screenshot test level (meshes, sky, light, HUD text) and the game test scene
 // (interface-heavy: HUD, dialogs, 3D labels). Run from the repository root (assets/).
+// BM_RollingShadows: the game scene's rolling track (level index 10) with each shadow setting —
+// 0 None, 1 Blob, 2 Map — so the shadow map's cost reads as the difference from the others.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +27,7 @@
 #include "platform/core/scene_library.hpp"
 #include "platform/core/type_registry.hpp"
 #include "platform/core/world.hpp"
+#include "platform/render/light.hpp"
 #include "platform/window/offscreen_view.hpp"
 
 namespace {
@@ -40,13 +44,15 @@ const Level k_levels[] = {
     {"game_scene", "scenes/Game.json"},
 };
 
-void BM_DrawFrame(benchmark::State& state) {
-    const Level& level = k_levels[state.range(0)];
+/// Frames of `level` after `prepare` ran on the loaded world (and a preset store).
+void draw_frames(benchmark::State& state, const Level& level, int level_number,
+                 const std::function<void(World&)>& prepare) {
     const std::string assets = std::string(FR_SOURCE_DIR) + "/assets";
     set_assets_dir(assets);
     log::set_stdout_enabled(false);
     Prefs store = Prefs::in_memory();
     ScopedCurrentPrefs current(store);
+    store.set_int("LEVEL_NUMBER", level_number);
 
     window::OffscreenView view;
     std::string error;
@@ -67,6 +73,7 @@ void BM_DrawFrame(benchmark::State& state) {
         state.SkipWithError("the level did not load");
         return;
     }
+    if (prepare) prepare(world);
     for (int i = 0; i < 30; ++i) world.step_frame(1.0f / 60);  // warm-up: atlases, textures, buffers
     view.finish();
 
@@ -91,7 +98,17 @@ void BM_DrawFrame(benchmark::State& state) {
     log::set_stdout_enabled(true);
 }
 
+void BM_DrawFrame(benchmark::State& state) { draw_frames(state, k_levels[state.range(0)], 0, {}); }
+
+void BM_RollingShadows(benchmark::State& state) {
+    const auto mode = static_cast<render::ShadowMode>(state.range(0));
+    draw_frames(state, k_levels[1], 10, [mode](World& world) {
+        for (auto* s : world.find_components<render::RenderSettings>()) s->shadows = mode;
+    });
+}
+
 BENCHMARK(BM_DrawFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RollingShadows)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -21,9 +21,13 @@ layout(location = 2) in vec2 a_uv;
 uniform mat4 u_mvp;
 uniform mat3 u_normal_matrix;
 uniform vec4 u_uv_transform;  // scale xy, offset zw
+uniform mat4 u_model;
+uniform mat4 u_world_to_map;
 out vec3 v_normal;
 out vec2 v_uv;
+out highp vec4 v_map;
 void main() {
+    v_map = u_world_to_map * (u_model * vec4(a_position, 1.0));
     v_normal = u_normal_matrix * a_normal;
     v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
     gl_Position = u_mvp * vec4(a_position, 1.0);
@@ -39,14 +43,29 @@ uniform vec3 u_light;
 uniform vec3 u_ambient;
 uniform float u_lit;
 uniform float u_cutoff;
+uniform highp sampler2DShadow u_shadow_map;
+uniform float u_shadow_on;
+uniform highp float u_shadow_texel;
+uniform float u_shadow_strength;
 in vec3 v_normal;
 in vec2 v_uv;
+in highp vec4 v_map;
 out vec4 o_color;
+float lightness(float facing) {
+    if (u_shadow_on < 0.5 || facing <= 0.0) return 1.0;
+    highp vec3 p = v_map.xyz / v_map.w;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // One tap with linear filtering compares the four nearest texels and blends them: soft
+    // edges for the price of one look-up (a software rasteriser counts every tap).
+    float s = texture(u_shadow_map, vec3(p.xy, p.z - 0.0015));
+    return 1.0 - u_shadow_strength * (1.0 - s);
+}
 void main() {
     vec4 base = u_color * texture(u_texture, v_uv);
     if (base.a < u_cutoff) discard;
     vec3 n = normalize(v_normal);
-    vec3 lit = base.rgb * (u_ambient + u_light * max(dot(n, u_towards_light), 0.0));
+    float facing = max(dot(n, u_towards_light), 0.0);
+    vec3 lit = base.rgb * (u_ambient + u_light * facing * lightness(facing));
     o_color = vec4(mix(base.rgb, lit, u_lit), base.a);
 }
 )";
@@ -83,6 +102,19 @@ void main() {
     float t = pow(abs(up), u_inverse_exponent);
     o_color = up >= 0.0 ? mix(u_horizon, u_top, t) : mix(u_horizon, u_bottom, t);
 }
+)";
+
+const char* k_depth_vs = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_mvp;
+void main() {
+    gl_Position = u_mvp * vec4(a_position, 1.0);
+}
+)";
+
+const char* k_depth_fs = R"(#version 300 es
+precision mediump float;
+void main() {}
 )";
 
 const char* k_sprite_vs = R"(#version 300 es
@@ -174,6 +206,7 @@ bool GlDevice::init(std::string& error) {
     if (!build_program(mesh_program_, k_mesh_vs, k_mesh_fs, error)) return false;
     if (!build_program(sky_program_, k_sky_vs, k_sky_fs, error)) return false;
     if (!build_program(sprite_program_, k_sprite_vs, k_sprite_fs, error)) return false;
+    if (!build_program(depth_program_, k_depth_vs, k_depth_fs, error)) return false;
 
     glGenVertexArrays(1, &sky_vao_);
 
@@ -222,7 +255,14 @@ void GlDevice::shutdown() {
     glDeleteProgram(mesh_program_.id);
     glDeleteProgram(sky_program_.id);
     glDeleteProgram(sprite_program_.id);
-    mesh_program_ = sky_program_ = sprite_program_ = Program{};
+    glDeleteProgram(depth_program_.id);
+    mesh_program_ = sky_program_ = sprite_program_ = depth_program_ = Program{};
+    if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
+    if (shadow_map_) glDeleteTextures(1, &shadow_map_);
+    shadow_fbo_ = shadow_map_ = 0;
+    shadow_size_ = 0;
+    shadow_failed_ = false;
+    shadow_ = {};
     sprite_capacity_ = 0;
     ready_ = false;
 }
@@ -408,6 +448,18 @@ void GlDevice::draw_mesh(const GpuMesh& mesh, const MeshDraw& d) {
     glUniform3f(p.uniform("u_ambient"), light_.ambient.r, light_.ambient.g, light_.ambient.b);
     glUniform1f(p.uniform("u_lit"), d.lit ? 1.0f : 0.0f);
     glUniform1f(p.uniform("u_cutoff"), d.cutoff);
+    const bool shadowed = shadow_.enabled && shadow_map_ && d.lit;
+    glUniform1f(p.uniform("u_shadow_on"), shadowed ? 1.0f : 0.0f);
+    glUniform1i(p.uniform("u_shadow_map"), 1);
+    if (shadowed) {
+        glUniformMatrix4fv(p.uniform("u_model"), 1, GL_FALSE, d.model.m);
+        glUniformMatrix4fv(p.uniform("u_world_to_map"), 1, GL_FALSE, shadow_.world_to_map.m);
+        glUniform1f(p.uniform("u_shadow_texel"), shadow_.texel);
+        glUniform1f(p.uniform("u_shadow_strength"), shadow_.strength);
+    }
+    // The sampler must always see a depth texture with comparison on, even when unused.
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadow_map_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, d.texture ? d.texture : white_);
     glUniform1i(p.uniform("u_texture"), 0);
@@ -417,6 +469,71 @@ void GlDevice::draw_mesh(const GpuMesh& mesh, const MeshDraw& d) {
     glDepthMask(GL_TRUE);
     ++draw_calls_;
     triangles_ += mesh.index_count / 3;
+}
+
+bool GlDevice::begin_shadow_pass(int size) {
+    if (shadow_failed_) return false;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &saved_fbo_);
+    glGetIntegerv(GL_VIEWPORT, saved_viewport_);
+    if (!shadow_map_ || shadow_size_ != size) {
+        if (!shadow_map_) glGenTextures(1, &shadow_map_);
+        glBindTexture(GL_TEXTURE_2D, shadow_map_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        if (!shadow_fbo_) glGenFramebuffers(1, &shadow_fbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_map_, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        shadow_size_ = size;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            log::error("renderer: this GL cannot draw a shadow map; shadows are off");
+            shadow_failed_ = true;
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(saved_fbo_));
+            glDeleteFramebuffers(1, &shadow_fbo_);
+            glDeleteTextures(1, &shadow_map_);
+            shadow_fbo_ = shadow_map_ = 0;
+            return false;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+    glViewport(0, 0, size, size);
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1.0f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Both faces cast (planes and open meshes too); the offset keeps lit surfaces off their own
+    // depth (no acne).
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(depth_program_.id);
+    return true;
+}
+
+void GlDevice::draw_shadow_caster(const GpuMesh& mesh, const Mat4& light_mvp) {
+    if (mesh.index_count == 0) return;
+    glUniformMatrix4fv(depth_program_.uniform("u_mvp"), 1, GL_FALSE, light_mvp.m);
+    glBindVertexArray(mesh.vao);
+    glDrawElements(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    ++draw_calls_;
+    triangles_ += mesh.index_count / 3;
+}
+
+void GlDevice::end_shadow_pass() {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(saved_fbo_));
+    glViewport(saved_viewport_[0], saved_viewport_[1], saved_viewport_[2], saved_viewport_[3]);
 }
 
 void GlDevice::draw_sprites(const std::vector<SpriteVertex>& vertices, std::size_t first, std::size_t count,

@@ -30,6 +30,7 @@ struct SpriteVertex {
 
 struct MeshDraw {
     Mat4 mvp;
+    Mat4 model;              // object → world, for the shadow map's look-up
     float normal_matrix[9];  // column-major 3 × 3
     Color color;
     unsigned texture = 0;
@@ -44,6 +45,14 @@ struct LightState {
     Vec3 towards_light{0, 1, 0};  // world, unit
     Color light{0, 0, 0, 1};      // colour × intensity; black: no light
     Color ambient{0.45f, 0.47f, 0.52f, 1};
+};
+
+/// The shadow map meshes are drawn against (this frame's, from the shadow pass).
+struct ShadowState {
+    bool enabled = false;
+    Mat4 world_to_map;     // world → map texture coordinates (x, y in 0..1) and depth (0..1)
+    float texel = 0;       // one texel in map coordinates
+    float strength = 0.75f;
 };
 
 struct SkyDraw {
@@ -85,6 +94,16 @@ class GlDevice {
     void begin_frame(int width, int height);
     void clear(const Color* color, bool depth);
     void set_light(const LightState& light) { light_ = light; }
+    void set_shadow(const ShadowState& shadow) { shadow_ = shadow; }
+
+    /// Starts drawing depth into the shadow map (made or resized to size² texels): binds it,
+    /// clears it and remembers the framebuffer and viewport to return to. False when this GL
+    /// cannot make the map (shadows are then skipped; one error is logged).
+    bool begin_shadow_pass(int size);
+    /// Draws a mesh's depth into the shadow map (both faces, offset away from the light).
+    void draw_shadow_caster(const GpuMesh& mesh, const Mat4& light_mvp);
+    /// Returns to the framebuffer and viewport that were bound at begin_shadow_pass.
+    void end_shadow_pass();
     void draw_sky(const SkyDraw& sky);
     void draw_mesh(const GpuMesh& mesh, const MeshDraw& draw);
     /// Draws triangles (three vertices each) with alpha blending; `depth_test` for world-space
@@ -105,7 +124,12 @@ class GlDevice {
     GpuMesh upload_mesh(const MeshData& data);
 
     bool ready_ = false;
-    Program mesh_program_, sky_program_, sprite_program_;
+    Program mesh_program_, sky_program_, sprite_program_, depth_program_;
+    unsigned shadow_fbo_ = 0, shadow_map_ = 0;
+    int shadow_size_ = 0;
+    bool shadow_failed_ = false;
+    int saved_fbo_ = 0, saved_viewport_[4] = {};
+    ShadowState shadow_;
     unsigned sky_vao_ = 0;
     unsigned sprite_vao_ = 0, sprite_vbo_ = 0;
     std::size_t sprite_capacity_ = 0;

@@ -48,9 +48,7 @@ CameraView make_view(view::Camera& c) {
 
 LightState scene_light(const World& world) {
     LightState s;
-    if (auto* settings = world.find_component<RenderSettings>();
-        settings && settings->is_active_and_enabled())
-        s.ambient = settings->ambient_light;
+    if (const RenderSettings* settings = active_render_settings(world)) s.ambient = settings->ambient_light;
     for (Light* l : world.find_components<Light>()) {
         if (!l->is_active_and_enabled()) continue;
         s.towards_light = -l->direction().normalized();
@@ -127,6 +125,7 @@ void draw_queued(Renderer::Impl& r, const CameraView& v, const Renderer::Impl::Q
     Mat4 model = q.renderer->transform().local_to_world();
     MeshDraw d;
     d.mvp = v.view_projection * model;
+    d.model = model;
     normal_matrix(model, d.normal_matrix);
     d.color = s.color;
     d.texture = r.gpu.texture(s.texture.path);
@@ -187,18 +186,21 @@ bool Renderer::draw(World& world, int width, int height) {
 
     ++r.frame;
     const Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
+    const ShadowMode shadows = shadow_mode(world);
     for (view::Camera* c : r.cameras) {
         CameraView v = make_view(*c);
+        r.gpu.set_shadow(draw_shadow_map(r, world, v));
         clear_camera(r, world, v);
         queue_meshes(r, v);
         for (const auto& q : r.opaque) draw_queued(r, v, q, false);
         r.sprites.clear();
-        draw_blob_shadows(r, world, v);
+        if (shadows == ShadowMode::blob) draw_blob_shadows(r, world, v);
         r.sprites.clear();
         draw_world_text(r, world, v, screen);
         for (const auto& q : r.transparent) draw_queued(r, v, q, true);
         r.sprites.clear();
         draw_particles(r, world, v);
+        r.gpu.set_shadow({});
         ++r.stats.cameras;
     }
     draw_interface(r, world, width, height);

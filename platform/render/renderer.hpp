@@ -6,7 +6,8 @@
 // layer is in its culling mask: opaque and cutout meshes, blob shadows, camera-facing 3D text,
 // transparent meshes from far to near, then particles; last, the interface is drawn over the
 // whole screen.
-// Lighting: the scene's first running Light and RenderSettings (light.hpp).
+// Lighting: the scene's first running Light and RenderSettings (light.hpp), with the light's
+// shadow map drawn for each camera before its meshes, or blob shadows (shadow_pass.cpp).
 //
 // Ownership and threads: a Renderer belongs to one GL context and must be used (and destroyed, or
 // release()d) while that context is current, on the thread that runs the World. It caches GPU

@@ -8,6 +8,7 @@
 
 #include "platform/render/font.hpp"
 #include "platform/render/gl_device.hpp"
+#include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/view/camera.hpp"
@@ -66,6 +67,13 @@ void flush_sprites(Renderer::Impl& r, std::size_t first, const Mat4& matrix, uns
 
 /// The interface over the whole screen (interface_pass.cpp).
 void draw_interface(Renderer::Impl& r, World& world, int width, int height);
+/// The scene's running RenderSettings, or nullptr (shadow_pass.cpp).
+const RenderSettings* active_render_settings(const World& world);
+/// The scene's shadow mode (Blob without a RenderSettings).
+ShadowMode shadow_mode(const World& world);
+/// Draws the shadow map for one camera and returns what meshes need to look it up; disabled
+/// when the scene casts no map shadows (shadow_pass.cpp).
+ShadowState draw_shadow_map(Renderer::Impl& r, World& world, const CameraView& view);
 /// Blob shadows under their objects, for one camera (blob_shadow.cpp).
 void draw_blob_shadows(Renderer::Impl& r, World& world, const CameraView& view);
 /// The soft round dot used by particles and shadows (made on first use).

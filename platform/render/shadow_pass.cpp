@@ -1,0 +1,124 @@
+// The shadow pass: before a camera draws its meshes, the scene's directional light sees the
+// opaque meshes round the camera's focus into a depth map; the mesh shader then looks each lit
+// fragment up in it (see light.hpp for the settings and gl_device.cpp for the look-up).
+//
+// The map is a square of shadowDistance metres, square to the light, centred on the point the
+// camera looks at on the ground plane (y = 0), snapped to whole texels in the light's plane so
+// that shadow edges do not crawl as the camera moves. Depth runs along the light from 2 ×
+// shadowDistance behind that point to 2 × shadowDistance past it.
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/scene_object.hpp"
+#include "platform/core/world.hpp"
+#include "platform/render/light.hpp"
+#include "platform/render/renderer_impl.hpp"
+
+namespace fr::render {
+namespace {
+
+constexpr float k_ground_y = 0.0f;
+
+Vec3 focus_point(const CameraView& v, float distance) {
+    if (v.forward.y < -0.05f) {
+        const float t = std::clamp((v.position.y - k_ground_y) / -v.forward.y, 0.0f, distance);
+        return v.position + v.forward * t;
+    }
+    return v.position + v.forward * (distance * 0.5f);
+}
+
+/// The radius round its centre that holds a primitive of scale 1 (see mesh.hpp for the sizes).
+float reach(PrimitiveMesh kind) {
+    switch (kind) {
+        case PrimitiveMesh::plane:
+            return 7.1f;
+        case PrimitiveMesh::capsule:
+        case PrimitiveMesh::cylinder:
+            return 1.12f;
+        default:
+            return 0.87f;
+    }
+}
+
+}  // namespace
+
+const RenderSettings* active_render_settings(const World& world) {
+    const auto* s = world.find_component<RenderSettings>();
+    return s && s->is_active_and_enabled() ? s : nullptr;
+}
+
+ShadowMode shadow_mode(const World& world) {
+    const RenderSettings* s = active_render_settings(world);
+    return s ? s->shadows : ShadowMode::blob;
+}
+
+ShadowState draw_shadow_map(Renderer::Impl& r, World& world, const CameraView& v) {
+    const RenderSettings* settings = active_render_settings(world);
+    if (!settings || settings->shadows != ShadowMode::map) return {};
+    const Light* light = nullptr;
+    for (const Light* l : world.find_components<Light>())
+        if (l->is_active_and_enabled()) {
+            light = l;
+            break;
+        }
+    if (!light || light->intensity <= 0) return {};
+
+    const float distance = settings->shadow_distance;
+    const float half = distance * 0.5f;
+    const int size = settings->shadow_map_size;
+    const Quat rotation = light->transform().rotation();
+    const Vec3 along = rotation * Vec3{0, 0, 1};
+    const Vec3 right = rotation * Vec3{1, 0, 0};
+    const Vec3 up = rotation * Vec3{0, 1, 0};
+    Vec3 centre = focus_point(v, distance);
+    const float texel_metres = 2 * half / static_cast<float>(size);
+    const float cx = dot(centre, right), cy = dot(centre, up);
+    centre = centre + right * (std::floor(cx / texel_metres) * texel_metres - cx) +
+             up * (std::floor(cy / texel_metres) * texel_metres - cy);
+
+    // The light's view: a camera at `eye` looking along the light (OpenGL looks along −z).
+    const float back = 2 * distance, near_clip = 0.1f, far_clip = back + 2 * distance;
+    const Vec3 eye = centre - along * back;
+    Mat4 flip;
+    flip.at(2, 2) = -1;
+    const Mat4 view = flip * Mat4::trs(eye, rotation, {1, 1, 1}).inverse();
+    Mat4 projection;
+    projection.at(0, 0) = 1.0f / half;
+    projection.at(1, 1) = 1.0f / half;
+    projection.at(2, 2) = -2.0f / (far_clip - near_clip);
+    projection.at(2, 3) = -(far_clip + near_clip) / (far_clip - near_clip);
+    const Mat4 light_vp = projection * view;
+
+    if (!r.gpu.begin_shadow_pass(size)) return {};
+    for (MeshRenderer* m : r.renderers) {
+        if (!m->is_active_and_enabled() || m->mesh == PrimitiveMesh::none) continue;
+        // A caster whose bounding sphere misses the map's square leaves no mark in it.
+        const Transform& t = m->transform();
+        const Vec3 scale = t.lossy_scale();
+        const float radius =
+            reach(m->mesh) * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+        const Vec3 offset = t.position() - centre;
+        if (std::fabs(dot(offset, right)) > half + radius || std::fabs(dot(offset, up)) > half + radius)
+            continue;
+        const MaterialSettings& s = m->shared_material()->settings();
+        if (s.mode == BlendMode::transparent || s.color.a < 1.0f) continue;  // glass and fades cast none
+        r.gpu.draw_shadow_caster(r.gpu.primitive(m->mesh), light_vp * m->transform().local_to_world());
+    }
+    r.gpu.end_shadow_pass();
+
+    // Clip space (−1..1) → map coordinates (0..1), depth included.
+    Mat4 to_map;
+    for (int i = 0; i < 3; ++i) {
+        to_map.at(i, i) = 0.5f;
+        to_map.at(i, 3) = 0.5f;
+    }
+    ShadowState state;
+    state.enabled = true;
+    state.world_to_map = to_map * light_vp;
+    state.texel = 1.0f / static_cast<float>(size);
+    state.strength = settings->shadow_strength;
+    return state;
+}
+
+}  // namespace fr::render
