@@ -7,12 +7,13 @@
 #include "gl_fixture.hpp"
 #include "platform/core/assets_dir.hpp"
 #include "platform/core/world.hpp"
-#include "platform/render/camera.hpp"
+#include "platform/view/camera.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
 
 using namespace fr;
 using namespace fr::render;
+using namespace fr::view;
 using fr::test::pixel;
 using fr::test::Rgba;
 
