@@ -43,6 +43,7 @@ struct Played {
     std::string err;
     std::vector<std::string> lines;
     Json report;
+    std::string report_text;
 
     int count(const std::string& line) const {
         return static_cast<int>(std::count(lines.begin(), lines.end(), line));
@@ -99,7 +100,8 @@ Played play(const RunnerLevel& level, const std::string& script, const std::stri
     std::ifstream in(report);
     std::stringstream text;
     text << in.rdbuf();
-    if (!text.str().empty()) p.report = Json::parse(text.str());
+    p.report_text = text.str();
+    if (!p.report_text.empty()) p.report = Json::parse(p.report_text);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return p;
@@ -130,6 +132,14 @@ TEST(RunnerLevels, TheWinScriptsReachTheFinishWhichBrakesAndGrips) {
         EXPECT_TRUE(p.has("[trace] audio play Win_Dialog")) << level.folder;
         EXPECT_FALSE(p.has("[trace] audio play Fail_dialog")) << level.folder;
     }
+}
+
+TEST(RunnerLevels, TheSameScriptPlaysTheSameRun) {
+    const RunnerLevel& gaps = k_levels[1];
+    Played first = play(gaps, "win.json", "6");
+    Played second = play(gaps, "win.json", "6");
+    ASSERT_FALSE(first.report_text.empty());
+    EXPECT_EQ(first.report_text, second.report_text) << "mid-course, between two gaps";
 }
 
 TEST(RunnerLevels, TheFailScriptsRunOutOfTime) {
