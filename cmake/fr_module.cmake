@@ -89,8 +89,21 @@ function(fr_write_module_manifest)
   file(WRITE ${CMAKE_BINARY_DIR}/fr_modules.json "${json}")
 endfunction()
 
+# GCC 12's optimiser (-O3, the Release build) reports overlapping or overflowing copies inside
+# libstdc++'s own inlined std::string and std::vector code — `"(" + text`, `label.text = "H"`,
+# `bytes.insert(end, {'R', 'I', 'F', 'F'})` — that cannot happen. GCC 13 no longer does. These
+# two checks stay errors in every other build type and compiler, and in the modules listed in
+# FR_O3_CLEAN_TARGETS, whose code is written so that even GCC 12 at -O3 finds nothing (a Release
+# build of the core runs as a test).
+set(FR_O3_CLEAN_TARGETS fr_math fr_core)
+set(FR_GCC12_O3_FALSE_POSITIVES
+    "$<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>,$<CONFIG:Release>>:-Wno-restrict;-Wno-stringop-overflow>")
+
 function(fr_apply_common target)
   target_compile_options(${target} PRIVATE ${FR_WARNINGS})
+  if(NOT target IN_LIST FR_O3_CLEAN_TARGETS)
+    target_compile_options(${target} PRIVATE ${FR_GCC12_O3_FALSE_POSITIVES})
+  endif()
   if(FR_SANITIZE)
     # GCC's maybe-uninitialized analysis reports false positives in standard headers (<regex>)
     # once the sanitizers instrument them; keep it a warning there.

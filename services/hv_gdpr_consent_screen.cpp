@@ -21,7 +21,7 @@ void HVGdprConsentScreen::InitializeCallbacks() {
         }
     }
     if (ui::Button* button = PlayButton.get()) {
-        button->on_click_event.add_listener([self] {
+        button->on_click_.add_listener([self] {
             if (HVGdprConsentScreen* m = self.get()) m->BT_Play();
         });
     }

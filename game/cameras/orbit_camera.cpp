@@ -68,7 +68,7 @@ Vec3 OrbitCamera::CameraHalfExtends() const {
     const view::Camera* cam = regularCamera.get();
     if (!cam) return {};
     Vec3 half;
-    half.y = cam->near_clip * std::tan(cam->field_of_view * 0.5f * k_deg_to_rad);
+    half.y = cam->near_clip_plane * std::tan(cam->field_of_view * 0.5f * k_deg_to_rad);
     half.x = half.y * cam->aspect();
     half.z = 0;
     return half;
@@ -211,7 +211,7 @@ void OrbitCamera::RebuildOrbitRotation() {
 
 Vec3 OrbitCamera::Obstruct(Vec3 lookPosition, Vec3 lookDirection, const Quat& lookRotation, Vec3 castFrom) {
     const view::Camera* cam = regularCamera.get();
-    const Vec3 rectOffset = lookDirection * (cam ? cam->near_clip : 0.0f);
+    const Vec3 rectOffset = lookDirection * (cam ? cam->near_clip_plane : 0.0f);
     const Vec3 rectPosition = lookPosition + rectOffset;
     const Vec3 castLine = rectPosition - castFrom;
     const float castDistance = castLine.length();

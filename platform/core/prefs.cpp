@@ -79,7 +79,16 @@ struct LoadResult {
     std::string problem;  // empty when the file was fine
 };
 
-std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// Appended into one reserved string: `"\"" + std::string(s)` inserts at the front of a temporary,
+// which GCC 12 at -O3 misreads as an overlapping copy (-Werror=restrict).
+std::string in_quotes(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    out += s;
+    out += '"';
+    return out;
+}
 
 /// One entry's value, or a description of what is wrong with it.
 std::variant<PrefValue, std::string> parse_entry(const Json& e) {

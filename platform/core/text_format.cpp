@@ -239,7 +239,18 @@ std::string format_fixed(float value, int decimals) { return fixed_text(value, N
 std::string format_fixed(double value, int decimals) { return fixed_text(value, NumberSpec{1, decimals, 0}); }
 
 std::string format_vec3(float x, float y, float z) {
-    return "(" + format_fixed(x, 2) + ", " + format_fixed(y, 2) + ", " + format_fixed(z, 2) + ")";
+    // Appended in order into one string: a leading "(" + temporary inserts at the front, which
+    // GCC 12 at -O3 misreads as an overlapping copy (-Werror=restrict).
+    std::string out;
+    out.reserve(32);
+    out += '(';
+    out += format_fixed(x, 2);
+    out += ", ";
+    out += format_fixed(y, 2);
+    out += ", ";
+    out += format_fixed(z, 2);
+    out += ')';
+    return out;
 }
 std::string format_vec3(Vec3 v) { return format_vec3(v.x, v.y, v.z); }
 

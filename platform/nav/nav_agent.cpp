@@ -50,7 +50,7 @@ void NavAgent::describe(TypeInfo<NavAgent>& t) {
     t.field("updateRotation", &NavAgent::update_rotation);
     t.field("baseOffset", &NavAgent::base_offset);
     t.field("surface", &NavAgent::surface);
-    t.field("destination", &NavAgent::destination_object);
+    t.field("destination", &NavAgent::destination_);
     t.call("SetDestinationObject", &NavAgent::op_set_destination_object);
     t.call("Stop", &NavAgent::op_stop);
     t.call("Resume", &NavAgent::op_resume);
@@ -65,7 +65,7 @@ void NavAgent::validate() {
 }
 
 void NavAgent::start() {
-    if (SceneObject* target = destination_object.get()) set_destination(target->transform().position());
+    if (SceneObject* target = destination_.get()) set_destination(target->transform().position());
 }
 
 void NavAgent::on_enable() { NavSystem::of(world()).add_agent(*this); }
@@ -85,7 +85,7 @@ NavMeshSurface* NavAgent::find_surface() {
 }
 
 bool NavAgent::set_destination(Vec3 point) {
-    destination_ = point;
+    destination_point_ = point;
     has_destination_ = true;
     arrived_ = false;
     needs_plan_ = true;
@@ -121,7 +121,7 @@ bool NavAgent::warp(Vec3 point) {
     return true;
 }
 
-Vec3 NavAgent::path_end() const { return path_.valid() ? path_.end() : destination_; }
+Vec3 NavAgent::path_end() const { return path_.valid() ? path_.end() : destination_point_; }
 
 bool NavAgent::has_path() const { return has_destination_ && path_.valid() && !arrived_; }
 
@@ -135,7 +135,7 @@ bool NavAgent::plan() {
         return false;
     }
     const Vec3 from = ground_position();
-    const PlanStatus status = path_.plan(s->mesh(), from, destination_);
+    const PlanStatus status = path_.plan(s->mesh(), from, destination_point_);
     if (status != PlanStatus::complete && status != PlanStatus::partial) {
         if (!warned_off_mesh_)
             log::warning("nav: agent '" + object().name() + "' at " + format_vec3(from) +
@@ -151,13 +151,13 @@ bool NavAgent::plan() {
     const NavBuildSettings& st = s->mesh().settings();
     const Vec3 end = path_.end();
     partial_ = status == PlanStatus::partial ||
-               horizontal_distance(end, destination_) > st.agent_radius + 2.0f * st.cell_size ||
-               std::fabs(end.y - destination_.y) > st.agent_height;
-    if (partial_ && !(warned_unreachable_ && approx_equal(warned_for_, destination_, 1e-3f))) {
-        log::warning("nav: agent '" + object().name() + "' cannot reach " + format_vec3(destination_) +
+               horizontal_distance(end, destination_point_) > st.agent_radius + 2.0f * st.cell_size ||
+               std::fabs(end.y - destination_point_.y) > st.agent_height;
+    if (partial_ && !(warned_unreachable_ && approx_equal(warned_for_, destination_point_, 1e-3f))) {
+        log::warning("nav: agent '" + object().name() + "' cannot reach " + format_vec3(destination_point_) +
                      "; it walks to the nearest reachable point " + format_vec3(end));
         warned_unreachable_ = true;
-        warned_for_ = destination_;
+        warned_for_ = destination_point_;
     }
     bool reaches_end = false;
     Vec3 corners[k_corners];

@@ -47,7 +47,7 @@ public:
     bool update_rotation = true;
     float base_offset = 0.0f;
     Ref<NavMeshSurface> surface;
-    Ref<SceneObject> destination_object;
+    Ref<SceneObject> destination_;
 
     NavAgent();
     ~NavAgent() override;
@@ -71,7 +71,7 @@ public:
     bool warp(Vec3 point);
 
     bool has_destination() const { return has_destination_; }
-    Vec3 destination() const { return destination_; }
+    Vec3 destination() const { return destination_point_; }
     /// Where the current path ends: the destination, or the nearest reachable point.
     Vec3 path_end() const;
     bool has_path() const;
@@ -99,7 +99,7 @@ private:
 
     NavPath path_;
     Ref<NavMeshSurface> planned_on_;
-    Vec3 destination_;
+    Vec3 destination_point_;
     Vec3 velocity_;
     Vec3 last_written_;
     Vec3 warned_for_;

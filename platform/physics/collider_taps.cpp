@@ -16,7 +16,7 @@ bool ColliderTaps::tap(World& world, Vec2 screen_pixels) {
     PhysicsWorld& physics = world.system<PhysicsWorld>();
     physics.sync_transforms();
     RaycastHit hit;
-    float reach = camera->far_clip - camera->near_clip;
+    float reach = camera->far_clip_plane - camera->near_clip_plane;
     if (!physics.raycast(ray.origin, ray.direction, hit, reach, mask, QueryTriggers::collide)) return false;
     SceneObject& target = hit.collider->object();
     const auto& list = target.components();

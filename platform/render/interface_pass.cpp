@@ -97,7 +97,7 @@ void radial(std::vector<SpriteVertex>& out, const ui::Rect& rect, int origin, fl
 void draw_image(Renderer::Impl& r, Batch& batch, const ui::Image& img, const ui::Rect& rect, Color c) {
     auto& out = batch.use(r.gpu.texture(img.sprite.path, false), SpriteTexture::rgba);
     const float f = img.fill_amount();
-    if (img.type == ui::ImageType::simple || f >= 1.0f) {
+    if (img.image_type == ui::ImageType::simple || f >= 1.0f) {
         quad(out, rect.min, rect.max, {0, 0}, {1, 1}, c);
         return;
     }

@@ -7,7 +7,7 @@ namespace fr::render {
 
 void MeshRenderer::describe(TypeInfo<MeshRenderer>& t) {
     t.field("mesh", &MeshRenderer::mesh);
-    t.field("material", &MeshRenderer::material_asset);
+    t.field("material", &MeshRenderer::material_);
     t.field("inlineMaterial", &MeshRenderer::inline_material);
     // The main texture offset of the material drawn now (scrolling textures change it).
     t.state("textureOffset", [](const MeshRenderer& r) {
@@ -24,8 +24,8 @@ void MeshRenderer::validate() {
 
 std::shared_ptr<Material> MeshRenderer::shared_material() {
     if (!resolved_) {
-        if (!material_asset.empty())
-            current_ = world().system<MaterialLibrary>().get(material_asset);
+        if (!material_.empty())
+            current_ = world().system<MaterialLibrary>().get(material_);
         else
             current_ = std::make_shared<Material>(object().name() + " (Inline)", inline_material);
         resolved_ = true;
@@ -45,8 +45,8 @@ Material& MeshRenderer::material() {
 }
 
 void MeshRenderer::set_material(const Asset<Material>& asset) {
-    if (!own_ && resolved_ && asset == material_asset) return;  // the per-frame case: nothing changes
-    material_asset = asset;
+    if (!own_ && resolved_ && asset == material_) return;  // the per-frame case: nothing changes
+    material_ = asset;
     own_ = false;
     resolved_ = false;
     current_.reset();
@@ -55,7 +55,7 @@ void MeshRenderer::set_material(const Asset<Material>& asset) {
 void MeshRenderer::set_shared_material(std::shared_ptr<Material> material) {
     own_ = false;
     if (!material) {
-        material_asset.path.clear();
+        material_.path.clear();
         resolved_ = false;
         current_.reset();
         return;

@@ -27,7 +27,7 @@ class MeshRenderer : public Component {
   public:
     // Level data
     PrimitiveMesh mesh = PrimitiveMesh::box;
-    Asset<Material> material_asset;
+    Asset<Material> material_;
     MaterialSettings inline_material;
 
     static void describe(TypeInfo<MeshRenderer>& t);

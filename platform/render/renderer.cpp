@@ -67,14 +67,14 @@ void clear_camera(Renderer::Impl& r, World& world, const CameraView& v) {
             r.gpu.clear(nullptr, true);
             return;
         case view::ClearFlags::solid_color:
-            r.gpu.clear(&c.background, true);
+            r.gpu.clear(&c.background_color, true);
             return;
         case view::ClearFlags::skybox:
             break;
     }
     std::shared_ptr<Material> sky = world.system<MaterialLibrary>().get(world.active_scene().sky_material);
     if (!sky) {
-        r.gpu.clear(&c.background, true);
+        r.gpu.clear(&c.background_color, true);
         return;
     }
     r.gpu.clear(nullptr, true);

@@ -10,7 +10,7 @@ float clamp01(float v) {
 void Image::describe(TypeInfo<Image>& t) {
     t.field("sprite", &Image::sprite);
     describe_graphic(t);
-    t.field("imageType", &Image::type);
+    t.field("imageType", &Image::image_type);
     t.field("fillMethod", &Image::fill_method);
     t.field("fillOrigin", &Image::fill_origin);
     t.field("fillAmount", &Image::fill_amount_);

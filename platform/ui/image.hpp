@@ -30,7 +30,7 @@ enum class FillMethod { horizontal, vertical, radial360 };
 class Image : public Graphic {
 public:
     TextureAsset sprite;
-    ImageType type = ImageType::simple;
+    ImageType image_type = ImageType::simple;
     FillMethod fill_method = FillMethod::horizontal;
     int fill_origin = 0;
 

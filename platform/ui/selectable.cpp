@@ -14,10 +14,10 @@ void Selectable::click() {
 
 void Button::describe(TypeInfo<Button>& t) {
     describe_selectable(t);
-    t.field("onClick", &Button::on_click_event);
+    t.field("onClick", &Button::on_click_);
 }
 
-void Button::on_click() { on_click_event.invoke(); }
+void Button::on_click() { on_click_.invoke(); }
 
 void Toggle::describe(TypeInfo<Toggle>& t) {
     describe_selectable(t);

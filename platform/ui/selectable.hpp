@@ -57,7 +57,7 @@ private:
 
 class Button : public Selectable {
 public:
-    Event<> on_click_event;  ///< "onClick"
+    Event<> on_click_;  ///< "onClick" (on_click() is the hook that raises it)
 
     static void describe(TypeInfo<Button>& t);
 

@@ -11,10 +11,10 @@ void Camera::describe(TypeInfo<Camera>& t) {
     t.field("orthographic", &Camera::orthographic);
     t.field("orthographicSize", &Camera::orthographic_size);
     t.field("fieldOfView", &Camera::field_of_view);
-    t.field("nearClipPlane", &Camera::near_clip);
-    t.field("farClipPlane", &Camera::far_clip);
-    t.field("aspect", &Camera::fixed_aspect);
-    t.field("backgroundColor", &Camera::background);
+    t.field("nearClipPlane", &Camera::near_clip_plane);
+    t.field("farClipPlane", &Camera::far_clip_plane);
+    t.field("aspect", &Camera::aspect_);
+    t.field("backgroundColor", &Camera::background_color);
     t.field("depth", &Camera::depth);
     t.field("clearFlags", &Camera::clear_flags);
     t.field("cullingMask", &Camera::culling_mask);
@@ -35,7 +35,7 @@ Vec2 Camera::screen_size() const {
 }
 
 float Camera::aspect() const {
-    if (fixed_aspect > 0) return fixed_aspect;
+    if (aspect_ > 0) return aspect_;
     Vec2 s = screen_size();
     return s.y > 0 ? s.x / s.y : 1.0f;
 }
@@ -47,12 +47,12 @@ Ray Camera::screen_point_to_ray(Vec2 p) const {
     const Transform& t = transform();
     Quat rot = t.rotation();
     if (orthographic) {
-        Vec3 local{nx * orthographic_size * aspect(), ny * orthographic_size, near_clip};
+        Vec3 local{nx * orthographic_size * aspect(), ny * orthographic_size, near_clip_plane};
         return {t.position() + rot * local, rot * Vec3::forward()};
     }
     float tan_half = std::tan(field_of_view * 0.5f * k_deg_to_rad);
     Vec3 dir_local{nx * tan_half * aspect(), ny * tan_half, 1.0f};
-    return {t.position() + rot * (dir_local * near_clip), (rot * dir_local).normalized()};
+    return {t.position() + rot * (dir_local * near_clip_plane), (rot * dir_local).normalized()};
 }
 
 Vec3 Camera::world_to_screen_point(Vec3 world_point) const {
@@ -96,7 +96,7 @@ Mat4 Camera::view_matrix() const {
 
 Mat4 Camera::projection_matrix() const {
     Mat4 p;
-    float n = near_clip, f = far_clip;
+    float n = near_clip_plane, f = far_clip_plane;
     if (orthographic) {
         float h = orthographic_size, w = orthographic_size * aspect();
         p.at(0, 0) = 1.0f / w;

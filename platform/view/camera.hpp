@@ -28,10 +28,10 @@ class Camera : public Component {
     bool orthographic = false;
     float orthographic_size = 5.0f;  ///< half the view height in metres
     float field_of_view = 60.0f;     ///< vertical, degrees
-    float near_clip = 0.3f;
-    float far_clip = 1000.0f;
-    float fixed_aspect = 0.0f;  ///< 0: follow the screen
-    Color background{0.19f, 0.30f, 0.47f, 1.0f};
+    float near_clip_plane = 0.3f;
+    float far_clip_plane = 1000.0f;
+    float aspect_ = 0.0f;  ///< "aspect": a fixed width / height; 0 follows the screen (see aspect())
+    Color background_color{0.19f, 0.30f, 0.47f, 1.0f};
     int depth = 0;  ///< cameras draw in increasing depth
     ClearFlags clear_flags = ClearFlags::skybox;
     LayerMask culling_mask = LayerMask::everything();

@@ -172,7 +172,8 @@ TEST_F(OrbitPlacementTest, AnObstructionPullsTheNearClipRectangleOntoIt) {
         EXPECT_NEAR(at.y, 0, 1e-5) << c.what;
         if (c.pulled) {
             const float face = c.wall_position.z + c.wall_size.z * 0.5f;
-            EXPECT_NEAR(at.z + s.camera->near_clip, face, 0.01f) << c.what << ": the near-clip plane touches the face";
+            EXPECT_NEAR(at.z + s.camera->near_clip_plane, face, 0.01f)
+                << c.what << ": the near-clip plane touches the face";
         } else {
             EXPECT_NEAR(at.z, -5, 1e-5) << c.what;
         }
@@ -182,9 +183,9 @@ TEST_F(OrbitPlacementTest, AnObstructionPullsTheNearClipRectangleOntoIt) {
 
 TEST_F(OrbitPlacementTest, TheRectangleIsTheNearClipPlanesHalfSize) {
     wake_camera();
-    camera->near_clip = 0.5f;
+    camera->near_clip_plane = 0.5f;
     camera->field_of_view = 90;
-    camera->fixed_aspect = 2;
+    camera->aspect_ = 2;
     const Vec3 half = orbit->CameraHalfExtends();
     EXPECT_NEAR(half.y, 0.5f, 1e-6);
     EXPECT_NEAR(half.x, 1.0f, 1e-6);

@@ -117,7 +117,7 @@ TEST_F(FlowTest, ExtraTimeAfterATimeOutRunsTheClockSoundChainAndFailsAgainAtZero
     clear_records();
     ui::Button* extra = gm->AddMoreTime_BTN->get_component<ui::Button>();
     ASSERT_TRUE(extra->interactable());
-    extra->on_click_event.add_listener([this] { gm->BT_WatchVideo_To_ExtraTime(); });
+    extra->on_click_.add_listener([this] { gm->BT_WatchVideo_To_ExtraTime(); });
 
     // The player taps the button: press in one frame, the grant with the release in the next.
     world.input().feed_press({270, 480});

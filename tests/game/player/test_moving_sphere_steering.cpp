@@ -351,7 +351,7 @@ TEST(BallRolling, RollsAtTheRateOfItsSituation) {
         }
         const float expected = c.factor * r.distance * (180 / k_pi) / pp.sphere->ballRadius;
         EXPECT_NEAR(r.turned, expected, 1e-2f) << c.name;
-        EXPECT_EQ(pp.sphere->meshRenderer->material_asset.path, c.material) << c.name;
+        EXPECT_EQ(pp.sphere->meshRenderer->material_.path, c.material) << c.name;
         // Never realigned with ballAlignSpeed 0: the ball rolls about the fixed axis z.
         EXPECT_NEAR(pp.ball->transform().up().z, 0.0f, 1e-4f) << c.name;
     }

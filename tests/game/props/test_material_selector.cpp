@@ -17,7 +17,7 @@ class MaterialSelectorTest : public ::testing::Test {
         log::set_stdout_enabled(false);
         SceneObject& o = world.create_object("Switch");
         renderer = &o.add_component<render::MeshRenderer>();
-        renderer->material_asset = {"materials/off.json"};
+        renderer->material_ = {"materials/off.json"};
         selector = &o.add_component<MaterialSelector>();
         selector->meshRenderer = Ref<render::MeshRenderer>(renderer);
         selector->materials = {{"materials/off.json"}, {"materials/on.json"}};
@@ -31,9 +31,9 @@ class MaterialSelectorTest : public ::testing::Test {
 
 TEST_F(MaterialSelectorTest, AValidIndexSwitchesTheMaterial) {
     selector->Select(1);
-    EXPECT_EQ(renderer->material_asset.path, "materials/on.json");
+    EXPECT_EQ(renderer->material_.path, "materials/on.json");
     selector->Select(0);
-    EXPECT_EQ(renderer->material_asset.path, "materials/off.json");
+    EXPECT_EQ(renderer->material_.path, "materials/off.json");
 }
 
 TEST_F(MaterialSelectorTest, IndexesOutsideTheListChangeNothingAndWarn) {
@@ -41,7 +41,7 @@ TEST_F(MaterialSelectorTest, IndexesOutsideTheListChangeNothingAndWarn) {
     for (int index : {-1, 2, 7}) {
         log::LogCapture capture;
         selector->Select(index);
-        EXPECT_EQ(renderer->material_asset.path, "materials/on.json") << index;
+        EXPECT_EQ(renderer->material_.path, "materials/on.json") << index;
         ASSERT_EQ(capture.lines().size(), 1u) << index;
         EXPECT_TRUE(capture.contains("MaterialSelector on 'Switch': Select(" + std::to_string(index) +
                                      ") is outside its 2 materials; the material stays as it is"));
@@ -56,7 +56,7 @@ TEST_F(MaterialSelectorTest, WithoutARendererNothingHappens) {
     selector->meshRenderer.reset();
     log::LogCapture capture;
     selector->Select(1);
-    EXPECT_EQ(renderer->material_asset.path, "materials/off.json");
+    EXPECT_EQ(renderer->material_.path, "materials/off.json");
     EXPECT_TRUE(capture.lines().empty());
 }
 

@@ -107,10 +107,10 @@ TEST_F(PropsLevelDataTest, AnEventSelectsAMaterialByIndex) {
     physics::RigidBody& ball = make_ball(world, "Ball", {0, 0, 30}, true);
     ball.transform().set_position(world.find_object("Button")->transform().position());
     step(world);
-    EXPECT_EQ(renderer->material_asset.path, "materials/Ball_Climbing.json");
+    EXPECT_EQ(renderer->material_.path, "materials/Ball_Climbing.json");
     ball.transform().set_position({0, 0, 30});
     step(world);
-    EXPECT_EQ(renderer->material_asset.path, "materials/Ball_Normal.json");
+    EXPECT_EQ(renderer->material_.path, "materials/Ball_Normal.json");
 }
 
 TEST_F(PropsLevelDataTest, NamesDefaultsAndOperations) {

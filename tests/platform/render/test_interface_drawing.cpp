@@ -31,7 +31,7 @@ class InterfaceTest : public ::testing::Test {
         auto& cam = world.create_object("Main Camera");
         auto& c = cam.add_component<Camera>();
         c.clear_flags = ClearFlags::solid_color;
-        c.background = {0, 0, 0, 1};
+        c.background_color = {0, 0, 0, 1};
         canvas = &world.create_object("Canvas");
         canvas->add_component<ui::Canvas>();
     }
@@ -109,7 +109,7 @@ TEST_F(InterfaceTest, FillAmountsDrawPartOfTheImage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "method " << static_cast<int>(c.method) << " origin " << c.origin);
         auto& img = image("bar", {100, 100}, {300, 300}, {1, 1, 1, 1});
-        img.type = ui::ImageType::filled;
+        img.image_type = ui::ImageType::filled;
         img.fill_method = c.method;
         img.fill_origin = c.origin;
         img.set_fill_amount(c.amount);
@@ -126,7 +126,7 @@ TEST_F(InterfaceTest, FillAmountsDrawPartOfTheImage) {
 TEST_F(InterfaceTest, AnEmptyFillDrawsNothingAndASimpleImageIgnoresTheFill) {
     FR_REQUIRE_GL(view);
     auto& empty = image("empty", {0, 0}, {100, 100}, {1, 1, 1, 1});
-    empty.type = ui::ImageType::filled;
+    empty.image_type = ui::ImageType::filled;
     empty.set_fill_amount(0);
     auto& simple = image("simple", {200, 0}, {300, 100}, {1, 1, 1, 1});
     simple.set_fill_amount(0.1f);

@@ -32,7 +32,7 @@ class RendererTest : public ::testing::Test {
         o.transform().set_euler_angles(euler);
         auto& c = o.add_component<Camera>();
         c.clear_flags = ClearFlags::solid_color;
-        c.background = {0, 0, 0, 1};
+        c.background_color = {0, 0, 0, 1};
         return c;
     }
     MeshRenderer& add_mesh(const char* name, PrimitiveMesh mesh, Vec3 position, Color color,
@@ -105,7 +105,7 @@ TEST_F(RendererTest, SkyGradientRunsFromBottomToTop) {
     EXPECT_EQ(view->renderer().last_frame().draw_calls, 1);
 
     world.active_scene().sky_material.clear();
-    cam.background = {1, 0, 0, 1};
+    cam.background_color = {1, 0, 0, 1};
     img = view->capture(world);
     EXPECT_TRUE(near(pixel(img, 270, 480), 255, 0, 0)) << "no sky material: the background colour";
 }
@@ -193,7 +193,7 @@ TEST_F(RendererTest, OrthographicCameraShowsTwiceItsSizeVertically) {
 TEST_F(RendererTest, BlobShadowsLieOnTheGroundTheProbeFindsAndFadeWithHeight) {
     FR_REQUIRE_GL(view);
     Camera& cam = add_camera({0, 10, 0}, {90, 0, 0});  // looking straight down
-    cam.background = {1, 1, 1, 1};
+    cam.background_color = {1, 1, 1, 1};
     auto& o = world.create_object("ball");
     o.transform().set_position({0, 1, 0});
     auto& shadow = o.add_component<BlobShadow>();

@@ -31,7 +31,7 @@ class ShadowScene {
         camera->orthographic = true;
         camera->orthographic_size = 5;
         camera->clear_flags = ClearFlags::solid_color;
-        camera->background = {0, 0, 0, 1};
+        camera->background_color = {0, 0, 0, 1};
 
         auto& sun = world.create_object("Sun");
         sun.transform().set_euler_angles({45, 0, 0});

@@ -52,7 +52,7 @@ protected:
         auto& o = world.create_object(name, &(parent ? parent : canvas)->transform());
         place(o, r);
         auto& b = o.add_component<Button>();
-        b.on_click_event.add_listener([this, name] { clicks.push_back(name); });
+        b.on_click_.add_listener([this, name] { clicks.push_back(name); });
         return b;
     }
     static void place(SceneObject& o, Rect r) {

@@ -46,7 +46,7 @@ TEST(Widgets, LevelDataReadsEveryWidgetField) {
     world.attach_loaded(std::move(loaded->objects));
     auto* img = world.find_object("Bar")->get_component<Image>();
     EXPECT_FLOAT_EQ(img->fill_amount(), 1) << "level data is clamped too";
-    EXPECT_EQ(img->type, ImageType::filled);
+    EXPECT_EQ(img->image_type, ImageType::filled);
     EXPECT_EQ(img->fill_method, FillMethod::radial360);
     EXPECT_EQ(img->fill_origin, 2);
     EXPECT_TRUE(img->raycast_target);
@@ -91,7 +91,7 @@ TEST(Button, AClickRaisesItsListenersOnlyWhileInteractableAndRunning) {
     World world;
     auto& b = world.create_object("Button").add_component<Button>();
     int clicks = 0;
-    b.on_click_event.add_listener([&] { ++clicks; });
+    b.on_click_.add_listener([&] { ++clicks; });
     b.click();
     b.set_interactable(false);
     b.click();

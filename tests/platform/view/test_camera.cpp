@@ -62,9 +62,9 @@ TEST_F(CameraTest, AspectFollowsTheScreenUnlessFixed) {
     Camera& cam = add_camera("cam", {});
     world.input().set_screen_size({540, 960});
     EXPECT_FLOAT_EQ(cam.aspect(), 540.0f / 960.0f);
-    cam.fixed_aspect = 2.0f;
+    cam.aspect_ = 2.0f;
     EXPECT_FLOAT_EQ(cam.aspect(), 2.0f);
-    cam.fixed_aspect = 0.0f;
+    cam.aspect_ = 0.0f;
     world.input().set_screen_size({0, 0});  // no screen yet: square
     EXPECT_FLOAT_EQ(cam.aspect(), 1.0f);
 }
@@ -73,7 +73,7 @@ TEST_F(CameraTest, PointerRaysStartOnTheNearPlaneThroughTheScreenPoint) {
     world.input().set_screen_size({200, 100});
     Camera& cam = add_camera("cam", {1, 2, 3}, {0, 90, 0});  // looking along +x
     cam.field_of_view = 90.0f;
-    cam.near_clip = 0.5f;
+    cam.near_clip_plane = 0.5f;
 
     Ray centre = cam.screen_point_to_ray({100, 50});
     expect_near(centre.origin, {1.5f, 2, 3});
@@ -114,8 +114,8 @@ TEST_F(CameraTest, WorldAndScreenPointsConvertBackAndForth) {
 TEST_F(CameraTest, ProjectionPutsNearAndFarOnTheClipBounds) {
     world.input().set_screen_size({100, 100});
     Camera& cam = add_camera("cam", {0, 0, -5});
-    cam.near_clip = 1.0f;
-    cam.far_clip = 50.0f;
+    cam.near_clip_plane = 1.0f;
+    cam.far_clip_plane = 50.0f;
     for (bool ortho : {false, true}) {
         SCOPED_TRACE(ortho ? "orthographic" : "perspective");
         cam.orthographic = ortho;

@@ -43,7 +43,7 @@ class PointerRouting : public ::testing::Test {
         node.size_delta = {200, 100};
         b.add_component<ui::Image>();
         button = &b.add_component<ui::Button>();
-        button->on_click_event.add_listener([this] { ++clicks; });
+        button->on_click_.add_listener([this] { ++clicks; });
         world.step_frame(1.0f / 60);
     }
     /// A press and release at a window point (top-left origin), one frame each.
