@@ -1,13 +1,18 @@
 // Headless runs of the fixture scenes: reports (prefs, fields, objects), determinism, presets,
 // --until-log, traces, scenes given as files, and fruitroll check.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <regex>
 
 #include "app/report_json.hpp"
 #include "app_test_support.hpp"
+#include "services/services_state.hpp"
 
 namespace fr::app::testing {
 namespace {
@@ -384,6 +389,48 @@ TEST(DemoScene, PlaysHeadlessWithItsScript) {
     EXPECT_TRUE(r.has_line("hits Fruit, which turns around"));
     EXPECT_TRUE(r.has_line("misses Fruit"));
     EXPECT_TRUE(r.has_line("Demo: back key, the demo ends"));
+}
+
+/// A socket on 127.0.0.1 that takes connections into its backlog and never answers.
+class SilentServer {
+public:
+    SilentServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(fd_, 16);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+    }
+    ~SilentServer() { ::close(fd_); }
+    std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+TEST(HeadlessRunner, AServerThatNeverAnswersCostsEachRequestOnlyTheNetWait) {
+    SilentServer silent;
+    Scratch s;
+    ::setenv("XDG_CONFIG_HOME", s.path("config").c_str(), 1);
+    ::setenv("FRUITROLL_GEO_URL", silent.base_url().c_str(), 1);
+    services::reset_services_state();
+    RunResult r = run_app({"run", "--headless", "--assets", FR_SOURCE_DIR "/assets", "--data-dir", s.data_dir(),
+                           "--scene", "Boot", "--frames", "3", "--net-wait", "0.2"});
+    ::unsetenv("FRUITROLL_GEO_URL");
+    ::unsetenv("XDG_CONFIG_HOME");
+    services::reset_services_state();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.has_line("An error happened when trying to get country code : Timeout was reached"))
+        << "the lookup fails as a timeout and play goes on";
+    RunResult bad = run_app({"run", "--headless", "--frames", "1", "--net-wait", "0"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--net-wait \"0\""), std::string::npos) << bad.err;
 }
 
 }  // namespace
