@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
+#include "platform/core/assets_dir.hpp"
 #include "platform/core/text_format.hpp"
 #include "platform/physics/primitive_colliders.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/render/model.hpp"
 
 namespace fr::app {
 
@@ -28,17 +32,43 @@ bool apart(float a, float b) {
     return larger > 0 && std::fabs(a - b) > k_tolerance * larger;
 }
 
-/// The mismatch line for one object, or "" when its collider and mesh agree.
+/// The size of what is drawn on the object before its scale, and what it is ("Box mesh",
+/// "model models/Crate.glb"); false when nothing is drawn there.
+bool drawn_size(const SceneObject& object, Vec3& size, std::string& what) {
+    if (const auto* r = object.get_component<render::MeshRenderer>();
+        r && r->mesh != render::PrimitiveMesh::none) {
+        const render::MeshData& mesh = render::primitive_mesh(r->mesh);
+        size = mesh.bounds_max - mesh.bounds_min;
+        what = std::string(mesh_name(r->mesh)) + " mesh";
+        return true;
+    }
+    if (const auto* r = object.get_component<render::ModelRenderer>(); r && !r->model.empty()) {
+        // A broken model is the loader's to report; here it simply has no size.
+        static std::unordered_map<std::string, std::shared_ptr<const render::Model>> cache;
+        const std::string key = (assets_dir() / r->model.path).string();
+        auto it = cache.find(key);
+        if (it == cache.end()) {
+            std::string error;
+            it = cache.emplace(key, render::load_model(key, r->model.path, error)).first;
+        }
+        if (!it->second) return false;
+        size = it->second->bounds_max - it->second->bounds_min;
+        what = "model " + r->model.path;
+        return true;
+    }
+    return false;
+}
+
+/// The mismatch line for one object, or "" when its collider and what it draws agree.
 std::string compare(const SceneObject& object, const char* kind, Vec3 collider_size) {
-    const auto* renderer = object.get_component<render::MeshRenderer>();
-    if (!renderer || renderer->mesh == render::PrimitiveMesh::none) return {};
-    const render::MeshData& mesh = render::primitive_mesh(renderer->mesh);
-    const Vec3 drawn = mesh.bounds_max - mesh.bounds_min;
+    Vec3 drawn;
+    std::string what;
+    if (!drawn_size(object, drawn, what)) return {};
     if (!apart(collider_size.x, drawn.x) && !apart(collider_size.y, drawn.y) &&
         !apart(collider_size.z, drawn.z))
         return {};
     return "object \"" + object.name() + "\": " + kind + " collider " + size_text(collider_size) + ", " +
-           mesh_name(renderer->mesh) + " mesh drawn " + size_text(drawn) +
+           what + " drawn " + size_text(drawn) +
            " (more than 10 % apart; size level geometry with the object's scale)";
 }
 

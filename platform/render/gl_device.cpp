@@ -247,6 +247,14 @@ void GlDevice::shutdown() {
     for (auto& [path, t] : textures_)
         if (t != white_) glDeleteTextures(1, &t);
     textures_.clear();
+    for (auto& [key, m] : keyed_meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    keyed_meshes_.clear();
+    for (auto& [key, t] : keyed_textures_) glDeleteTextures(1, &t);
+    keyed_textures_.clear();
     texture_sizes_.clear();
     glDeleteTextures(1, &white_);
     glDeleteVertexArrays(1, &sky_vao_);
@@ -303,6 +311,18 @@ const GpuMesh& GlDevice::primitive(PrimitiveMesh kind) {
         primitive_made_[i] = true;
     }
     return primitives_[i];
+}
+
+const GpuMesh& GlDevice::keyed_mesh(std::uint64_t key, const MeshData& data) {
+    auto it = keyed_meshes_.find(key);
+    if (it == keyed_meshes_.end()) it = keyed_meshes_.emplace(key, upload_mesh(data)).first;
+    return it->second;
+}
+
+unsigned GlDevice::keyed_texture(std::uint64_t key, const Image& image) {
+    auto it = keyed_textures_.find(key);
+    if (it == keyed_textures_.end()) it = keyed_textures_.emplace(key, upload_rgba(0, image, true)).first;
+    return it->second;
 }
 
 unsigned GlDevice::upload_rgba(unsigned existing, const Image& image, bool repeat) {

@@ -78,6 +78,10 @@ class GlDevice {
     void shutdown();
 
     const GpuMesh& primitive(PrimitiveMesh kind);
+    /// The GPU copy of a mesh known by a key unique to it (a model's primitive), uploaded on first use.
+    const GpuMesh& keyed_mesh(std::uint64_t key, const MeshData& data);
+    /// The texture of an image known by a key unique to it (a model's embedded image).
+    unsigned keyed_texture(std::uint64_t key, const Image& image);
     /// The GL texture of an image file under the assets folder (uploaded on first use), repeating
     /// beyond its edges (materials) or clamped to them (interface images); the white texture,
     /// with one error logged, when the file cannot be read.
@@ -137,6 +141,8 @@ class GlDevice {
     GpuMesh primitives_[7];
     bool primitive_made_[7] = {};
     std::unordered_map<std::string, unsigned> textures_;
+    std::unordered_map<std::uint64_t, GpuMesh> keyed_meshes_;
+    std::unordered_map<std::uint64_t, unsigned> keyed_textures_;
     std::unordered_map<unsigned, Vec2> texture_sizes_;
     LightState light_;
     int draw_calls_ = 0;

@@ -183,6 +183,8 @@ bool Renderer::draw(World& world, int width, int height) {
                      [](view::Camera* a, view::Camera* b) { return a->depth < b->depth; });
     r.renderers.clear();
     world.find_components(r.renderers);
+    r.models.clear();
+    world.find_components(r.models);
 
     ++r.frame;
     const Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
@@ -193,6 +195,7 @@ bool Renderer::draw(World& world, int width, int height) {
         clear_camera(r, world, v);
         queue_meshes(r, v);
         for (const auto& q : r.opaque) draw_queued(r, v, q, false);
+        draw_models(r, v);
         r.sprites.clear();
         if (shadows == ShadowMode::blob) draw_blob_shadows(r, world, v);
         r.sprites.clear();

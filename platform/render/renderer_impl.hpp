@@ -10,6 +10,7 @@
 #include "platform/render/gl_device.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/render/model.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/view/camera.hpp"
 
@@ -29,6 +30,7 @@ struct Renderer::Impl {
     // Scratch lists reused every frame.
     std::vector<view::Camera*> cameras;
     std::vector<MeshRenderer*> renderers;
+    std::vector<ModelRenderer*> models;
     struct Queued {
         MeshRenderer* renderer;
         Material* material;
@@ -67,6 +69,14 @@ void flush_sprites(Renderer::Impl& r, std::size_t first, const Mat4& matrix, uns
 
 /// The interface over the whole screen (interface_pass.cpp).
 void draw_interface(Renderer::Impl& r, World& world, int width, int height);
+/// Key of a model's primitive (or image) in the GPU caches.
+inline std::uint64_t model_key(const Model& m, std::size_t index) {
+    return (m.serial << 24) | index;
+}
+/// Every node of every running model in the camera's culling mask, opaque, lit (model_pass.cpp).
+void draw_models(Renderer::Impl& r, const CameraView& view);
+/// The same models' depth into the shadow map (model_pass.cpp).
+void draw_model_casters(Renderer::Impl& r, const Mat4& light_vp);
 /// The scene's running RenderSettings, or nullptr (shadow_pass.cpp).
 const RenderSettings* active_render_settings(const World& world);
 /// The scene's shadow mode (Blob without a RenderSettings).

@@ -105,6 +105,7 @@ ShadowState draw_shadow_map(Renderer::Impl& r, World& world, const CameraView& v
         if (s.mode == BlendMode::transparent || s.color.a < 1.0f) continue;  // glass and fades cast none
         r.gpu.draw_shadow_caster(r.gpu.primitive(m->mesh), light_vp * m->transform().local_to_world());
     }
+    draw_model_casters(r, light_vp);
     r.gpu.end_shadow_pass();
 
     // Clip space (−1..1) → map coordinates (0..1), depth included.

@@ -7,6 +7,7 @@
 #include "app/collider_mesh_check.hpp"
 #include "app/register_types.hpp"
 #include "app_test_support.hpp"
+#include "platform/core/assets_dir.hpp"
 #include "platform/core/type_registry.hpp"
 #include "platform/core/world.hpp"
 
@@ -19,9 +20,15 @@ std::vector<std::string> mismatches(const std::string& object_json) {
     World world;
     std::string error;
     const std::string text = R"({"objects": [)" + object_json + "]}";
-    auto scene = load_scene_text(world, text, "probe.json", registry, {}, error);
+    SceneLoadOptions options;
+    options.assets_dir = std::string(FR_SOURCE_DIR) + "/assets";  // the shipped models
+    auto scene = load_scene_text(world, text, "probe.json", registry, options, error);
     EXPECT_TRUE(scene) << error;
-    return scene ? collider_mesh_mismatches(*scene) : std::vector<std::string>{};
+    const auto previous = assets_dir();
+    set_assets_dir(options.assets_dir);
+    auto lines = scene ? collider_mesh_mismatches(*scene) : std::vector<std::string>{};
+    set_assets_dir(previous);
+    return lines;
 }
 
 TEST(ColliderMeshCheck, WarnsOnlyWhereSolidGeometryIsDrawnAtAnotherSize) {
@@ -61,6 +68,14 @@ TEST(ColliderMeshCheck, WarnsOnlyWhereSolidGeometryIsDrawnAtAnotherSize) {
          false},
         {"a box collider round a cylinder post, drawn 2 m tall",
          R"({"name": "Post", "components": [{"type": "BoxCollider"}, {"type": "MeshRenderer", "mesh": "Cylinder"}]})",
+         true},
+        {"a crate model in its 1 m box",
+         R"({"name": "Crate", "components": [{"type": "BoxCollider"},
+             {"type": "ModelRenderer", "model": "models/Crate.glb"}]})",
+         false},
+        {"a crate model in a 2 m box",
+         R"({"name": "Crate", "components": [{"type": "BoxCollider", "size": [2, 2, 2]},
+             {"type": "ModelRenderer", "model": "models/Crate.glb"}]})",
          true},
         {"an invisible wall (no mesh)",
          R"({"name": "Edge", "components": [{"type": "BoxCollider", "size": [9, 9, 9]}]})", false},

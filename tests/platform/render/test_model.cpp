@@ -1,0 +1,191 @@
+// glTF models: every model the game ships loads with its node hierarchy and palette materials
+// and fits the collider its scene objects give it; one file is one Model shared by every
+// renderer; broken files are refused with messages naming the file; a model is drawn where its
+// object and nodes put it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "gl_fixture.hpp"
+#include "platform/core/assets_dir.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/world.hpp"
+#include "platform/render/light.hpp"
+#include "platform/render/model.hpp"
+#include "platform/view/camera.hpp"
+
+using namespace fr;
+using namespace fr::render;
+using fr::test::pixel;
+
+namespace {
+
+const std::filesystem::path k_assets = FR_SOURCE_DIR "/assets";
+
+std::shared_ptr<const Model> load(const std::string& name, std::string& error) {
+    return load_model(k_assets / "models" / name, "models/" + name, error);
+}
+
+Vec3 size_of(const Model& m) {
+    return m.bounds_max - m.bounds_min;
+}
+
+}  // namespace
+
+TEST(Model, EveryShippedModelLoadsWithItsPartsAndFitsItsCollider) {
+    // The collider each model is drawn for in the scenes: the rolling ball's sphere (radius 0.5)
+    // for the fruits it wears, a unit box for level blocks (sized by the object's scale), the
+    // push box's 1 m box, the coin's pickup sphere (radius 0.5), the finish trigger's 6 m width.
+    struct Case {
+        const char* file;
+        Vec3 collider;     // size of the collider's box (a sphere's diameter on every axis)
+        bool fits_inside;  // the model may be smaller than its trigger, never larger
+        int min_nodes;
+    };
+    const Case cases[] = {
+        {"Apple.glb", {1, 1, 1}, false, 3},
+        {"Orange.glb", {1, 1, 1}, false, 2},
+        {"Pear.glb", {1, 1, 1}, false, 3},
+        {"Coin.glb", {1, 1, 1}, true, 2},
+        {"Track_Piece.glb", {1, 1, 1}, false, 2},
+        {"Ramp.glb", {1, 1, 1}, false, 1},
+        {"Wall.glb", {1, 1, 1}, false, 2},
+        {"Crate.glb", {1, 1, 1}, false, 1},
+        {"Finish_Arch.glb", {6, 3.4f, 0.4f}, true, 4},
+    };
+    std::size_t shipped = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(k_assets / "models"))
+        shipped += entry.path().extension() == ".glb";
+    EXPECT_EQ(shipped, std::size(cases)) << "every shipped model has its case here";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string error;
+        auto m = load(c.file, error);
+        ASSERT_TRUE(m) << error;
+        EXPECT_GE(static_cast<int>(m->nodes.size()), c.min_nodes);
+        EXPECT_EQ(m->nodes.front().parent, -1) << "the root comes first";
+        for (std::size_t i = 1; i < m->nodes.size(); ++i)
+            EXPECT_LT(m->nodes[i].parent, static_cast<int>(i)) << "parents before children";
+        EXPECT_GE(m->triangle_count(), 8u);
+        EXPECT_LT(m->triangle_count(), 3000u) << "low-poly";
+        EXPECT_FALSE(m->materials.empty());
+        for (const ModelMaterial& mat : m->materials) {
+            EXPECT_GE(mat.roughness, 0.0f);
+            EXPECT_LE(mat.roughness, 1.0f);
+        }
+        const Vec3 size = size_of(*m);
+        for (int axis = 0; axis < 3; ++axis) {
+            const float got = axis == 0 ? size.x : axis == 1 ? size.y : size.z;
+            const float want = axis == 0 ? c.collider.x : axis == 1 ? c.collider.y : c.collider.z;
+            if (c.fits_inside)
+                EXPECT_LE(got, want * 1.02f) << "axis " << axis;
+            else
+                EXPECT_NEAR(got, want, want * 0.25f)
+                    << "axis " << axis << " (stems and leaves stand out a little)";
+        }
+    }
+}
+
+TEST(Model, ThePaletteComesBackAsTheColoursTheGameUses) {
+    std::string error;
+    auto apple = load("Apple.glb", error);
+    ASSERT_TRUE(apple) << error;
+    auto red = std::find_if(apple->materials.begin(), apple->materials.end(),
+                            [](const ModelMaterial& m) { return m.name == "apple_red"; });
+    ASSERT_NE(red, apple->materials.end());
+    // Written as linear light in the file, read back as the sRGB colour (222, 48, 62).
+    EXPECT_NEAR(red->base_color.r * 255, 222, 1);
+    EXPECT_NEAR(red->base_color.g * 255, 48, 1);
+    EXPECT_NEAR(red->base_color.b * 255, 62, 1);
+    EXPECT_FLOAT_EQ(red->metallic, 0);
+    auto coin = load("Coin.glb", error);
+    ASSERT_TRUE(coin) << error;
+    EXPECT_TRUE(std::any_of(coin->materials.begin(), coin->materials.end(), [](const ModelMaterial& m) {
+        return m.metallic == 1.0f;
+    })) << "gold is metallic";
+}
+
+TEST(Model, BrokenFilesAreRefusedNamingTheFile) {
+    const auto dir = std::filesystem::temp_directory_path() / "fr_test_model";
+    std::filesystem::create_directories(dir);
+    std::ifstream apple(k_assets / "models" / "Apple.glb", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(apple)), std::istreambuf_iterator<char>());
+    struct Case {
+        const char* what;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"text, not glTF", "hello"},
+        {"cut short", bytes.substr(0, bytes.size() / 2)},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto file = dir / "Broken.glb";
+        std::ofstream(file, std::ios::binary) << c.content;
+        std::string error;
+        EXPECT_FALSE(load_model(file, "models/Broken.glb", error));
+        EXPECT_EQ(error.rfind("model models/Broken.glb: ", 0), 0u) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(load_model(dir / "Nowhere.glb", "models/Nowhere.glb", error));
+    EXPECT_EQ(error.rfind("model models/Nowhere.glb: ", 0), 0u) << error;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Model, OneFileIsOneModelSharedByEveryRendererAndABrokenOneIsReportedOnce) {
+    set_assets_dir(k_assets);
+    World world;
+    std::vector<ModelRenderer*> renderers;
+    for (int i = 0; i < 3; ++i) {
+        auto& r = world.create_object("Coin " + std::to_string(i)).add_component<ModelRenderer>();
+        r.model.path = "models/Coin.glb";
+        renderers.push_back(&r);
+    }
+    ASSERT_TRUE(renderers[0]->loaded());
+    EXPECT_EQ(renderers[0]->loaded(), renderers[1]->loaded());
+    EXPECT_EQ(renderers[1]->loaded(), renderers[2]->loaded());
+
+    log::LogCapture logs;
+    auto& broken = world.create_object("Broken").add_component<ModelRenderer>();
+    broken.model.path = "models/Missing.glb";
+    auto& again = world.create_object("Broken again").add_component<ModelRenderer>();
+    again.model.path = "models/Missing.glb";
+    EXPECT_FALSE(broken.loaded());
+    EXPECT_FALSE(again.loaded());
+    int errors = 0;
+    for (const auto& text : logs.texts())
+        errors += text.find("model models/Missing.glb") != std::string::npos;
+    EXPECT_EQ(errors, 1);
+    set_assets_dir({});
+}
+
+TEST(Model, IsDrawnWhereItsObjectPutsIt) {
+    FR_REQUIRE_GL(view);
+    set_assets_dir(k_assets);
+    World world;
+    world.input().set_screen_size({540, 960});
+    auto& cam = world.create_object("Main Camera");
+    cam.transform().set_position({0, 1, -6});
+    auto& c = cam.add_component<view::Camera>();
+    c.clear_flags = view::ClearFlags::solid_color;
+    c.background = {0, 0, 0, 1};
+    auto& sun = world.create_object("Sun");
+    sun.transform().set_euler_angles({50, -30, 0});
+    sun.add_component<Light>();
+    auto& crate = world.create_object("Crate");
+    crate.transform().set_position({-1, 1, 0});
+    crate.add_component<ModelRenderer>().model.path = "models/Crate.glb";
+    const Image img = view->capture(world);
+    const Vec3 at_crate = c.world_to_screen_point({-1, 1, 0});
+    const Vec3 empty = c.world_to_screen_point({1, 1, 0});
+    const auto wood = pixel(img, static_cast<int>(at_crate.x), static_cast<int>(at_crate.y));
+    EXPECT_GT(wood.r, 80) << "the crate's wood where its object stands";
+    EXPECT_GT(wood.r, wood.b);
+    const auto nothing = pixel(img, static_cast<int>(empty.x), static_cast<int>(empty.y));
+    EXPECT_EQ(nothing.r + nothing.g + nothing.b, 0) << "nothing on the other side";
+    set_assets_dir({});
+}
