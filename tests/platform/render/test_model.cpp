@@ -172,7 +172,7 @@ TEST(Model, IsDrawnWhereItsObjectPutsIt) {
     cam.transform().set_position({0, 1, -6});
     auto& c = cam.add_component<view::Camera>();
     c.clear_flags = view::ClearFlags::solid_color;
-    c.background = {0, 0, 0, 1};
+    c.background_color = {0, 0, 0, 1};
     auto& sun = world.create_object("Sun");
     sun.transform().set_euler_angles({50, -30, 0});
     sun.add_component<Light>();
