@@ -21,6 +21,8 @@ namespace fr::app {
 namespace {
 
 constexpr const char* k_rolling_level = "LEVEL_NUMBER=int:10";
+/// Track fruits of the other rolling environments (3, 12, 13), which --count sees too.
+constexpr int k_other_levels_fruits = 10;
 
 std::string source(const std::string& relative) { return std::string(FR_SOURCE_DIR) + "/" + relative; }
 
@@ -56,7 +58,7 @@ Played play(const std::string& script, const std::string& seconds, std::vector<s
         "--trace", "audio", "--report", report,
         "--field", "Game_Manager.Current_Score", "--field", "Game_Manager.Check_Point_Life",
         "--field", "Game_Manager.IS_GAME_RUNNING", "--field", "Rolling_Player:RigidBody.isKinematic",
-        "--field", "MovingSphere.Fruit_ID", "--field", "GameManager.coins", "--count", "Track_Fruit_Collect",
+        "--field", "Rolling_Player:MovingSphere.Fruit_ID", "--field", "GameManager.coins", "--count", "Track_Fruit_Collect",
         "--object", "Env_10", "--object", "LVL_Compl_Dialog", "--object", "Lvl_Fail_Dialog", "--object", "Coin_Text",
         "--object", "Rolling_Player", "--object", "Rolling_Camera"};
     args.insert(args.end(), more.begin(), more.end());
@@ -100,8 +102,10 @@ TEST(RollingLevel, TheWinScriptCompletesTheLevelAndTheReportShowsProgressAndCoin
     EXPECT_EQ(p.pref("COINS"), 280);
     EXPECT_EQ(p.object("Coin_Text", "label"), "280");
     EXPECT_EQ(p.report["fields"]["GameManager.coins"], 280) << "the counter's run-time total";
-    EXPECT_EQ(p.report["fields"]["MovingSphere.Fruit_ID"], 2) << "apple, then orange, then the third fruit";
-    EXPECT_EQ(p.report["counts"]["Track_Fruit_Collect"], 2) << "the two matched fruits are gone";
+    EXPECT_EQ(p.report["fields"]["Rolling_Player:MovingSphere.Fruit_ID"], 2) << "apple, then orange, then the third fruit";
+    // The count covers the whole scene: the other rolling levels (environments 3, 12 and 13) hold
+    // 4 + 3 + 3 fruits of their own.
+    EXPECT_EQ(p.report["counts"]["Track_Fruit_Collect"], 2 + k_other_levels_fruits) << "the two matched fruits are gone";
 
     // On the way: the three spawn points, the camera turned by the zone at the corner, the
     // pickups' sounds, the win sound.
@@ -139,18 +143,18 @@ TEST(RollingLevel, RunTimeStateIsReadableMidPlay) {
         Played p = play("win.json", m.seconds,
                         {"--field", "Rolling_Player:RigidBody.velocity", "--field", "Push_Box:RigidBody.isSleeping",
                          "--field", "Rolling_Player:RigidBody.isSleeping", "--field", "Coin_Effect_1:ParticleEffect.isPlaying",
-                         "--field", "AudioListener.masterVolume", "--field", "MovingSphere.enabled"});
+                         "--field", "AudioListener.masterVolume", "--field", "Rolling_Player:MovingSphere.enabled"});
         ASSERT_EQ(p.status, 0) << p.err;
         const Json& f = p.report["fields"];
-        EXPECT_EQ(f["MovingSphere.Fruit_ID"], m.fruit) << m.seconds;
+        EXPECT_EQ(f["Rolling_Player:MovingSphere.Fruit_ID"], m.fruit) << m.seconds;
         EXPECT_EQ(f["GameManager.coins"], m.coins) << m.seconds;
-        EXPECT_EQ(p.report["counts"]["Track_Fruit_Collect"], m.fruits_left) << m.seconds;
+        EXPECT_EQ(p.report["counts"]["Track_Fruit_Collect"], m.fruits_left + k_other_levels_fruits) << m.seconds;
         EXPECT_EQ(f["Rolling_Player:RigidBody.velocity"][2].get<float>() > 2.0f, m.rolling) << m.seconds;
         EXPECT_EQ(f["Rolling_Player:RigidBody.isSleeping"], false) << m.seconds;
         EXPECT_EQ(f["Push_Box:RigidBody.isSleeping"], m.box_asleep) << m.seconds << ": the box settles in 2 s";
         EXPECT_EQ(f["Coin_Effect_1:ParticleEffect.isPlaying"], m.coin_effect_playing) << m.seconds;
         EXPECT_EQ(f["AudioListener.masterVolume"], 0.5) << "sound on: the game's master volume";
-        EXPECT_EQ(f["MovingSphere.enabled"], true);
+        EXPECT_EQ(f["Rolling_Player:MovingSphere.enabled"], true);
     }
 }
 
