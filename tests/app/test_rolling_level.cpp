@@ -85,6 +85,7 @@ TEST(RollingLevel, TheWinScriptCompletesTheLevelAndTheReportShowsProgressAndCoin
     // A stored coin total from earlier play: the pickups add to it.
     Played p = play("win.json", "30", {"--pref", "COINS=int:100"});
     ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_TRUE(p.has("[trace] audio play Checkpoint")) << "a checkpoint passed during play chimes";
     ASSERT_FALSE(p.report.is_null());
 
     EXPECT_EQ(p.object("Env_10", "active"), true);
@@ -175,6 +176,7 @@ TEST(RollingLevel, TheFailScriptLosesEveryLifeInTheDeathZone) {
 
     // Five returns to the start checkpoint, each turning the camera back to its yaw 0.
     EXPECT_EQ(p.count("Rot Val :0"), 5);
+    EXPECT_EQ(p.count("[trace] audio play Death_Fall"), 5) << "every fall is heard (and shakes the camera)";
     EXPECT_TRUE(p.has("[trace] audio play Fail_dialog"));
     EXPECT_FALSE(p.has("[trace] audio play Win_Dialog"));
     const Json at = p.object("Rolling_Player", "position");

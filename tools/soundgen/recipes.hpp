@@ -7,7 +7,11 @@
 //   Wrong_Tap             a wrong tap, a hazard   Fruit_Collect  a matching track fruit
 //   Win_Dialog            the win jingle          Ball_Rolling   the ball rolling, loops
 //   Fail_dialog           the fail jingle         Playarea_BG    the background music, loops
-//   Dialog_Pop            a dialog opening
+//   Dialog_Pop            a dialog opening        Checkpoint     a checkpoint taken
+//   Death_Fall            a fall into a death zone
+//
+// Every one-shot cue peaks at one level (k_cue_peak in recipes.cpp); the music (a 64 s loop in
+// four sections) and the rolling bed sit lower.
 //
 // Looping sounds (`loop`) end where they begin, so a looping source plays them without a click.
 

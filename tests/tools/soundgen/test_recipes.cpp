@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -24,9 +26,9 @@ double rms(const Buffer& b) {
 }  // namespace
 
 TEST(SoundRecipes, EverySoundTheGameUsesIsThere) {
-    for (const char* name :
-         {"BT_Sound", "BT_Tap_Sound", "Animal_Destroy_Sound", "Wrong_Tap", "Win_Dialog", "Fail_dialog",
-          "Clock_Tick", "Fast_Clock", "Coin_Collect", "Fruit_Collect", "Ball_Rolling", "Playarea_BG", "Dialog_Pop"})
+    for (const char* name : {"BT_Sound", "BT_Tap_Sound", "Animal_Destroy_Sound", "Wrong_Tap", "Win_Dialog",
+                             "Fail_dialog", "Clock_Tick", "Fast_Clock", "Coin_Collect", "Fruit_Collect",
+                             "Ball_Rolling", "Playarea_BG", "Dialog_Pop"})
         EXPECT_TRUE(find_recipe(name)) << name;
     EXPECT_FALSE(find_recipe("Nope"));
 }
@@ -36,7 +38,7 @@ TEST(SoundRecipes, SoundsAreAudibleUnclippedAndShortUnlessTheyLoop) {
         SCOPED_TRACE(r.name);
         const Buffer b = r.make();
         EXPECT_GT(b.seconds(), 0.03f);
-        EXPECT_LE(b.seconds(), r.loop ? 10.0f : 1.5f);
+        EXPECT_LE(b.seconds(), r.loop ? 90.0f : 1.5f);
         EXPECT_LE(b.peak(), 0.9f) << "headroom below full scale";
         EXPECT_GT(b.peak(), 0.3f);
         EXPECT_GT(rms(b), 0.02);
@@ -87,6 +89,50 @@ TEST(SoundRecipes, TheShippedSoundsAreTheToolsOutput) {
         EXPECT_TRUE(shipped == to_wav(r.make()))
             << "assets/sounds/" << r.name << ".wav differs: run fruitroll-soundgen";
     }
+}
+
+TEST(SoundRecipes, TheShippedCuesPeakAtOneLevel) {
+    // Read back from the shipped files, so a cue made at another level shows here.
+    for (const Recipe& r : recipes()) {
+        if (r.name == "Playarea_BG" || r.name == "Ball_Rolling") continue;  // the beds sit lower
+        SCOPED_TRACE(r.name);
+        std::ifstream f(std::string(FR_SOURCE_DIR) + "/assets/sounds/" + r.name + ".wav", std::ios::binary);
+        ASSERT_TRUE(f);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)),
+                                        std::istreambuf_iterator<char>());
+        std::string error;
+        auto wav = fr::audio::decode_wav(bytes, r.name + ".wav", false, error);
+        ASSERT_TRUE(wav) << error;
+        int peak = 0;
+        for (std::int16_t v : wav->samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
+        EXPECT_NEAR(peak / 32767.0, 0.7, 0.005);
+    }
+}
+
+TEST(SoundRecipes, TheMusicRunsAMinuteInSectionsOfDifferentWeight) {
+    const Recipe* r = find_recipe("Playarea_BG");
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->loop);
+    const Buffer b = r->make();
+    EXPECT_GE(b.seconds(), 60.0f) << "long enough not to be heard repeating";
+    // Four sections of 16 s: the intro (bass and pad) is the quietest, the chorus the fullest.
+    auto section_rms = [&](int k) {
+        const std::size_t n = b.samples.size() / 4;
+        double sum = 0;
+        for (std::size_t i = n * static_cast<std::size_t>(k); i < n * static_cast<std::size_t>(k + 1); ++i)
+            sum += static_cast<double>(b.samples[i]) * b.samples[i];
+        return std::sqrt(sum / static_cast<double>(n));
+    };
+    const double intro = section_rms(0), verse = section_rms(1), bridge = section_rms(2),
+                 chorus = section_rms(3);
+    EXPECT_LT(intro, verse);
+    EXPECT_LT(intro, bridge);
+    EXPECT_LT(verse, chorus * 1.001);
+    // Each section has its own bars: the verse is not the intro again.
+    double difference = 0;
+    const std::size_t n = b.samples.size() / 4;
+    for (std::size_t i = 0; i < n; i += 7) difference += std::fabs(b.samples[i] - b.samples[n + i]);
+    EXPECT_GT(difference / static_cast<double>(n / 7), 0.01);
 }
 
 TEST(Synth, NotesAndEnvelopes) {
