@@ -3,6 +3,7 @@
 #include "game/flow/debug_overlay.hpp"
 #include "game/flow/dialog_open_tween.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/flow/level_hint_text.hpp"
 #include "game/flow/outcome_dialogs.hpp"
 #include "game/flow/zone_feedback.hpp"
 #include "game/flow/sound_manager.hpp"
@@ -17,6 +18,7 @@ void register_flow_types(TypeRegistry& registry) {
     registry.add<Fail_Dialog_Title>("Fail_Dialog_Title");
     registry.add<Win_Dialog_Summary>("Win_Dialog_Summary");
     registry.add<Zone_Feedback>("Zone_Feedback");
+    registry.add<Level_Hint_Text>("Level_Hint_Text");
     registry.add<Camera_Shake>("Camera_Shake");
     registry.add<Sound_Manager>("Sound_Manager");
     registry.add<Sound_Music_Vibrate_Manager>("Sound_Music_Vibrate_Manager");

@@ -122,7 +122,8 @@ TEST(FailDialog, TheTitleNamesTheReasonAndExtraTimeIsOfferedOnlyWhereItHelps) {
 TEST(FailDialog, ExtraTimeTakenThenTheLivesRunOutShowsTheLivesTitleAndNoOffer) {
     ShippedScene s(0);
     ASSERT_TRUE(s.ok && s.gm);
-    ASSERT_GT(s.frames_until([&] { return s.shown("Lvl_Fail_Dialog"); }, 60 * 40), 0) << "the 30 s clock runs out";
+    ASSERT_GT(s.frames_until([&] { return s.shown("Lvl_Fail_Dialog"); }, 60 * 40), 0)
+        << "the 30 s clock runs out";
     EXPECT_TRUE(s.shown("AddMoreTime_BTN"));
     s.gm->BT_WatchVideo_To_ExtraTime();
     s.frame();
@@ -189,6 +190,23 @@ TEST(DialogEntrance, ThePauseDialogRisesIntoPlaceAtTimeScaleZeroAndPlaysItsSound
     EXPECT_LT(tween->progress(), 1.0f);
     s.frames(20);
     EXPECT_FLOAT_EQ(tween->Content->anchored_position.y, 0.0f);
+}
+
+TEST(TutorialHint, TheFirstLevelsHintSaysWhatToDoInThatLevel) {
+    struct Case {
+        int level;
+        const char* text;
+    };
+    for (const Case c :
+         {Case{0, "Tap two animals with the same number!"},
+          Case{2, "Tap a passenger, then the lift it fits!"}, Case{10, "Roll onto the fruit the ball wears!"},
+          Case{11, "Tap two animals with the same number!"}}) {  // no entry: the authored text
+        SCOPED_TRACE(c.level);
+        ShippedScene s(c.level);
+        ASSERT_TRUE(s.ok && s.gm);
+        ASSERT_TRUE(s.shown("Tutorial_Hint")) << "a fresh player's first level shows the hint";
+        EXPECT_EQ(s.find("Tutorial_Hint")->get_component<ui::TextLabel>()->text, c.text);
+    }
 }
 
 TEST(DialogEntrance, WithTheSoundSettingOffTheDialogOpensSilently) {
