@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "app/describe_types.hpp"
 #include "app/headless_runner.hpp"
 #include "app/scene_check.hpp"
 
@@ -31,6 +32,8 @@ int run_main(const std::vector<std::string>& args, std::ostream& out, std::ostre
             return 0;
         case Command::check:
             return run_check(cl->check, setup, out);
+        case Command::describe:
+            return run_describe(cl->describe, setup, out, err);
         case Command::run_headless:
             return run_headless(cl->run, setup, out, err);
         case Command::window:

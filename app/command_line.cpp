@@ -76,11 +76,17 @@ public:
             if (!parse_check(cl.check)) return std::nullopt;
             return cl;
         }
+        if (first == "describe") {
+            cl.command = Command::describe;
+            if (!parse_describe(cl.describe)) return std::nullopt;
+            return cl;
+        }
         if (first.rfind("--", 0) == 0)
             return fail("unknown option " + first +
                         did_you_mean(first, {"--help", "--version", "--has-window"}) +
                         " (options of a run come after \"run\")");
-        return fail("unknown command \"" + first + "\"" + did_you_mean(first, {"run", "check", "help"}));
+        return fail("unknown command \"" + first + "\"" +
+                    did_you_mean(first, {"run", "play", "check", "describe", "help"}));
     }
 
 private:
@@ -304,6 +310,24 @@ private:
         return true;
     }
 
+    bool parse_describe(DescribeOptions& o) {
+        for (std::size_t i = 1; i < args_.size(); ++i) {
+            const std::string& a = args_[i];
+            if (a == "--markdown") {
+                o.markdown = true;
+            } else if (a.rfind("--", 0) == 0) {
+                return bad("describe: unknown option " + a + " (describe takes [TYPE] or --markdown)");
+            } else if (!o.type.empty()) {
+                return bad("describe takes one type at a time (found " + o.type + " and " + a + ")");
+            } else {
+                o.type = a;
+            }
+        }
+        if (o.markdown && !o.type.empty())
+            return bad("describe --markdown describes every type; give no TYPE");
+        return true;
+    }
+
     const std::vector<std::string>& args_;
     std::string& error_;
 };
@@ -331,6 +355,9 @@ usage:
                                      a headless run, then a picture of its end through the renderer
   fruitroll check [--assets DIR] FILE...
                                      validate scene files; exit 0 when all are good, 2 otherwise
+  fruitroll describe [TYPE]          the registered types; with TYPE its fields (kind, default,
+                                     editor range), run-time state and operations
+  fruitroll describe --markdown      every type as Markdown (docs/components.md)
   fruitroll --help | --version
 
 headless run options:

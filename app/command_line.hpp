@@ -6,6 +6,7 @@
 //   fruitroll run --screenshot FILE.png [options]   a headless run, then its last frame as a PNG
 //   fruitroll run --headless [options] play scenes without a window (see docs/input-script.md)
 //   fruitroll check [--assets DIR] FILE...  validate scene files with the loader
+//   fruitroll describe [TYPE] [--markdown]   the registered types, their fields and operations
 //   fruitroll --help | --version
 //   fruitroll --has-window            exit 0: every build has the window (kept for scripts)
 //
@@ -63,17 +64,24 @@ struct RunOptions {
     double net_wait_seconds = 3;      // --net-wait S: the longest a headless frame waits for one web reply
 };
 
+/// fruitroll describe [TYPE] [--markdown]
+struct DescribeOptions {
+    std::string type;  // empty: the list of types
+    bool markdown = false;
+};
+
 struct CheckOptions {
     std::string assets_dir = "assets";
     std::vector<std::string> files;
 };
 
-enum class Command { window, run_headless, check, help, version, has_window };
+enum class Command { window, run_headless, check, describe, help, version, has_window };
 
 struct CommandLine {
     Command command = Command::window;
     RunOptions run;      // window and run_headless
     CheckOptions check;  // check
+    DescribeOptions describe;  // describe
 };
 
 /// The trace kinds --trace accepts: audio, haptics, scene, net, tasks, tween, sdk.

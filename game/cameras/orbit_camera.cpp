@@ -17,17 +17,6 @@ namespace fr::game {
 
 namespace {
 
-/// Brings a level-data value inside the editor's limits, warning with the object and field.
-void keep_within(float& value, float lo, float hi, const Component& c, const char* field) {
-    if (value >= lo && value <= hi) return;
-    const float kept = std::isnan(value) ? lo : clamp(value, lo, hi);
-    std::string range =
-        hi == INFINITY ? format_number(lo) + " or more" : format_number(lo) + " to " + format_number(hi);
-    log::warning("OrbitCamera on '" + c.object().name() + "': " + field + " " + format_number(value) +
-                 " lies outside the editor's range " + range + "; " + format_number(kept) + " is used");
-    value = kept;
-}
-
 constexpr float k_min_input = 0.001f;
 constexpr float k_min_movement_sqr = 0.000001f;
 constexpr float k_centering_min_distance = 0.01f;
@@ -38,29 +27,21 @@ constexpr float k_min_cast_distance = 0.00001f;
 void OrbitCamera::describe(TypeInfo<OrbitCamera>& t) {
     using O = OrbitCamera;
     t.field("focus", &O::focus);
-    t.field("distance", &O::distance);
-    t.field("focusRadius", &O::focusRadius);
-    t.field("focusCentering", &O::focusCentering);
-    t.field("minVerticalAngle", &O::minVerticalAngle);
-    t.field("maxVerticalAngle", &O::maxVerticalAngle);
-    t.field("alignDelay", &O::alignDelay);
-    t.field("rotationSpeed", &O::rotationSpeed);
-    t.field("alignSmoothRange", &O::alignSmoothRange);
-    t.field("upAlignmentSpeed", &O::upAlignmentSpeed);
+    t.field("distance", &O::distance).range(1, 20);
+    t.field("focusRadius", &O::focusRadius).min(0);
+    t.field("focusCentering", &O::focusCentering).range(0, 1);
+    t.field("minVerticalAngle", &O::minVerticalAngle).range(-89, 89);
+    t.field("maxVerticalAngle", &O::maxVerticalAngle).range(-89, 89);
+    t.field("alignDelay", &O::alignDelay).min(0);
+    t.field("rotationSpeed", &O::rotationSpeed).range(1, 360);
+    t.field("alignSmoothRange", &O::alignSmoothRange).range(0, 90);
+    t.field("upAlignmentSpeed", &O::upAlignmentSpeed).min(0);
     t.field("obstructionMask", &O::obstructionMask);
     t.call("Camera_ROT_RESET_Y", &O::Camera_ROT_RESET_Y);
 }
 
 void OrbitCamera::validate() {
-    keep_within(distance, 1, 20, *this, "distance");
-    keep_within(focusRadius, 0, INFINITY, *this, "focusRadius");
-    keep_within(focusCentering, 0, 1, *this, "focusCentering");
-    keep_within(minVerticalAngle, -89, 89, *this, "minVerticalAngle");
-    keep_within(maxVerticalAngle, -89, 89, *this, "maxVerticalAngle");
-    keep_within(alignDelay, 0, INFINITY, *this, "alignDelay");
-    keep_within(rotationSpeed, 1, 360, *this, "rotationSpeed");
-    keep_within(alignSmoothRange, 0, 90, *this, "alignSmoothRange");
-    keep_within(upAlignmentSpeed, 0, INFINITY, *this, "upAlignmentSpeed");
+    // The editor ranges are declared with the fields (the loader clamps); the order is kept here.
     if (maxVerticalAngle < minVerticalAngle) maxVerticalAngle = minVerticalAngle;
 }
 

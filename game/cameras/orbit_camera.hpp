@@ -102,7 +102,8 @@ public:
 
     void wake() override;
     void late_update() override;
-    /// Applies the editor's limits; raises maxVerticalAngle to minVerticalAngle when below it.
+    /// Raises maxVerticalAngle to minVerticalAngle when below it (the editor's limits are
+    /// declared with the fields and applied by the loader).
     void validate() override;
 
 private:

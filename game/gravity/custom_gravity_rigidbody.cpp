@@ -2,7 +2,6 @@
 
 #include "game/gravity/custom_gravity.hpp"
 #include "game/gravity/floating_body_rules.hpp"
-#include "game/gravity/gravity_limits.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/core/time.hpp"
@@ -17,22 +16,15 @@ void CustomGravityRigidbody::describe(TypeInfo<CustomGravityRigidbody>& t) {
     using C = CustomGravityRigidbody;
     t.field("floatToSleep", &C::floatToSleep);
     t.field("submergenceOffset", &C::submergenceOffset);
-    t.field("submergenceRange", &C::submergenceRange);
-    t.field("buoyancy", &C::buoyancy);
-    t.field("waterDrag", &C::waterDrag);
+    t.field("submergenceRange", &C::submergenceRange).min(0.1);
+    t.field("buoyancy", &C::buoyancy).min(0);
+    t.field("waterDrag", &C::waterDrag).range(0, 10);
     t.field("waterMask", &C::waterMask);
     t.field("buoyancyOffset", &C::buoyancyOffset);
     t.state("submergence", &C::submergence);
     t.state("gravity", &C::gravity);
     t.state("body", &C::body);
     t.state("floatDelay", &C::floatDelay);
-}
-
-void CustomGravityRigidbody::validate() {
-    const char* type = "CustomGravityRigidbody";
-    submergenceRange = at_least(submergenceRange, 0.1f, *this, type, "submergenceRange");
-    buoyancy = at_least_zero(buoyancy, *this, type, "buoyancy");
-    waterDrag = in_editor_range(waterDrag, 0.0f, 10.0f, *this, type, "waterDrag");
 }
 
 void CustomGravityRigidbody::wake() {

@@ -26,8 +26,8 @@
 // sampled gravity yet probes along a zero direction, which never hits: it counts as submerged
 // at 1 until the next step gives the probe a direction.
 //
-// Editor ranges (validate() applies them with a warning naming the object): submergenceRange
-// 0.1 or more, buoyancy 0 or more, waterDrag 0 to 10. Allocation: none after creation.
+// Editor ranges (declared with the fields; the loader clamps with a warning naming the object):
+// submergenceRange 0.1 or more, buoyancy 0 or more, waterDrag 0 to 10. Allocation: none after creation.
 
 #include "platform/core/component.hpp"
 #include "platform/core/layer_mask.hpp"
@@ -56,7 +56,6 @@ class CustomGravityRigidbody : public Component {
     static void describe(TypeInfo<CustomGravityRigidbody>& t);
 
     void wake() override;
-    void validate() override;
     void physics_step() override;
     void on_trigger_enter(physics::Collider& other) override;
     void on_trigger_stay(physics::Collider& other) override;

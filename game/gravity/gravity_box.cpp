@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/gravity/gravity_limits.hpp"
 #include "platform/core/scene_object.hpp"
 
 namespace fr::game {
@@ -11,10 +10,10 @@ namespace fr::game {
 void GravityBox::describe(TypeInfo<GravityBox>& t) {
     t.field("gravity", &GravityBox::gravity);
     t.field("boundaryDistance", &GravityBox::boundaryDistance);
-    t.field("innerDistance", &GravityBox::innerDistance);
-    t.field("innerFalloffDistance", &GravityBox::innerFalloffDistance);
-    t.field("outerDistance", &GravityBox::outerDistance);
-    t.field("outerFalloffDistance", &GravityBox::outerFalloffDistance);
+    t.field("innerDistance", &GravityBox::innerDistance).min(0);
+    t.field("innerFalloffDistance", &GravityBox::innerFalloffDistance).min(0);
+    t.field("outerDistance", &GravityBox::outerDistance).min(0);
+    t.field("outerFalloffDistance", &GravityBox::outerFalloffDistance).min(0);
 }
 
 void GravityBox::derive() {
@@ -30,10 +29,6 @@ void GravityBox::derive() {
 }
 
 void GravityBox::validate() {
-    innerDistance = at_least_zero(innerDistance, *this, "GravityBox", "innerDistance");
-    innerFalloffDistance = at_least_zero(innerFalloffDistance, *this, "GravityBox", "innerFalloffDistance");
-    outerDistance = at_least_zero(outerDistance, *this, "GravityBox", "outerDistance");
-    outerFalloffDistance = at_least_zero(outerFalloffDistance, *this, "GravityBox", "outerFalloffDistance");
     derive();
 }
 

@@ -10,7 +10,8 @@
 // innerFalloffDistance, nothing deeper. Equal face distances go to the later axis (y over x,
 // z over both); a point exactly on a face plane counts as inside on that axis. With the default
 // distances (all 0) a box pulls only at points exactly on a face.
-// validate() clamps and orders the fields and derives the two factors (1 / band width,
+// The four distances have the editor range 0 or more (declared with the fields; the loader clamps).
+// validate() orders the fields and derives the two factors (1 / band width,
 // infinite for a band of zero width, which the pull never uses); it runs after level data is
 // read, whenever it is edited, and when the component wakes.
 

@@ -1,16 +1,13 @@
 #include "game/gravity/gravity_plane.hpp"
 
-#include "game/gravity/gravity_limits.hpp"
 #include "platform/core/scene_object.hpp"
 
 namespace fr::game {
 
 void GravityPlane::describe(TypeInfo<GravityPlane>& t) {
     t.field("gravity", &GravityPlane::gravity);
-    t.field("range", &GravityPlane::range);
+    t.field("range", &GravityPlane::range).min(0);
 }
-
-void GravityPlane::validate() { range = at_least_zero(range, *this, "GravityPlane", "range"); }
 
 Vec3 GravityPlane::GetGravity(Vec3 position) const {
     const Transform& t = transform();

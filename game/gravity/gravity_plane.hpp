@@ -14,12 +14,10 @@ class GravityPlane : public GravitySource {
 public:
     // Level data
     float gravity = 9.81f;  ///< strength of the pull, m/s²
-    float range = 1.0f;     ///< metres above the plane up to which it pulls; 0 or more
+    float range = 1.0f;     ///< metres above the plane up to which it pulls; editor range 0 or more
 
     static void describe(TypeInfo<GravityPlane>& t);
     Vec3 GetGravity(Vec3 position) const override;
-    /// Keeps `range` at 0 or more (a warning names the object when it was below).
-    void validate() override;
 };
 
 }  // namespace fr::game

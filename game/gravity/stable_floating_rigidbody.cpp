@@ -2,7 +2,6 @@
 
 #include "game/gravity/custom_gravity.hpp"
 #include "game/gravity/floating_body_rules.hpp"
-#include "game/gravity/gravity_limits.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/core/time.hpp"
@@ -22,10 +21,10 @@ void StableFloatingRigidbody::describe(TypeInfo<StableFloatingRigidbody>& t) {
     t.field("floatToSleep", &S::floatToSleep);
     t.field("safeFloating", &S::safeFloating);
     t.field("submergenceOffset", &S::submergenceOffset);
-    t.field("submergenceRange", &S::submergenceRange);
-    t.field("buoyancy", &S::buoyancy);
+    t.field("submergenceRange", &S::submergenceRange).min(0.1);
+    t.field("buoyancy", &S::buoyancy).min(0);
     t.field("buoyancyOffsets", &S::buoyancyOffsets);
-    t.field("waterDrag", &S::waterDrag);
+    t.field("waterDrag", &S::waterDrag).range(0, 10);
     t.field("waterMask", &S::waterMask);
     t.state("body", &S::body);
     t.state("floatDelay", &S::floatDelay);
@@ -34,10 +33,6 @@ void StableFloatingRigidbody::describe(TypeInfo<StableFloatingRigidbody>& t) {
 }
 
 void StableFloatingRigidbody::validate() {
-    const char* type = "StableFloatingRigidbody";
-    submergenceRange = at_least(submergenceRange, 0.1f, *this, type, "submergenceRange");
-    buoyancy = at_least_zero(buoyancy, *this, type, "buoyancy");
-    waterDrag = in_editor_range(waterDrag, 0.0f, 10.0f, *this, type, "waterDrag");
     submergence.resize(buoyancyOffsets.size(), 0.0f);
 }
 

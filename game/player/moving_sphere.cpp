@@ -26,29 +26,29 @@ namespace fr::game {
 
 void MovingSphere::describe(TypeInfo<MovingSphere>& t) {
     using M = MovingSphere;
-    t.field("maxSpeed", &M::maxSpeed);
-    t.field("maxAirJumps", &M::maxAirJumps);
-    t.field("maxGroundAngle", &M::maxGroundAngle);
-    t.field("maxStairsAngle", &M::maxStairsAngle);
-    t.field("maxClimbAngle", &M::maxClimbAngle);
-    t.field("maxSnapSpeed", &M::maxSnapSpeed);
-    t.field("probeDistance", &M::probeDistance);
+    t.field("maxSpeed", &M::maxSpeed).range(0, 100);
+    t.field("maxAirJumps", &M::maxAirJumps).range(0, 5).step(1);
+    t.field("maxGroundAngle", &M::maxGroundAngle).range(0, 90);
+    t.field("maxStairsAngle", &M::maxStairsAngle).range(0, 90);
+    t.field("maxClimbAngle", &M::maxClimbAngle).range(90, 180);
+    t.field("maxSnapSpeed", &M::maxSnapSpeed).range(0, 100);
+    t.field("probeDistance", &M::probeDistance).min(0);
     t.field("probeMask", &M::probeMask);
     t.field("stairsMask", &M::stairsMask);
     t.field("climbMask", &M::climbMask);
     t.field("waterMask", &M::waterMask);
     t.field("submergenceOffset", &M::submergenceOffset);
-    t.field("submergenceRange", &M::submergenceRange);
-    t.field("swimThreshold", &M::swimThreshold);
+    t.field("submergenceRange", &M::submergenceRange).min(0.1);
+    t.field("swimThreshold", &M::swimThreshold).range(0.01, 1);
     t.field("playerInputSpace", &M::playerInputSpace);
     t.field("ball", &M::ball);
     t.field("normalMaterial", &M::normalMaterial);
     t.field("climbingMaterial", &M::climbingMaterial);
     t.field("swimmingMaterial", &M::swimmingMaterial);
-    t.field("ballRadius", &M::ballRadius);
-    t.field("ballAlignSpeed", &M::ballAlignSpeed);
-    t.field("ballAirRotation", &M::ballAirRotation);
-    t.field("ballSwimRotation", &M::ballSwimRotation);
+    t.field("ballRadius", &M::ballRadius).min(0.1);
+    t.field("ballAlignSpeed", &M::ballAlignSpeed).min(0);
+    t.field("ballAirRotation", &M::ballAirRotation).min(0);
+    t.field("ballSwimRotation", &M::ballSwimRotation).min(0);
     t.field("All_Fruit", &M::All_Fruit);
     t.field("Fruit_Collider_radius", &M::Fruit_Collider_radius);
     t.state("Fruit_ID", &M::Fruit_ID);
@@ -64,39 +64,7 @@ void MovingSphere::describe(TypeInfo<MovingSphere>& t) {
     t.call("ReEnableMovement", &M::ReEnableMovement);
 }
 
-namespace {
-
-constexpr float k_no_limit = std::numeric_limits<float>::infinity();
-
-/// Keeps a value inside the level editor's range; outside it, a warning names the object.
-template <class T>
-T in_editor_range(T value, T lo, T hi, const Component& c, const char* field) {
-    if (value >= lo && value <= hi) return value;
-    T used = value < lo ? lo : hi;
-    std::string range = hi == std::numeric_limits<T>::infinity()
-                            ? "below the editor's minimum " + format_number(lo)
-                            : "outside the editor's range " + format_number(lo) + " to " + format_number(hi);
-    log::warning("MovingSphere on '" + c.object().name() + "': " + field + " " + format_number(value) +
-                 " is " + range + "; " + format_number(used) + " is used");
-    return used;
-}
-
-}  // namespace
-
 void MovingSphere::validate() {
-    maxSpeed = in_editor_range(maxSpeed, 0.0f, 100.0f, *this, "maxSpeed");
-    maxAirJumps = in_editor_range(maxAirJumps, 0, 5, *this, "maxAirJumps");
-    maxGroundAngle = in_editor_range(maxGroundAngle, 0.0f, 90.0f, *this, "maxGroundAngle");
-    maxStairsAngle = in_editor_range(maxStairsAngle, 0.0f, 90.0f, *this, "maxStairsAngle");
-    maxClimbAngle = in_editor_range(maxClimbAngle, 90.0f, 180.0f, *this, "maxClimbAngle");
-    maxSnapSpeed = in_editor_range(maxSnapSpeed, 0.0f, 100.0f, *this, "maxSnapSpeed");
-    probeDistance = in_editor_range(probeDistance, 0.0f, k_no_limit, *this, "probeDistance");
-    submergenceRange = in_editor_range(submergenceRange, 0.1f, k_no_limit, *this, "submergenceRange");
-    swimThreshold = in_editor_range(swimThreshold, 0.01f, 1.0f, *this, "swimThreshold");
-    ballRadius = in_editor_range(ballRadius, 0.1f, k_no_limit, *this, "ballRadius");
-    ballAlignSpeed = in_editor_range(ballAlignSpeed, 0.0f, k_no_limit, *this, "ballAlignSpeed");
-    ballAirRotation = in_editor_range(ballAirRotation, 0.0f, k_no_limit, *this, "ballAirRotation");
-    ballSwimRotation = in_editor_range(ballSwimRotation, 0.0f, k_no_limit, *this, "ballSwimRotation");
     derive_min_dot_products();
 }
 

@@ -31,7 +31,8 @@
 // the same object, `meshRenderer` the renderer of `ball`, both taken when the component is woken
 // (and again at start when the scene was built in code and they were missing then).
 //
-// Editor ranges (validate() clamps them, with a warning naming the object, field and value):
+// Editor ranges (declared with the fields; the loader clamps level data into them, with a warning
+// naming the object, field and value):
 //   maxSpeed 0..100, maxAirJumps 0..5, maxGroundAngle 0..90, maxStairsAngle 0..90,
 //   maxClimbAngle 90..180, maxSnapSpeed 0..100, probeDistance >= 0, submergenceRange >= 0.1,
 //   swimThreshold 0.01..1, ballRadius >= 0.1, ballAlignSpeed >= 0, ballAirRotation >= 0,

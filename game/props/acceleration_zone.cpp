@@ -1,6 +1,5 @@
 #include "game/props/acceleration_zone.hpp"
 
-#include "game/gravity/gravity_limits.hpp"
 #include "game/player/moving_sphere.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/core/time.hpp"
@@ -12,13 +11,8 @@
 namespace fr::game {
 
 void AccelerationZone::describe(TypeInfo<AccelerationZone>& t) {
-    t.field("acceleration", &AccelerationZone::acceleration);
-    t.field("speed", &AccelerationZone::speed);
-}
-
-void AccelerationZone::validate() {
-    acceleration = at_least_zero(acceleration, *this, "AccelerationZone", "acceleration");
-    speed = at_least_zero(speed, *this, "AccelerationZone", "speed");
+    t.field("acceleration", &AccelerationZone::acceleration).min(0);
+    t.field("speed", &AccelerationZone::speed).min(0);
 }
 
 void AccelerationZone::on_trigger_enter(physics::Collider& other) {

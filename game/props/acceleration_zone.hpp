@@ -10,7 +10,7 @@
 // axes, and a rolling player body (MovingSphere on the body's object) is told not to snap back
 // to the ground for the next physics steps.
 // The zone reacts to its trigger like every trigger receiver, also while the component is
-// disabled. Editor ranges: acceleration and speed 0 or more (validate() warns and clamps).
+// disabled. Editor ranges: acceleration and speed 0 or more (the loader clamps, with a warning).
 
 #include "platform/core/component.hpp"
 #include "platform/core/type_info.hpp"
@@ -28,7 +28,6 @@ class AccelerationZone : public Component {
     float speed = 10;         ///< m/s: target speed along the zone's local up axis
 
     static void describe(TypeInfo<AccelerationZone>& t);
-    void validate() override;
     void on_trigger_enter(physics::Collider& other) override;
     void on_trigger_stay(physics::Collider& other) override;
 

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include "game/gravity/gravity_limits.hpp"
 #include "platform/core/time.hpp"
 
 namespace fr::game {
 
 void AutomaticSlider::describe(TypeInfo<AutomaticSlider>& t) {
     using S = AutomaticSlider;
-    t.field("duration", &S::duration);
+    t.field("duration", &S::duration).min(0.01);
     t.field("onValueChanged", &S::onValueChanged);
     t.field("autoReverse", &S::autoReverse);
     t.field("smoothstep", &S::smoothstep);
@@ -22,10 +21,6 @@ void AutomaticSlider::describe(TypeInfo<AutomaticSlider>& t) {
 
 float AutomaticSlider::SmoothedValue() const {
     return 3 * value * value - 2 * value * value * value;
-}
-
-void AutomaticSlider::validate() {
-    duration = at_least(duration, 0.01f, *this, "AutomaticSlider", "duration");
 }
 
 // It runs only while something enables it.

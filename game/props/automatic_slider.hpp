@@ -15,7 +15,7 @@
 // Reversed before enabling chooses the direction. Listeners run synchronously in the step.
 //
 // Level data can call `Reversed` and `AutoReverse` with a bool, and set the component's
-// `enabled` flag. Editor range: duration 0.01 or more (validate() warns and clamps).
+// `enabled` flag. Editor range: duration 0.01 or more (the loader clamps, with a warning).
 
 #include "platform/core/component.hpp"
 #include "platform/core/event.hpp"
@@ -44,7 +44,6 @@ class AutomaticSlider : public Component {
     float SmoothedValue() const;
 
     void wake() override;
-    void validate() override;
     void physics_step() override;
 
   private:

@@ -123,13 +123,15 @@ private:
     /// Runs a component's own checks. The errors it logs stay in the log (the level still plays,
     /// as in the editor) and are also kept with the loaded scene, so `fruitroll check` fails on them.
     void validate_component(SceneObject& o, Component& c) {
+        // Editor ranges first, so validate() derives its values from numbers inside them.
+        const TypeDesc* desc = registry_.find(typeid(c));
+        if (desc && desc->component_to_object) apply_field_ranges(*desc, desc->component_to_object(&c), o.name());
         std::vector<std::string> errors;
         const int token = log::add_sink([&errors](const log::Line& line) {
             if (line.level == log::Level::error) errors.push_back(line.text);
         });
         c.validate();
         log::remove_sink(token);
-        const TypeDesc* desc = registry_.find(typeid(c));
         const std::string type = desc ? desc->name : c.type_name();
         for (const std::string& e : errors)
             result_.validation_errors.push_back(label_ + ": object \"" + object_path(o) + "\": " + type + ": " + e);

@@ -2,6 +2,9 @@
 // TypeInfo<T>: the builder a type's describe() fills (see type_registry.hpp).
 
 #include <cassert>
+#include <cmath>
+#include <limits>
+#include <string_view>
 #include <type_traits>
 
 #include "platform/core/field_codec.hpp"
@@ -57,6 +60,45 @@ std::decay_t<A> from_op_arg(const OpArg& arg) {
         return {};
     }
 }
+/// What an editor range can clamp: numbers (not flags) and vectors of numbers, element by element.
+template <class M>
+struct RangeClamp {
+    static constexpr bool supported = false;
+};
+
+template <class M>
+requires(std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) struct RangeClamp<M> {
+    static constexpr bool supported = true;
+    static void apply(M& value, const FieldRange& range, const std::string& name,
+                      std::vector<ClampedValue>& out) {
+        const double read = static_cast<double>(value);
+        double used = range.clamp(read, static_cast<double>(std::numeric_limits<M>::lowest()),
+                                  static_cast<double>(std::numeric_limits<M>::max()));
+        if (used == read) return;
+        if constexpr (std::is_integral_v<M>) used = std::round(used);
+        value = static_cast<M>(used);
+        out.push_back({name, read, static_cast<double>(value), std::is_same_v<M, float>});
+    }
+};
+
+template <>
+struct RangeClamp<Vec2> {
+    static constexpr bool supported = true;
+    static void apply(Vec2& v, const FieldRange& r, const std::string& name, std::vector<ClampedValue>& out) {
+        RangeClamp<float>::apply(v.x, r, name + ".x", out);
+        RangeClamp<float>::apply(v.y, r, name + ".y", out);
+    }
+};
+
+template <>
+struct RangeClamp<Vec3> {
+    static constexpr bool supported = true;
+    static void apply(Vec3& v, const FieldRange& r, const std::string& name, std::vector<ClampedValue>& out) {
+        RangeClamp<float>::apply(v.x, r, name + ".x", out);
+        RangeClamp<float>::apply(v.y, r, name + ".y", out);
+        RangeClamp<float>::apply(v.z, r, name + ".z", out);
+    }
+};
 }  // namespace detail
 
 template <class T>
@@ -80,7 +122,35 @@ public:
             FieldCodec<M>::copy(static_cast<T*>(to)->*member, static_cast<const T*>(from)->*member);
         };
         f.remap = [member](void* o, const RefRemap& r) { FieldCodec<M>::remap(static_cast<T*>(o)->*member, r); };
+        if constexpr (detail::RangeClamp<M>::supported) {
+            f.clamp = [member, name = f.name](void* o, const FieldRange& r, std::vector<ClampedValue>& out) {
+                detail::RangeClamp<M>::apply(static_cast<T*>(o)->*member, r, name, out);
+            };
+        }
         desc_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// The editor's range of the field registered just before (inclusive; see field_range.hpp).
+    TypeInfo& range(double min_value, double max_value) {
+        assert(min_value <= max_value && "a range's minimum lies above its maximum");
+        last_range().min = min_value;
+        last_range().max = max_value;
+        return *this;
+    }
+    /// Only a lower bound for the field registered just before.
+    TypeInfo& min(double min_value) {
+        last_range().min = min_value;
+        return *this;
+    }
+    /// Only an upper bound for the field registered just before.
+    TypeInfo& max(double max_value) {
+        last_range().max = max_value;
+        return *this;
+    }
+    /// The editor's increment for the field registered just before (the loader does not round).
+    TypeInfo& step(double increment) {
+        last_range().step = increment;
         return *this;
     }
 
@@ -135,6 +205,14 @@ public:
     TypeDesc& desc() { return desc_; }
 
 private:
+  FieldRange& last_range() {
+      assert(!desc_.fields.empty() && desc_.fields.back().clamp && !desc_.fields.back().read_only &&
+             "a range follows the level-data number (or vector) field it bounds");
+      FieldDesc& f = desc_.fields.back();
+      if (!f.range) f.range = FieldRange{};
+      return *f.range;
+  }
+
     template <class R, class G>
     TypeInfo& add_state(std::string name, G get) {
         assert(!desc_.field(name) && "field or state registered twice");
@@ -161,6 +239,31 @@ private:
     }
     TypeDesc& desc_;
 };
+
+/// T's description (fields, ranges, operations) without a registry: for code that edits fields
+/// the way an editor does and must apply the declared ranges before validate().
+template <class T>
+const TypeDesc& described() {
+    static const TypeDesc desc = [] {
+        TypeDesc d;
+        d.type = std::type_index(typeid(T));
+        TypeInfo<T> info(d);
+        T::describe(info);
+        return d;
+    }();
+    return desc;
+}
+
+/// Moves T's ranged fields of `object` into their ranges, with the loader's warning naming
+/// `type_name` and the object (see apply_field_ranges).
+template <class T>
+std::vector<ClampedValue> apply_declared_ranges(T& object, std::string_view type_name) {
+    TypeDesc named = described<T>();
+    named.name = std::string(type_name);
+    std::string object_name;
+    if constexpr (std::is_base_of_v<Component, T>) object_name = object.object().name();
+    return apply_field_ranges(named, &object, object_name);
+}
 
 template <class T>
 TypeDesc& TypeRegistry::add(std::string name) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/log.hpp"
 #include "platform/core/scene_object.hpp"
 
 namespace fr {
@@ -42,6 +43,21 @@ const CallDesc* TypeDesc::call(std::string_view n) const {
     for (const auto& c : calls)
         if (c.name == n) return &c;
     return nullptr;
+}
+
+std::vector<ClampedValue> apply_field_ranges(const TypeDesc& desc, void* object,
+                                             std::string_view object_name) {
+    std::vector<ClampedValue> all;
+    for (const FieldDesc& f : desc.fields) {
+        if (!f.range || !f.clamp) continue;
+        std::vector<ClampedValue> changed;
+        f.clamp(object, *f.range, changed);
+        for (ClampedValue& c : changed) {
+            log::warning(clamp_warning(desc.name, object_name, c, *f.range));
+            all.push_back(std::move(c));
+        }
+    }
+    return all;
 }
 
 TypeRegistry& TypeRegistry::global() {

@@ -27,11 +27,16 @@
 // it"), copies made by instantiate() do not take it over, and "did you mean" suggestions for level
 // data leave it out. The headless runner also reads every component's own enabled flag as
 // `enabled` (TypeDesc::readable_names lists it).
+// Editor ranges: a number field may declare its range where it is registered
+// (`t.field(…).range(0, 100)`, `.min(0)`, `.step(1)`); the loader clamps level data into it with
+// one warning per object and field (field_range.hpp). describe_type() and `fruitroll describe`
+// print every field with its kind, default and range, and every operation.
 // Component headers include "platform/core/type_info.hpp", which brings TypeInfo, the codecs and
 // TypeRegistry::add.
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -40,6 +45,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/field_range.hpp"
 #include "platform/core/op_arg.hpp"
 
 namespace fr {
@@ -64,6 +70,11 @@ struct FieldDesc {
     std::function<void(void* object, const RefRemap& remap)> remap;
     /// Run-time state (TypeInfo::state): readable through `write`, never set from level data.
     bool read_only = false;
+    /// The editor's range (TypeInfo::range, min, max); empty when the field declares none.
+    std::optional<FieldRange> range;
+    /// Numbers and vectors of numbers only (else empty): moves the value, or each element, into
+    /// `range`, appending what changed.
+    std::function<void(void* object, const FieldRange& range, std::vector<ClampedValue>& changed)> clamp;
 };
 
 struct TypeDesc {
@@ -114,6 +125,12 @@ private:
     std::unordered_map<std::string, TypeDesc*> by_name_;
     std::unordered_map<std::type_index, TypeDesc*> by_type_;
 };
+
+/// Moves every ranged field of `object` (a `desc` instance) into its range, logging one warning
+/// per changed value that names the type, `object_name`, the field, the value read and the value
+/// used. Returns the changed values.
+std::vector<ClampedValue> apply_field_ranges(const TypeDesc& desc, void* object,
+                                             std::string_view object_name);
 
 /// Edit distance, for "did you mean" suggestions.
 std::size_t edit_distance(std::string_view a, std::string_view b);

@@ -19,16 +19,6 @@ namespace {
 
 constexpr float k_pi = 3.14159265358979f;
 
-/// Clamps a level-data angle into [lo, hi] with a warning naming the joint and the field.
-float checked_angle(float value, float lo, float hi, const Joint& j, const char* field) {
-    if (value >= lo && value <= hi) return value;
-    float fixed = std::isnan(value) ? 0.0f : std::clamp(value, lo, hi);
-    log::warning(std::string(j.kind_name()) + " on '" + j.object().name() + "': " + field + " " +
-                 format_number(value) + " is outside " + format_number(lo) + ".." + format_number(hi) + "; " +
-                 format_number(fixed) + " is used");
-    return fixed;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- lifecycle
@@ -79,15 +69,13 @@ void Joint::validate_common() {
 void HingeJoint::describe(TypeInfo<HingeJoint>& t) {
     describe_joint(t);
     t.field("useLimits", &HingeJoint::use_limits);
-    t.field("minAngle", &HingeJoint::min_angle);
-    t.field("maxAngle", &HingeJoint::max_angle);
+    t.field("minAngle", &HingeJoint::min_angle).range(-180, 180);
+    t.field("maxAngle", &HingeJoint::max_angle).range(-180, 180);
     t.state("angle", &HingeJoint::angle);
 }
 
 void HingeJoint::validate() {
     validate_common();
-    min_angle = checked_angle(min_angle, -180, 180, *this, "minAngle");
-    max_angle = checked_angle(max_angle, -180, 180, *this, "maxAngle");
     if (max_angle < min_angle) {
         log::warning("HingeJoint on '" + object().name() + "': maxAngle " + format_number(max_angle) +
                      " is below minAngle " + format_number(min_angle) + "; both are set to " +
@@ -100,18 +88,15 @@ void HingeJoint::validate() {
 void ConeTwistJoint::describe(TypeInfo<ConeTwistJoint>& t) {
     describe_joint(t);
     t.field("swingAxis", &ConeTwistJoint::swing_axis);
-    t.field("swing1Limit", &ConeTwistJoint::swing1_limit);
-    t.field("swing2Limit", &ConeTwistJoint::swing2_limit);
-    t.field("twistLimit", &ConeTwistJoint::twist_limit);
+    t.field("swing1Limit", &ConeTwistJoint::swing1_limit).range(0, 180);
+    t.field("swing2Limit", &ConeTwistJoint::swing2_limit).range(0, 180);
+    t.field("twistLimit", &ConeTwistJoint::twist_limit).range(0, 180);
     t.state("swingAngle", &ConeTwistJoint::swing_angle);
     t.state("twistAngle", &ConeTwistJoint::twist_angle);
 }
 
 void ConeTwistJoint::validate() {
     validate_common();
-    swing1_limit = checked_angle(swing1_limit, 0, 180, *this, "swing1Limit");
-    swing2_limit = checked_angle(swing2_limit, 0, 180, *this, "swing2Limit");
-    twist_limit = checked_angle(twist_limit, 0, 180, *this, "twistLimit");
     settings_changed();
 }
 

@@ -31,9 +31,8 @@ public:
     CombineMode friction_combine = CombineMode::average;
     CombineMode bounce_combine = CombineMode::average;
 
+    /// The ranges are declared with the fields; the loader clamps level data into them.
     static void describe(TypeInfo<PhysicsMaterial>& t);
-    /// Clamps the values into their ranges (with a warning naming the object).
-    void validate() override;
 };
 
 /// Combines two coefficients the way two materials in contact ask for.

@@ -9,23 +9,11 @@
 
 namespace fr::physics {
 
-namespace {
-
-/// Level data below 0: a warning naming the object, then 0.
-float at_least_zero(float value, const Component& c, const char* type, const char* field) {
-    if (value >= 0) return value;
-    log::warning(std::string(type) + " on '" + c.object().name() + "': " + field + " " + format_number(value) +
-                 " is below 0; 0 is used");
-    return 0;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- SphereCollider
 
 void SphereCollider::describe(TypeInfo<SphereCollider>& t) {
     describe_collider(t);
-    t.field("radius", &SphereCollider::radius_);
+    t.field("radius", &SphereCollider::radius_).min(0);
 }
 
 void SphereCollider::set_radius(float radius) {
@@ -36,7 +24,6 @@ void SphereCollider::set_radius(float radius) {
 }
 
 void SphereCollider::validate() {
-    radius_ = at_least_zero(radius_, *this, "SphereCollider", "radius");
     Collider::validate();
 }
 
@@ -44,7 +31,7 @@ void SphereCollider::validate() {
 
 void BoxCollider::describe(TypeInfo<BoxCollider>& t) {
     describe_collider(t);
-    t.field("size", &BoxCollider::size_);
+    t.field("size", &BoxCollider::size_).min(0);
 }
 
 void BoxCollider::set_size(Vec3 size) {
@@ -55,9 +42,6 @@ void BoxCollider::set_size(Vec3 size) {
 }
 
 void BoxCollider::validate() {
-    size_.x = at_least_zero(size_.x, *this, "BoxCollider", "size.x");
-    size_.y = at_least_zero(size_.y, *this, "BoxCollider", "size.y");
-    size_.z = at_least_zero(size_.z, *this, "BoxCollider", "size.z");
     Collider::validate();
 }
 
@@ -65,8 +49,8 @@ void BoxCollider::validate() {
 
 void CapsuleCollider::describe(TypeInfo<CapsuleCollider>& t) {
     describe_collider(t);
-    t.field("radius", &CapsuleCollider::radius_);
-    t.field("height", &CapsuleCollider::height_);
+    t.field("radius", &CapsuleCollider::radius_).min(0);
+    t.field("height", &CapsuleCollider::height_).min(0);
     t.field("direction", &CapsuleCollider::direction_);
 }
 
@@ -91,8 +75,6 @@ void CapsuleCollider::set_direction(CapsuleDirection direction) {
 }
 
 void CapsuleCollider::validate() {
-    radius_ = at_least_zero(radius_, *this, "CapsuleCollider", "radius");
-    height_ = at_least_zero(height_, *this, "CapsuleCollider", "height");
     Collider::validate();
 }
 

@@ -33,35 +33,24 @@ const std::pair<RigidbodyConstraints, const char*> k_constraint_names[] = {
     {RigidbodyConstraints::freeze_all, "FreezeAll"},
 };
 
-float checked(float value, float minimum, const RigidBody& rb, const char* field) {
-    if (value >= minimum) return value;
-    log::warning("RigidBody on '" + rb.object().name() + "': " + field + " " + format_number(value) +
-                 " is below its minimum " + format_number(minimum) + "; the minimum is used");
-    return minimum;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- level data
 
 void RigidBody::describe(TypeInfo<RigidBody>& t) {
-    t.field("mass", &RigidBody::mass_);
-    t.field("drag", &RigidBody::drag_);
-    t.field("angularDrag", &RigidBody::angular_drag_);
+    t.field("mass", &RigidBody::mass_).min(1e-7);  // k_min_mass
+    t.field("drag", &RigidBody::drag_).min(0);
+    t.field("angularDrag", &RigidBody::angular_drag_).min(0);
     t.field("useGravity", &RigidBody::use_gravity_);
     t.field("isKinematic", &RigidBody::is_kinematic_);
     t.field("constraints", &RigidBody::constraints_);
-    t.field("maxAngularVelocity", &RigidBody::max_angular_velocity_);
+    t.field("maxAngularVelocity", &RigidBody::max_angular_velocity_).min(0);
     t.state("velocity", &RigidBody::velocity);
     t.state("angularVelocity", &RigidBody::angular_velocity);
     t.state("isSleeping", &RigidBody::is_sleeping);
 }
 
 void RigidBody::validate() {
-    mass_ = checked(mass_, k_min_mass, *this, "mass");
-    drag_ = checked(drag_, 0, *this, "drag");
-    angular_drag_ = checked(angular_drag_, 0, *this, "angularDrag");
-    max_angular_velocity_ = checked(max_angular_velocity_, 0, *this, "maxAngularVelocity");
     if (in_simulation()) state_->backend->body_settings_changed(*this);
 }
 

@@ -266,7 +266,8 @@ TEST_F(OrbitRotationTest, TheEditorsLimitsApplyWhenLevelDataIsRead) {
     for (const Case& c : cases) {
         OrbitCameraScene s;
         log::LogCapture logs;
-        s.orbit->*c.member = c.given;
+        s.orbit->*c.member = c.given;  // as the level editor sets it: its ranges apply, then validate()
+        apply_declared_ranges(*s.orbit, "OrbitCamera");
         s.orbit->validate();
         EXPECT_FLOAT_EQ(s.orbit->*c.member, c.kept) << c.field << " " << c.given;
         ASSERT_EQ(logs.lines().size(), 1u) << c.field;

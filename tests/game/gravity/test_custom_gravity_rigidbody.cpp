@@ -261,7 +261,8 @@ TEST_F(CustomGravityRigidbodyTest, LevelDataNamesDefaultsAndEditorRanges) {
     EXPECT_EQ(c->waterDrag, 10);
     EXPECT_TRUE(capture.contains(
         "CustomGravityRigidbody on 'Crate': waterDrag 12 is outside the editor's range 0 to 10; 10 is used"));
-    EXPECT_TRUE(capture.contains("submergenceRange 0.05 is below the editor's minimum 0.1; 0.1 is used"));
+    EXPECT_TRUE(
+        capture.contains("submergenceRange 0.05 is outside the editor's range 0.1 or more; 0.1 is used"));
 }
 
 TEST_F(CustomGravityRigidbodyTest, WithoutARigidBodyItWarnsAndDoesNothing) {

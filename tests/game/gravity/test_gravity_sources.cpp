@@ -242,9 +242,11 @@ TEST_F(GravitySourcesTest, LevelDataIsValidatedOnLoadWithTheEditorsMinimums) {
     EXPECT_EQ(crate->boundaryDistance, (Vec3{0, 2, 3}));
     EXPECT_EQ(crate->innerDistance, 0.0f);
     EXPECT_EQ(crate->outerDistance, 0.0f);
-    EXPECT_TRUE(capture.contains("GravityBox on 'Crate': outerDistance -2 is below the editor's minimum 0; 0 is used"));
+    EXPECT_TRUE(capture.contains(
+        "GravityBox on 'Crate': outerDistance -2 is outside the editor's range 0 or more; 0 is used"));
     EXPECT_EQ(world.find_object("Ground")->get_component<GravityPlane>()->range, 0.0f);
-    EXPECT_TRUE(capture.contains("GravityPlane on 'Ground': range -1 is below the editor's minimum 0"));
+    EXPECT_TRUE(capture.contains(
+        "GravityPlane on 'Ground': range -1 is outside the editor's range 0 or more; 0 is used"));
     EXPECT_EQ(world.find_object("Setup")->get_component<GravityController>()->gravity, 5.0f);
     EXPECT_EQ(CustomGravity::sources().size(), 3u);
 }

@@ -19,6 +19,8 @@ PlayerParts make_player(World& world, Vec3 position, const std::function<void(Mo
     p.sphere = &o.add_component<MovingSphere>();
     p.sphere->ball = Ref<SceneObject>(&ball);
     if (configure) configure(*p.sphere);
+    // Fields set in code the way the level editor sets them: its ranges apply, then validate().
+    apply_declared_ranges(*p.sphere, "MovingSphere");
     p.sphere->validate();
     o.set_active(true);
     return p;

@@ -92,7 +92,7 @@ TEST_F(ContactTest, EditorRangesAreAppliedWithAWarning) {
     EXPECT_TRUE(
         capture.contains("MovingSphere on 'Player': maxSpeed 150 is outside the editor's range 0 to 100; "
                          "100 is used"));
-    EXPECT_TRUE(capture.contains("ballRadius 0.05 is below the editor's minimum 0.1; 0.1 is used"));
+    EXPECT_TRUE(capture.contains("ballRadius 0.05 is outside the editor's range 0.1 or more; 0.1 is used"));
 }
 
 TEST_F(ContactTest, WakingSwitchesTheBodysGlobalGravityOn) {

@@ -104,11 +104,11 @@ TEST_F(AccelerationZoneTest, EditorMinimumsApplyWithAWarning) {
     auto& zone = o.add_component<AccelerationZone>();
     zone.acceleration = -1;
     zone.speed = -5;
-    zone.validate();
+    apply_declared_ranges(zone, "AccelerationZone");  // as the level editor applies them
     EXPECT_EQ(zone.acceleration, 0);
     EXPECT_EQ(zone.speed, 0);
-    EXPECT_TRUE(
-        capture.contains("AccelerationZone on 'Pad': speed -5 is below the editor's minimum 0; 0 is used"));
+    EXPECT_TRUE(capture.contains(
+        "AccelerationZone on 'Pad': speed -5 is outside the editor's range 0 or more; 0 is used"));
 }
 
 }  // namespace

@@ -113,10 +113,10 @@ TEST_F(AutomaticSliderTest, WithAutoReverseItBouncesUntilDisabled) {
 TEST_F(AutomaticSliderTest, DurationKeepsTheEditorMinimum) {
     log::LogCapture capture;
     slider.duration = 0;
-    slider.validate();
+    apply_declared_ranges(slider, "AutomaticSlider");  // as the level editor applies them
     EXPECT_EQ(slider.duration, 0.01f);
-    EXPECT_TRUE(
-        capture.contains("AutomaticSlider on 'Slider': duration 0 is below the editor's minimum 0.01"));
+    EXPECT_TRUE(capture.contains(
+        "AutomaticSlider on 'Slider': duration 0 is outside the editor's range 0.01 or more; 0.01 is used"));
 }
 
 }  // namespace

@@ -281,14 +281,16 @@ TEST_F(JointTest, JointsAreLevelDataThatNameTheConnectedBody) {
     EXPECT_EQ(hinge->connected_body.get(), world.find_object("Frame")->get_component<RigidBody>());
     EXPECT_EQ(hinge->anchor, (Vec3{-0.5f, 0, 0}));
     EXPECT_FLOAT_EQ(hinge->break_force, 1000);
-    EXPECT_TRUE(capture.contains("HingeJoint on 'Door': minAngle 200 is outside -180..180; 180 is used"));
+    EXPECT_TRUE(capture.contains(
+        "HingeJoint on 'Door': minAngle 200 is outside the editor's range -180 to 180; 180 is used"));
     EXPECT_TRUE(
         capture.contains("HingeJoint on 'Door': maxAngle -20 is below minAngle 180; both are set to 180"));
     EXPECT_TRUE(hinge->is_holding());
     auto* cone = world.find_object("Head")->get_component<ConeTwistJoint>();
     EXPECT_FLOAT_EQ(cone->swing1_limit, 30);
     EXPECT_FLOAT_EQ(cone->twist_limit, 0);
-    EXPECT_TRUE(capture.contains("ConeTwistJoint on 'Head': twistLimit -5 is outside 0..180; 0 is used"));
+    EXPECT_TRUE(capture.contains(
+        "ConeTwistJoint on 'Head': twistLimit -5 is outside the editor's range 0 to 180; 0 is used"));
     EXPECT_TRUE(cone->is_holding());
     const std::string lonely =
         "HingeJoint on 'Lonely': there is no RigidBody on its object; the joint holds nothing";

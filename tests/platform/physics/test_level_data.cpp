@@ -128,10 +128,13 @@ TEST_F(LevelDataTest, ValuesBelowTheirMinimumAreClampedWithAWarning) {
         {"name": "M", "components": [{"type": "PhysicsMaterial", "bounciness": 2}]}
     )"),
               "");
-    EXPECT_TRUE(capture.contains("SphereCollider on 'S': radius -1 is below 0; 0 is used"));
+    EXPECT_TRUE(capture.contains(
+        "SphereCollider on 'S': radius -1 is outside the editor's range 0 or more; 0 is used"));
     EXPECT_EQ(world.find_object("S")->get_component<SphereCollider>()->radius(), 0.0f);
-    EXPECT_TRUE(capture.contains("RigidBody on 'R': mass 0 is below its minimum"));
-    EXPECT_TRUE(capture.contains("PhysicsMaterial on 'M': bounciness 2 is outside 0..1; 1 is used"));
+    EXPECT_TRUE(capture.contains(
+        "RigidBody on 'R': mass 0 is outside the editor's range 0.0000001 or more; 0.0000001 is used"));
+    EXPECT_TRUE(capture.contains(
+        "PhysicsMaterial on 'M': bounciness 2 is outside the editor's range 0 to 1; 1 is used"));
 }
 
 TEST_F(LevelDataTest, CapsulesLieAlongTheirDirection) {
