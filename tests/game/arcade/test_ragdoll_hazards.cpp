@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -83,6 +84,22 @@ TEST_F(RagdollScene, TheTemplateIsAJointedFigureOfCapsules) {
         d.transform().find("Chest")->object().get_component<physics::ConeTwistJoint>()->connected_body.get(),
         d.get_component<physics::RigidBody>())
         << "joints point at the parts of their own copy";
+}
+
+TEST(RagdollTemplate, TheFixtureHoldsTheGamesOwnRagdoll) {
+    // The fixture carries a copy of the game scene's template so that these tests load a small
+    // file; the copy must not drift from what the game ships.
+    auto read = [](const std::string& relative) {
+        std::ifstream in(std::string(FR_SOURCE_DIR) + "/" + relative);
+        return Json::parse(in);
+    };
+    const Json game = read("assets/scenes/Game.json");
+    const Json fixture = read("tests/fixtures/arcade/ragdolls.json");
+    const Json* shipped = nullptr;
+    for (const Json& t : game["templates"])
+        if (t.value("id", "") == "ragdoll") shipped = &t;
+    ASSERT_NE(shipped, nullptr) << "the game scene's ragdoll template";
+    EXPECT_EQ(fixture["templates"][0], *shipped);
 }
 
 TEST_F(RagdollScene, AThrownRagdollFallsAsOneJointedFigure) {
