@@ -133,6 +133,31 @@ TEST_F(LoaderTest, ReadsEveryKindOfFieldAndResolvesForwardReferences) {
     EXPECT_FALSE(bob.active_self()) << "the object's own SetActive operation";
 }
 
+TEST_F(LoaderTest, EveryCallOfALongListRunsOnceInOrder) {
+    // Short lists are copied onto the stack when raised, longer ones onto the heap: both run whole.
+    for (int n : {1, 8, 9, 20}) {
+        std::string calls;
+        for (int i = 0; i < n; ++i) {
+            if (i) calls += ", ";
+            calls += i + 1 == n ? R"({"target": "b", "call": "SetNumber", "arg": 99})" : R"({"target": "b", "call": "Hello"})";
+        }
+        World w;
+        w.set_registry(registry);
+        SceneLoadOptions options;
+        options.assets_dir = FR_SOURCE_DIR "/tests/fixtures/core";
+        auto scene = load_scene_text(w, R"({"objects": [{"id": "a", "components": [{"type": "Walker", "onMatch": [)" +
+                                            calls + R"(]}]}, {"id": "b", "components": [{"type": "Walker"}]}]})",
+                                     "level.json", registry, options, error);
+        ASSERT_TRUE(scene) << error;
+        SceneObject& ann = *scene->objects[0];
+        SceneObject& bob = *scene->objects[1];
+        w.attach_loaded(std::move(scene->objects));
+        ann.get_component<Walker>()->on_match.invoke();
+        EXPECT_EQ(bob.get_component<Walker>()->calls, n - 1) << n << " calls";
+        EXPECT_EQ(bob.get_component<Walker>()->last_arg, 99) << n << " calls: the last one ran too";
+    }
+}
+
 TEST_F(LoaderTest, EventsSetTheEnabledFlagOfANamedComponent) {
     auto scene = load(R"({"objects": [
         {"id": "a", "name": "Ann", "components": [{"type": "Walker",
