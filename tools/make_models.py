@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Generates the game's stylised low-poly models as binary glTF 2.0 files in assets/models/.
+"""Generates the game's stylised low-poly models as binary glTF 2.0 files in assets/models/: the
+fruits, coin, track pieces, ramp, wall, crate and finish arch of the rolling levels; walker animals
+(sheep, pig, chick, cow, bunny; legs as their own nodes), a passenger and a signal light.
 
 One palette for every model; flat-shaded faces (each face its own normal) for the low-poly look;
 each model a small node hierarchy (a root node with its parts as children) so the loader's node
@@ -33,6 +35,20 @@ PALETTE = {
     "arch_red": ((238, 64, 86), 0.6),
     "white": ((250, 250, 250), 0.7),
     "ink": ((43, 30, 58), 0.8),
+    "wool": ((244, 242, 236), 0.95),
+    "pink": ((246, 160, 170), 0.7),
+    "pink_dark": ((214, 112, 128), 0.7),
+    "yellow": ((255, 214, 64), 0.8),
+    "beak": ((255, 150, 40), 0.6),
+    "cow_white": ((248, 248, 244), 0.8),
+    "brown": ((130, 86, 60), 0.85),
+    "bunny": ((214, 200, 188), 0.9),
+    "skin": ((240, 196, 160), 0.7),
+    "shirt_blue": ((64, 160, 240), 0.8),
+    "trousers": ((70, 64, 110), 0.85),
+    "pole": ((90, 96, 110), 0.6),
+    "lamp_red": ((238, 52, 64), 0.3),
+    "lamp_green": ((80, 210, 90), 0.3),
 }
 METALLIC = {"gold", "gold_dark"}
 
@@ -229,6 +245,87 @@ def finish_arch():
     return node("Finish_Arch", children=posts + [banner, stripe])
 
 
+def blob(material, radius, length, centre, segments=8, squash=1.0):
+    """An egg lying along z: a lathe turned onto the z axis, `length` long."""
+    m = lathe(material, fruit_profile(radius, length, 0, 0, rings=6), segments)
+    # y -> z keeps the winding when paired with z -> -y (a rotation about x).
+    m.positions = [(x, -z * squash + centre[1], y + centre[2]) for (x, y, z) in m.positions]
+    m.positions = [(x + centre[0], y, z) for (x, y, z) in m.positions]
+    m.normals = [(x, -z, y) for (x, y, z) in m.normals]
+    return m
+
+
+def legs(material, spread_x, spread_z, height, radius=0.045):
+    out = []
+    for i, (sx, sz) in enumerate(((-1, 1), (1, 1), (-1, -1), (1, -1))):
+        out.append(node("Leg_%d" % i, [cylinder(material, radius, height, 6)],
+                        translation=[sx * spread_x, height / 2, sz * spread_z]))
+    return out
+
+
+def animal(name, body_mat, head_mat, leg_mat, extras=()):
+    """A walker 0.7 m long facing +z, standing on y = 0, inside its 0.35 m sphere (centred 0.35 up)."""
+    body = node("Body", [blob(body_mat, 0.24, 0.56, (0, 0, 0))], translation=[0, 0.36, -0.04])
+    head = node("Head", [blob(head_mat, 0.15, 0.26, (0, 0, 0))], translation=[0, 0.5, 0.2],
+                children=list(extras))
+    return node(name, children=[body, head] + legs(leg_mat, 0.12, 0.15, 0.2))
+
+
+def sheep():
+    ears = [node("Ear_L", [box("ink", (0.1, 0.04, 0.06))], translation=[-0.14, 0.04, -0.02]),
+            node("Ear_R", [box("ink", (0.1, 0.04, 0.06))], translation=[0.14, 0.04, -0.02])]
+    return animal("Sheep", "wool", "ink", "ink", ears)
+
+
+def pig():
+    snout = [node("Snout", [cylinder("pink_dark", 0.06, 0.05, 8, axis="z")], translation=[0, -0.02, 0.13]),
+             node("Ear_L", [box("pink_dark", (0.07, 0.02, 0.07))], translation=[-0.09, 0.11, 0]),
+             node("Ear_R", [box("pink_dark", (0.07, 0.02, 0.07))], translation=[0.09, 0.11, 0])]
+    return animal("Pig", "pink", "pink", "pink_dark", snout)
+
+
+def chick():
+    beak = [node("Beak", [box("beak", (0.06, 0.04, 0.08))], translation=[0, -0.01, 0.14])]
+    return animal("Chick", "yellow", "yellow", "beak", beak)
+
+
+def cow():
+    horns = [node("Horn_L", [cylinder("white", 0.02, 0.08, 5)], translation=[-0.08, 0.12, -0.02]),
+             node("Horn_R", [cylinder("white", 0.02, 0.08, 5)], translation=[0.08, 0.12, -0.02]),
+             node("Muzzle", [box("pink", (0.14, 0.08, 0.06))], translation=[0, -0.04, 0.12])]
+    spots = [node("Spot", [box("ink", (0.2, 0.12, 0.2))], translation=[0.12, 0.42, -0.05])]
+    a = animal("Cow", "cow_white", "cow_white", "ink", horns)
+    a["children"] += spots
+    return a
+
+
+def bunny():
+    ears = [node("Ear_L", [box("bunny", (0.05, 0.18, 0.03))], translation=[-0.05, 0.18, -0.02]),
+            node("Ear_R", [box("bunny", (0.05, 0.18, 0.03))], translation=[0.05, 0.18, -0.02])]
+    return animal("Bunny", "bunny", "bunny", "bunny", ears)
+
+
+def passenger():
+    """A passenger 1.6 m tall and 0.7 m wide (its box collider), facing +z."""
+    legs_ = [node("Leg_L", [box("trousers", (0.16, 0.7, 0.18))], translation=[-0.1, 0.35, 0]),
+             node("Leg_R", [box("trousers", (0.16, 0.7, 0.18))], translation=[0.1, 0.35, 0])]
+    torso = node("Torso", [box("shirt_blue", (0.44, 0.52, 0.26))], translation=[0, 0.96, 0])
+    arms = [node("Arm_L", [box("shirt_blue", (0.1, 0.48, 0.12))], translation=[-0.29, 0.96, 0]),
+            node("Arm_R", [box("shirt_blue", (0.1, 0.48, 0.12))], translation=[0.29, 0.96, 0])]
+    head = node("Head", [box("skin", (0.28, 0.3, 0.28)), box("brown", (0.3, 0.08, 0.3), (0, 0.14, 0))],
+                translation=[0, 1.42, 0])
+    return node("Passenger", children=legs_ + [torso] + arms + [head])
+
+
+def signal_light():
+    """A traffic signal 2.4 m tall: a pole, a box and the red and green lamps (its own nodes)."""
+    pole = node("Pole", [cylinder("pole", 0.06, 1.6, 8)], translation=[0, 0.8, 0])
+    housing = node("Housing", [box("ink", (0.36, 0.76, 0.24))], translation=[0, 1.98, 0])
+    red = node("Lamp_Red", [cylinder("lamp_red", 0.12, 0.06, 10, axis="z")], translation=[0, 2.16, -0.12])
+    green = node("Lamp_Green", [cylinder("lamp_green", 0.12, 0.06, 10, axis="z")], translation=[0, 1.8, -0.12])
+    return node("Signal_Light", children=[pole, housing, red, green])
+
+
 MODELS = {
     "Apple": apple,
     "Orange": orange,
@@ -239,6 +336,13 @@ MODELS = {
     "Wall": wall,
     "Crate": crate,
     "Finish_Arch": finish_arch,
+    "Sheep": sheep,
+    "Pig": pig,
+    "Chick": chick,
+    "Cow": cow,
+    "Bunny": bunny,
+    "Passenger": passenger,
+    "Signal_Light": signal_light,
 }
 
 

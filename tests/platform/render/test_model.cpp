@@ -38,7 +38,8 @@ Vec3 size_of(const Model& m) {
 TEST(Model, EveryShippedModelLoadsWithItsPartsAndFitsItsCollider) {
     // The collider each model is drawn for in the scenes: the rolling ball's sphere (radius 0.5)
     // for the fruits it wears, a unit box for level blocks (sized by the object's scale), the
-    // push box's 1 m box, the coin's pickup sphere (radius 0.5), the finish trigger's 6 m width.
+    // push box's 1 m box, the coin's pickup sphere (radius 0.5), the finish trigger's 6 m width,
+    // the walkers' and passengers' colliders.
     struct Case {
         const char* file;
         Vec3 collider;     // size of the collider's box (a sphere's diameter on every axis)
@@ -55,6 +56,15 @@ TEST(Model, EveryShippedModelLoadsWithItsPartsAndFitsItsCollider) {
         {"Wall.glb", {1, 1, 1}, false, 2},
         {"Crate.glb", {1, 1, 1}, false, 1},
         {"Finish_Arch.glb", {6, 3.4f, 0.4f}, true, 4},
+        // Walkers: the body and head inside the walker's 0.35 m sphere, ears at most 0.1 m above.
+        {"Sheep.glb", {0.7f, 0.8f, 0.7f}, true, 7},
+        {"Pig.glb", {0.7f, 0.8f, 0.7f}, true, 7},
+        {"Chick.glb", {0.7f, 0.8f, 0.7f}, true, 7},
+        {"Cow.glb", {0.7f, 0.8f, 0.7f}, true, 7},
+        {"Bunny.glb", {0.7f, 0.8f, 0.7f}, true, 7},
+        // A passenger inside its 0.7 × 1.6 × 0.7 box; the signal has no collider, 2.4 m tall.
+        {"Passenger.glb", {0.7f, 1.62f, 0.7f}, true, 6},
+        {"Signal_Light.glb", {0.4f, 2.4f, 0.4f}, true, 4},
     };
     std::size_t shipped = 0;
     for (const auto& entry : std::filesystem::directory_iterator(k_assets / "models"))
