@@ -25,7 +25,7 @@
 #include "platform/core/random.hpp"
 #include "platform/core/scene_library.hpp"
 #include "platform/core/world.hpp"
-#include "services/net_system.hpp"
+#include "platform/net/net_system.hpp"
 
 namespace fr::app {
 namespace {
@@ -139,8 +139,8 @@ int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream&
     // The wait is bounded per request (--net-wait): a server that never answers costs a run a few
     // seconds, not the client's full timeouts.
     {
-        auto& net_system = services::NetSystem::of(*world);
-        net::RestClientOptions net_options = services::NetSystem::default_options();
+        auto& net_system = net::NetSystem::of(*world);
+        net::RestClientOptions net_options = net::NetSystem::default_options();
         const auto bound = std::chrono::milliseconds(std::llround(options.net_wait_seconds * 1000));
         net_options.connect_timeout = std::min(net_options.connect_timeout, bound);
         net_options.total_timeout = std::min(net_options.total_timeout, bound);

@@ -2,7 +2,7 @@
 
 #include "platform/device/device_info.hpp"
 #include "platform/sdk/analytics_sdk.hpp"
-#include "services/weak_handle.hpp"
+#include "platform/core/ref.hpp"
 
 namespace fr::services {
 

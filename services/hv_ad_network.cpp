@@ -5,7 +5,7 @@
 #include "services/hv_ad_settings.hpp"
 #include "services/hv_debug_settings.hpp"
 #include "services/service_config.hpp"
-#include "services/weak_handle.hpp"
+#include "platform/core/ref.hpp"
 
 namespace fr::services {
 namespace {

@@ -12,9 +12,9 @@
 #include "services/hv_api_helpers.hpp"
 #include "services/hv_debug_settings.hpp"
 #include "services/hv_tracking_autorization.hpp"
-#include "services/net_system.hpp"
+#include "platform/net/net_system.hpp"
 #include "services/service_config.hpp"
-#include "services/weak_handle.hpp"
+#include "platform/core/ref.hpp"
 
 namespace fr::services {
 namespace {
@@ -156,7 +156,7 @@ void HVAPIManager::NewEvent(const std::string& evt, const std::string& value) {
     net::Headers headers = {{"Content-Type", "application/json"},
                             {"Authorization", "hmac " + keyId + " " + token},
                             {"User-Agent", device::device_model()}};
-    NetSystem::of(world()).client().post(AnalyticsUrl(), std::move(headers), std::move(json),
+    net::NetSystem::of(world()).client().post(AnalyticsUrl(), std::move(headers), std::move(json),
                                          [](const net::Response& response) {
                                              // The reply body is never read: a 2xx status means
                                              // the service took the event, however long the body.

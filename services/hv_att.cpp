@@ -2,7 +2,7 @@
 
 #include "platform/sdk/tracking_permission.hpp"
 #include "services/hv_debug_settings.hpp"
-#include "services/weak_handle.hpp"
+#include "platform/core/ref.hpp"
 
 namespace fr::services {
 

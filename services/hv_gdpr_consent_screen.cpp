@@ -1,7 +1,7 @@
 #include "services/hv_gdpr_consent_screen.hpp"
 
 #include "services/hv_debug_settings.hpp"
-#include "services/weak_handle.hpp"
+#include "platform/core/ref.hpp"
 
 namespace fr::services {
 

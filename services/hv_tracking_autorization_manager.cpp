@@ -3,7 +3,7 @@
 #include "platform/core/text_format.hpp"
 #include "services/hv_debug_settings.hpp"
 #include "services/localisation_utils.hpp"
-#include "services/weak_handle.hpp"
+#include "platform/core/ref.hpp"
 
 namespace fr::services {
 

@@ -4,7 +4,7 @@
 
 #include "platform/core/log.hpp"
 #include "platform/net/json.hpp"
-#include "services/net_system.hpp"
+#include "platform/net/net_system.hpp"
 #include "services/service_config.hpp"
 
 namespace fr::services {
@@ -43,7 +43,7 @@ void LocalisationUtils::GetLocalisationCode(World& world, Callback callback) {
         fail(callback, config.geo_url_problem);
         return;
     }
-    NetSystem::of(world).client().get(config.geo_url, {{"Accept", "application/json"}},
+    net::NetSystem::of(world).client().get(config.geo_url, {{"Accept", "application/json"}},
                                       [callback](const net::Response& response) {
                                           if (!response.completed()) {
                                               fail(callback, response.error);

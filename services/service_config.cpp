@@ -256,11 +256,6 @@ std::optional<std::string> normalise_service_address(std::string_view text, bool
     return scheme + "://" + lower(host) + (port.empty() ? "" : ":" + port) + path_only + query;
 }
 
-std::string address_without_query(std::string_view url) {
-    const auto cut = url.find_first_of("?#");
-    return std::string(url.substr(0, cut));
-}
-
 std::filesystem::path secrets_file_path() {
     const std::string xdg = env("XDG_CONFIG_HOME");
     if (!xdg.empty() && xdg.front() == '/') return std::filesystem::path(xdg) / "fruitroll" / "secrets.json";

@@ -27,6 +27,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/net/rest_client.hpp"
+
 namespace fr::services {
 
 struct ServiceConfig {
@@ -60,6 +62,6 @@ bool is_loopback_host(std::string_view host);
 std::optional<std::string> normalise_service_address(std::string_view text, bool allow_path, std::string* problem);
 
 /// The address without its query and fragment (what trace lines may show).
-std::string address_without_query(std::string_view url);
+using net::address_without_query;
 
 }  // namespace fr::services

@@ -3,7 +3,7 @@
 #include "platform/core/world.hpp"
 #include "platform/device/device_info.hpp"
 #include "platform/sdk/social_sdk.hpp"
-#include "services/weak_handle.hpp"
+#include "platform/core/ref.hpp"
 
 namespace fr::services {
 

@@ -5,6 +5,7 @@
 
 #include "platform/anim/json_read.hpp"
 #include "platform/core/json_reader.hpp"
+#include "platform/core/world.hpp"
 
 namespace fr::anim {
 
@@ -80,10 +81,20 @@ Json write_clip(const AnimationClip& clip) {
     return {{"name", clip.name}, {"loop", clip.loop}, {"speed", clip.speed}, {"length", clip.length}, {"tracks", tracks}};
 }
 
-std::shared_ptr<const std::vector<AnimationClip>> load_clip_file(const std::filesystem::path& file, std::string& error) {
-    static std::map<std::string, std::shared_ptr<const std::vector<AnimationClip>>> cache;
+std::shared_ptr<const std::vector<AnimationClip>> ClipFileCache::find(const std::string& key) const {
+    auto it = files_.find(key);
+    return it == files_.end() ? nullptr : it->second;
+}
+
+void ClipFileCache::keep(const std::string& key, std::shared_ptr<const std::vector<AnimationClip>> clips) {
+    files_[key] = std::move(clips);
+}
+
+std::shared_ptr<const std::vector<AnimationClip>> load_clip_file(World& world, const std::filesystem::path& file,
+                                                                 std::string& error) {
+    ClipFileCache& cache = world.system<ClipFileCache>();
     const std::string key = file.lexically_normal().string();
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    if (auto known = cache.find(key)) return known;
 
     JsonRead read = read_json_file(key);
     if (!read) {
@@ -109,7 +120,7 @@ std::shared_ptr<const std::vector<AnimationClip>> load_clip_file(const std::file
         }
         clips->push_back(std::move(c));
     }
-    cache[key] = clips;
+    cache.keep(key, clips);
     return clips;
 }
 

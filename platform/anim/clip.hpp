@@ -19,12 +19,14 @@
 // with the nearest valid name. "loop" defaults to true, "speed" to 1.
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/core/field_codec.hpp"
+#include "platform/core/world_system.hpp"
 #include "platform/math/vec.hpp"
 
 namespace fr::anim {
@@ -63,8 +65,23 @@ Json write_clip(const AnimationClip& clip);
 struct ClipFile {};
 
 /// Loads an asset file {"clips": [ … ]} (path under the assets folder), cached by path for the
-/// run. nullptr with `error` naming the file (and line and column, or the clip and member).
-std::shared_ptr<const std::vector<AnimationClip>> load_clip_file(const std::filesystem::path& file, std::string& error);
+/// run: the cache is `world`'s ClipFileCache, so a second world (a second run, the next test)
+/// reads the files afresh. nullptr with `error` naming the file (and line and column, or the clip
+/// and member); a failed load is not cached.
+std::shared_ptr<const std::vector<AnimationClip>> load_clip_file(World& world, const std::filesystem::path& file,
+                                                                 std::string& error);
+
+/// The clip files a world has loaded, by normalised path (see load_clip_file).
+class ClipFileCache : public WorldSystem {
+public:
+    explicit ClipFileCache(World&) {}
+    std::shared_ptr<const std::vector<AnimationClip>> find(const std::string& key) const;
+    void keep(const std::string& key, std::shared_ptr<const std::vector<AnimationClip>> clips);
+    std::size_t size() const { return files_.size(); }
+
+private:
+    std::map<std::string, std::shared_ptr<const std::vector<AnimationClip>>> files_;
+};
 
 }  // namespace fr::anim
 

@@ -42,7 +42,7 @@ void ClipPlayer::ensure_bound() {
     for (const auto& asset : clip_assets) {
         if (asset.empty()) continue;
         std::string error;
-        auto file = load_clip_file(assets_dir() / asset.path, error);
+        auto file = load_clip_file(world(), assets_dir() / asset.path, error);
         if (!file) {
             log::error("anim: ClipPlayer on '" + object_path(object()) + "': " + error);
             continue;

@@ -6,9 +6,15 @@
 // nullptr) once the target has been destroyed (at the end of the frame in which destroy() was
 // called). A Ref costs one pointer; the first Ref to an object allocates a small shared block,
 // later copies only bump a counter (single-threaded, no atomics).
+//
+// WeakHandle<T> is the Ref to capture in callbacks that may outlive their component (network
+// replies, SDK answers, widget listeners): copying the handle copies a shared pointer, not the
+// Ref, which keeps lambdas cheap to copy and avoids a false -Wuse-after-free of GCC 12 on Ref
+// copies inlined into std::function. get() is nullptr once the component was destroyed.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -94,5 +100,17 @@ template <class T, class U>
 T* ref_cast(const Ref<U>& r) {
     return dynamic_cast<T*>(r.get());
 }
+
+/// A Ref for callbacks that may outlive their component (see the top of this header).
+template <class T>
+class WeakHandle {
+public:
+    explicit WeakHandle(T* target) : ref_(std::make_shared<const Ref<T>>(target)) {}
+    T* get() const { return ref_->get(); }
+    explicit operator bool() const { return get() != nullptr; }
+
+private:
+    std::shared_ptr<const Ref<T>> ref_;
+};
 
 }  // namespace fr

@@ -380,4 +380,9 @@ const RestClientOptions& RestClient::options() const {
     return impl_->options;
 }
 
+std::string address_without_query(std::string_view url) {
+    const auto cut = url.find_first_of("?#");
+    return std::string(url.substr(0, cut));
+}
+
 }  // namespace fr::net

@@ -114,4 +114,8 @@ class RestClient {
     std::unique_ptr<Impl> impl_;
 };
 
+/// The address without its query and fragment (what trace lines may show: queries may carry
+/// account keys).
+std::string address_without_query(std::string_view url);
+
 }  // namespace fr::net

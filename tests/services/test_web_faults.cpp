@@ -8,7 +8,7 @@
 #include "services/hv_gdpr_abstract.hpp"
 #include "services/hv_mediation_manager.hpp"
 #include "services/hv_tracking_autorization_manager.hpp"
-#include "services/net_system.hpp"
+#include "platform/net/net_system.hpp"
 #include "services/services_state.hpp"
 #include "support/service_server.hpp"
 #include "support/services_fixture.hpp"
@@ -67,10 +67,10 @@ Mode mode_of(Fault f) {
 class WebFaults : public ServicesTest {
 protected:
     void use_short_timeouts(World& w) {
-        net::RestClientOptions o = NetSystem::default_options();
+        net::RestClientOptions o = net::NetSystem::default_options();
         o.connect_timeout = std::chrono::milliseconds(2000);
         o.total_timeout = std::chrono::milliseconds(300);
-        NetSystem::of(w).set_options(o);
+        net::NetSystem::of(w).set_options(o);
     }
 };
 
@@ -129,7 +129,7 @@ TEST_F(WebFaults, TheTrackingPostLogsTheFaultDropsTheEventAndGoesOn) {
         if (c.fault != Fault::refused) {
             EXPECT_EQ(server.records().size(), 2u) << c.name;
         }
-        EXPECT_EQ(NetSystem::of(w).client().pending(), 0u);
+        EXPECT_EQ(net::NetSystem::of(w).client().pending(), 0u);
     }
 }
 

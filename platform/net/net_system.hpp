@@ -1,5 +1,5 @@
 #pragma once
-// fr::services::NetSystem: the world's REST client, polled once per frame on the main thread.
+// fr::net::NetSystem: the world's REST client, polled once per frame on the main thread.
 //
 // The publisher layer's web calls (the country lookup, the tracking posts) go through the one
 // client of their world: NetSystem::of(world).client(). The system polls it at the start of every
@@ -29,20 +29,20 @@
 #include "platform/core/world.hpp"
 #include "platform/net/rest_client.hpp"
 
-namespace fr::services {
+namespace fr::net {
 
 class NetSystem : public WorldSystem {
-public:
+  public:
     explicit NetSystem(World& world);
     ~NetSystem() override;
 
     /// The system of `world` (made on first use).
     static NetSystem& of(World& world) { return world.system<NetSystem>(); }
 
-    net::RestClient& client() { return *client_; }
-    void set_options(net::RestClientOptions options);
+    RestClient& client() { return *client_; }
+    void set_options(RestClientOptions options);
     /// The options a new NetSystem starts with.
-    static net::RestClientOptions default_options();
+    static RestClientOptions default_options();
 
     /// Blocks in frame_start until pending requests finish (see the manual).
     void set_wait_for_replies(bool wait) { wait_for_replies_ = wait; }
@@ -51,10 +51,10 @@ public:
 
     void frame_start(World& world) override;
 
-private:
+  private:
     void install_trace();
-    std::unique_ptr<net::RestClient> client_;
+    std::unique_ptr<RestClient> client_;
     bool wait_for_replies_ = false;
 };
 
-}  // namespace fr::services
+}  // namespace fr::net

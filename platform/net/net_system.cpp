@@ -1,4 +1,4 @@
-#include "services/net_system.hpp"
+#include "platform/net/net_system.hpp"
 
 #include <cstdlib>
 #include <optional>
@@ -6,9 +6,8 @@
 #include <string_view>
 
 #include "platform/core/trace.hpp"
-#include "services/service_config.hpp"
 
-namespace fr::services {
+namespace fr::net {
 
 namespace {
 std::optional<bool>& default_wait() {
@@ -17,7 +16,7 @@ std::optional<bool>& default_wait() {
 }
 }  // namespace
 
-NetSystem::NetSystem(World&) : client_(std::make_unique<net::RestClient>(default_options())) {
+NetSystem::NetSystem(World&) : client_(std::make_unique<RestClient>(default_options())) {
     install_trace();
     if (default_wait()) {
         wait_for_replies_ = *default_wait();
@@ -27,26 +26,29 @@ NetSystem::NetSystem(World&) : client_(std::make_unique<net::RestClient>(default
     }
 }
 
-void NetSystem::set_default_wait_for_replies(bool wait) { default_wait() = wait; }
+void NetSystem::set_default_wait_for_replies(bool wait) {
+    default_wait() = wait;
+}
 
 NetSystem::~NetSystem() = default;
 
-net::RestClientOptions NetSystem::default_options() {
-    net::RestClientOptions o;
+RestClientOptions NetSystem::default_options() {
+    RestClientOptions o;
     o.connect_timeout = std::chrono::milliseconds(10'000);
     o.total_timeout = std::chrono::milliseconds(20'000);
     o.max_body_bytes = 64 * 1024;
     return o;
 }
 
-void NetSystem::set_options(net::RestClientOptions options) {
-    client_ = std::make_unique<net::RestClient>(std::move(options));
+void NetSystem::set_options(RestClientOptions options) {
+    client_ = std::make_unique<RestClient>(std::move(options));
     install_trace();
 }
 
 void NetSystem::install_trace() {
     client_->on_finished([](std::string_view method, std::string_view url, long status) {
-        trace::emit("net", std::string(method) + " " + address_without_query(url) + " " + std::to_string(status));
+        trace::emit("net",
+                    std::string(method) + " " + address_without_query(url) + " " + std::to_string(status));
     });
 }
 
@@ -62,4 +64,4 @@ void NetSystem::frame_start(World&) {
     client_->poll_until_idle(iterations, std::chrono::milliseconds(50));
 }
 
-}  // namespace fr::services
+}  // namespace fr::net
