@@ -45,11 +45,11 @@ Vec2 ordered(Vec2 v) { return v.x <= v.y ? v : Vec2{v.y, v.x}; }
 }  // namespace
 
 void ParticleEffect::describe(TypeInfo<ParticleEffect>& t) {
-    t.field("maxParticles", &ParticleEffect::max_particles);
-    t.field("duration", &ParticleEffect::duration);
+    t.field("maxParticles", &ParticleEffect::max_particles).range(1, k_max_cap);
+    t.field("duration", &ParticleEffect::duration).min(0.01);
     t.field("looping", &ParticleEffect::looping);
     t.field("playOnEnable", &ParticleEffect::play_on_enable);
-    t.field("rate", &ParticleEffect::rate);
+    t.field("rate", &ParticleEffect::rate).min(0);
     t.field("bursts", &ParticleEffect::bursts);
     t.field("lifetime", &ParticleEffect::lifetime);
     t.field("speed", &ParticleEffect::speed);
@@ -62,8 +62,8 @@ void ParticleEffect::describe(TypeInfo<ParticleEffect>& t) {
     t.field("shape", &ParticleEffect::shape);
     t.state("isPlaying", &ParticleEffect::is_playing);
     t.state("isAlive", &ParticleEffect::is_alive);
-    t.field("radius", &ParticleEffect::radius);
-    t.field("angle", &ParticleEffect::angle);
+    t.field("radius", &ParticleEffect::radius).min(0);
+    t.field("angle", &ParticleEffect::angle).range(0, 89);
     t.field("stopAction", &ParticleEffect::stop_action);
     t.field("seed", &ParticleEffect::seed);
     t.call("Play", &ParticleEffect::play);
@@ -72,21 +72,11 @@ void ParticleEffect::describe(TypeInfo<ParticleEffect>& t) {
 }
 
 void ParticleEffect::validate() {
-    if (max_particles < 1 || max_particles > k_max_cap) {
-        int clamped = std::clamp(max_particles, 1, k_max_cap);
-        log::warning("anim: ParticleEffect on '" + object().name() + "': maxParticles " + std::to_string(max_particles) +
-                     " is outside 1.." + std::to_string(k_max_cap) + "; using " + std::to_string(clamped));
-        max_particles = clamped;
-    }
-    duration = std::max(duration, 0.01f);
-    rate = std::max(rate, 0.0f);
     lifetime = ordered(lifetime);
     lifetime.x = std::max(lifetime.x, 0.001f);
     lifetime.y = std::max(lifetime.y, lifetime.x);
     speed = ordered(speed);
     size = ordered(size);
-    radius = std::max(radius, 0.0f);
-    angle = clamp(angle, 0.0f, 89.0f);
     if (!pool_.empty() && static_cast<int>(pool_.size()) != max_particles) allocate();
 }
 

@@ -10,22 +10,20 @@ namespace fr::audio {
 
 void AudioSource::describe(TypeInfo<AudioSource>& t) {
     t.field("clip", &AudioSource::clip_);
-    t.field("volume", &AudioSource::volume_);
+    t.field("volume", &AudioSource::volume_).range(0, 1);
     t.field("pitch", &AudioSource::pitch_);
     t.field("loop", &AudioSource::loop_);
     t.field("playOnAwake", &AudioSource::play_on_awake_);
-    t.field("spatialBlend", &AudioSource::spatial_blend_);
+    t.field("spatialBlend", &AudioSource::spatial_blend_).range(0, 1);
     t.call("Play", &AudioSource::play);
     t.call("Stop", &AudioSource::stop);
 }
 
 void AudioSource::validate() {
-    volume_ = clamp_volume(volume_);
     if (!(pitch_ > 0)) {
         log::warning("AudioSource on '" + object().name() + "': pitch must be above 0; using 1");
         pitch_ = 1.0f;
     }
-    spatial_blend_ = spatial_blend_ < 0 ? 0 : (spatial_blend_ > 1 ? 1 : spatial_blend_);
 }
 
 void AudioSource::wake() { world().system<AudioSystem>(); }

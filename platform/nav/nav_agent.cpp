@@ -42,10 +42,10 @@ NavAgent::NavAgent() = default;
 NavAgent::~NavAgent() = default;
 
 void NavAgent::describe(TypeInfo<NavAgent>& t) {
-    t.field("speed", &NavAgent::speed);
-    t.field("acceleration", &NavAgent::acceleration);
-    t.field("angularSpeed", &NavAgent::angular_speed);
-    t.field("stoppingDistance", &NavAgent::stopping_distance);
+    t.field("speed", &NavAgent::speed).min(0);
+    t.field("acceleration", &NavAgent::acceleration).min(0.01);
+    t.field("angularSpeed", &NavAgent::angular_speed).min(0);
+    t.field("stoppingDistance", &NavAgent::stopping_distance).min(0);
     t.field("autoBraking", &NavAgent::auto_braking);
     t.field("updateRotation", &NavAgent::update_rotation);
     t.field("baseOffset", &NavAgent::base_offset);
@@ -55,13 +55,6 @@ void NavAgent::describe(TypeInfo<NavAgent>& t) {
     t.call("Stop", &NavAgent::op_stop);
     t.call("Resume", &NavAgent::op_resume);
     t.call("ResetPath", &NavAgent::op_reset_path);
-}
-
-void NavAgent::validate() {
-    speed = std::max(speed, 0.0f);
-    acceleration = std::max(acceleration, 0.01f);
-    angular_speed = std::max(angular_speed, 0.0f);
-    stopping_distance = std::max(stopping_distance, 0.0f);
 }
 
 void NavAgent::start() {

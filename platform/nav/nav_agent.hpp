@@ -56,7 +56,6 @@ public:
     void start() override;
     void on_enable() override;
     void on_disable() override;
-    void validate() override;
 
     /// Walks to `point` (world). False when the agent has no mesh to walk on right now (it keeps
     /// the destination and plans once a mesh is there).

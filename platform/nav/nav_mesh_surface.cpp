@@ -15,24 +15,15 @@
 namespace fr::nav {
 
 void NavMeshSurface::describe(TypeInfo<NavMeshSurface>& t) {
-    t.field("agentRadius", &NavMeshSurface::agent_radius);
-    t.field("agentHeight", &NavMeshSurface::agent_height);
-    t.field("maxClimb", &NavMeshSurface::max_climb);
-    t.field("maxSlope", &NavMeshSurface::max_slope);
-    t.field("cellSize", &NavMeshSurface::cell_size);
-    t.field("cellHeight", &NavMeshSurface::cell_height);
+    t.field("agentRadius", &NavMeshSurface::agent_radius).min(0);
+    t.field("agentHeight", &NavMeshSurface::agent_height).min(0.1);
+    t.field("maxClimb", &NavMeshSurface::max_climb).min(0);
+    t.field("maxSlope", &NavMeshSurface::max_slope).range(0, 89);
+    t.field("cellSize", &NavMeshSurface::cell_size).min(0.02);
+    t.field("cellHeight", &NavMeshSurface::cell_height).min(0.02);
     t.field("collect", &NavMeshSurface::collect);
     t.field("useColliders", &NavMeshSurface::use_colliders);
     t.call("Build", &NavMeshSurface::op_build);
-}
-
-void NavMeshSurface::validate() {
-    agent_radius = std::max(agent_radius, 0.0f);
-    agent_height = std::max(agent_height, 0.1f);
-    max_climb = std::max(max_climb, 0.0f);
-    max_slope = std::clamp(max_slope, 0.0f, 89.0f);
-    cell_size = std::max(cell_size, 0.02f);
-    cell_height = std::max(cell_height, 0.02f);
 }
 
 void NavMeshSurface::wake() {

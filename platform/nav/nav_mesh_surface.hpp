@@ -47,7 +47,6 @@ public:
 
     void wake() override;
     void on_destroy() override;
-    void validate() override;
 
     /// Builds the mesh from the current geometry; false (with an error logged) when it fails.
     bool build();

@@ -10,15 +10,9 @@
 namespace fr::render {
 
 void BlobShadow::describe(TypeInfo<BlobShadow>& t) {
-    t.field("radius", &BlobShadow::radius);
-    t.field("opacity", &BlobShadow::opacity);
-    t.field("maxDistance", &BlobShadow::max_distance);
-}
-
-void BlobShadow::validate() {
-    radius = std::max(0.0f, radius);
-    opacity = std::clamp(opacity, 0.0f, 1.0f);
-    max_distance = std::max(0.0f, max_distance);
+    t.field("radius", &BlobShadow::radius).min(0);
+    t.field("opacity", &BlobShadow::opacity).range(0, 1);
+    t.field("maxDistance", &BlobShadow::max_distance).min(0);
 }
 
 void draw_blob_shadows(Renderer::Impl& r, World& world, const CameraView& v) {

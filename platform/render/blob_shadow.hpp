@@ -37,7 +37,6 @@ class BlobShadow : public Component {
     float max_distance = 6.0f;
 
     static void describe(TypeInfo<BlobShadow>& t);
-    void validate() override;
 };
 
 /// The World's ground probe for blob shadows.

@@ -18,12 +18,12 @@ void TweenAnimation::describe(TypeInfo<TweenAnimation>& t) {
     t.field("waypoints", &TweenAnimation::waypoints);
     t.field("pathType", &TweenAnimation::path_type);
     t.field("pathMode", &TweenAnimation::path_mode);
-    t.field("pathResolution", &TweenAnimation::path_resolution);
+    t.field("pathResolution", &TweenAnimation::path_resolution).min(1);
     t.field("orientToPath", &TweenAnimation::orient_to_path);
     t.field("lookAhead", &TweenAnimation::look_ahead);
     t.field("duration", &TweenAnimation::duration);
     t.field("speedBased", &TweenAnimation::speed_based);
-    t.field("delay", &TweenAnimation::delay);
+    t.field("delay", &TweenAnimation::delay).min(0);
     t.field("ease", &TweenAnimation::ease);
     t.field("loops", &TweenAnimation::loops);
     t.field("loopType", &TweenAnimation::loop_type);
@@ -52,8 +52,6 @@ TweenAnimation::~TweenAnimation() {
 
 void TweenAnimation::validate() {
     if (target) had_target_ = true;
-    path_resolution = std::max(1, path_resolution);
-    if (delay < 0) delay = 0;
     if (loops == 0) loops = 1;
     if (loops < -1) loops = -1;
     if (!speed_based && duration < 0) duration = 0;

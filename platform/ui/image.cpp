@@ -13,12 +13,10 @@ void Image::describe(TypeInfo<Image>& t) {
     t.field("imageType", &Image::image_type);
     t.field("fillMethod", &Image::fill_method);
     t.field("fillOrigin", &Image::fill_origin);
-    t.field("fillAmount", &Image::fill_amount_);
+    t.field("fillAmount", &Image::fill_amount_).range(0, 1);
 }
 
 void Image::set_fill_amount(float amount) { fill_amount_ = clamp01(amount); }
-
-void Image::validate() { fill_amount_ = clamp01(fill_amount_); }
 
 void RawImage::describe(TypeInfo<RawImage>& t) {
     t.field("texture", &RawImage::texture_);

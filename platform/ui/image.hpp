@@ -38,9 +38,8 @@ public:
     float fill_amount() const { return fill_amount_; }
     /// Clamped to 0..1; NaN gives 0.
     void set_fill_amount(float amount);
-    void validate() override;
 
-private:
+  private:
     float fill_amount_ = 1.0f;
 };
 
