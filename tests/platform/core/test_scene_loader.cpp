@@ -139,15 +139,18 @@ TEST_F(LoaderTest, EveryCallOfALongListRunsOnceInOrder) {
         std::string calls;
         for (int i = 0; i < n; ++i) {
             if (i) calls += ", ";
-            calls += i + 1 == n ? R"({"target": "b", "call": "SetNumber", "arg": 99})" : R"({"target": "b", "call": "Hello"})";
+            calls += i + 1 == n ? R"({"target": "b", "call": "SetNumber", "arg": 99})"
+                                : R"({"target": "b", "call": "Hello"})";
         }
         World w;
         w.set_registry(registry);
         SceneLoadOptions options;
         options.assets_dir = FR_SOURCE_DIR "/tests/fixtures/core";
-        auto scene = load_scene_text(w, R"({"objects": [{"id": "a", "components": [{"type": "Walker", "onMatch": [)" +
-                                            calls + R"(]}]}, {"id": "b", "components": [{"type": "Walker"}]}]})",
-                                     "level.json", registry, options, error);
+        auto scene =
+            load_scene_text(w,
+                            R"({"objects": [{"id": "a", "components": [{"type": "Walker", "onMatch": [)" +
+                                calls + R"(]}]}, {"id": "b", "components": [{"type": "Walker"}]}]})",
+                            "level.json", registry, options, error);
         ASSERT_TRUE(scene) << error;
         SceneObject& ann = *scene->objects[0];
         SceneObject& bob = *scene->objects[1];
@@ -181,7 +184,8 @@ TEST_F(LoaderTest, EventsSetTheEnabledFlagOfANamedComponent) {
 
     EXPECT_FALSE(load(R"({"objects": [{"id": "a", "components": [{"type": "Walker",
         "onMatch": [{"target": "a", "call": "enabled", "arg": true}]}]}]})"));
-    EXPECT_NE(error.find("\"enabled\" sets a component's flag: name the component"), std::string::npos) << error;
+    EXPECT_NE(error.find("\"enabled\" sets a component's flag: name the component"), std::string::npos)
+        << error;
 }
 
 TEST_F(LoaderTest, TemplatesAreReusedWithOverridesAndKeptForSpawning) {
