@@ -11,7 +11,7 @@ namespace {
 Component* component_of(const SceneObject& o, const TypeDesc& desc, const TypeRegistry& registry) {
     for (const auto& c : o.components()) {
         if (c->destroy_pending()) continue;
-        if (registry.find(typeid(*c)) == &desc) return c.get();
+        if (registry.find(dynamic_type(*c)) == &desc) return c.get();
     }
     return nullptr;
 }
@@ -28,7 +28,7 @@ std::size_t count_in_tree(const SceneObject& o, const TypeDesc& desc, const Type
     if (o.destroy_pending()) return 0;
     std::size_t n = 0;
     for (const auto& c : o.components())
-        if (!c->destroy_pending() && registry.find(typeid(*c)) == &desc) ++n;
+        if (!c->destroy_pending() && registry.find(dynamic_type(*c)) == &desc) ++n;
     for (Transform* child : o.transform().children()) n += count_in_tree(child->object(), desc, registry);
     return n;
 }
@@ -38,7 +38,7 @@ Json components_json(const SceneObject& o, const TypeRegistry& registry) {
     Json list = Json::array();
     for (const auto& c : o.components()) {
         if (c->destroy_pending()) continue;
-        const TypeDesc* d = registry.find(typeid(*c));
+        const TypeDesc* d = registry.find(dynamic_type(*c));
         list.push_back({{"type", d ? d->name : std::string("?")}, {"enabled", c->enabled()}});
     }
     return list;

@@ -106,10 +106,16 @@ function(fr_apply_common target)
   endif()
   if(FR_SANITIZE)
     # GCC's maybe-uninitialized analysis reports false positives in standard headers (<regex>)
-    # once the sanitizers instrument them; keep it a warning there.
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                             -Wno-error=maybe-uninitialized)
-    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    # once the sanitizers instrument them; keep it a warning there. Undefined behaviour stops the
+    # program (no recovery), so a test cannot pass over it.
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all
+                                             -fno-omit-frame-pointer -Wno-error=maybe-uninitialized)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all)
+  endif()
+  if(FR_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+                                             -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all)
   endif()
 endfunction()
 
@@ -133,13 +139,17 @@ function(fr_executable name)
   fr_apply_common(${name})
 endfunction()
 
-# USES_GL: the suite creates GL contexts. Under the sanitizers its leak check is off: Mesa's
-# drivers are unloaded before LeakSanitizer runs, so their own allocations show up as leaks from
-# "<unknown module>" that no suppression can name.
+# USES_GL: the suite creates GL contexts. Under the sanitizers it keeps the leak check, with the
+# GL driver stack's own allocations suppressed by name (tests/sanitizer/lsan.supp); to make them
+# nameable, the suite keeps every library it loads mapped until exit
+# (tests/sanitizer/keep_libraries_loaded.cpp), since Mesa unloads its drivers before the check runs.
 function(fr_test name)
   cmake_parse_arguments(ARG "USES_GL" "" "SOURCES;DEPS" ${ARGN})
   find_package(GTest REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
+  if(FR_SANITIZE AND ARG_USES_GL)
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/sanitizer/keep_libraries_loaded.cpp)
+  endif()
   fr_declare(${name} test SOURCES ${ARG_SOURCES} PRIVATE_DEPS ${ARG_DEPS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE FR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
@@ -148,7 +158,7 @@ function(fr_test name)
   include(GoogleTest)
   set(test_env "")
   if(FR_SANITIZE AND ARG_USES_GL)
-    set(test_env ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+    set(test_env ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp:print_suppressions=0")
   endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 300 ${test_env})

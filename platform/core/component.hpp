@@ -20,6 +20,7 @@
 // Tasks end when they return, when the component is destroyed or its object deactivated.
 
 #include <string>
+#include <typeinfo>
 
 #include "platform/core/ref.hpp"
 #include "platform/core/task.hpp"
@@ -105,5 +106,9 @@ private:
     bool destroy_pending_ = false;
     bool registered_ = false;
 };
+
+/// The most derived type of a component (its registered type is looked up by it). A function, so
+/// that `typeid(*ptr)` through a smart pointer is never written inside typeid.
+inline const std::type_info& dynamic_type(const Component& component) { return typeid(component); }
 
 }  // namespace fr

@@ -138,7 +138,7 @@ std::string read_object_ref(const Json& j, LoadContext& ctx, SceneObject*& out, 
 
 Component* find_named_component(const SceneObject& o, const std::string& named, const TypeRegistry& registry) {
     for (const auto& c : o.components()) {
-        const TypeDesc* d = registry.find(typeid(*c));
+        const TypeDesc* d = registry.find(dynamic_type(*c));
         if (d && d->name == named) return c.get();
     }
     return nullptr;
@@ -179,7 +179,7 @@ std::string read_calls(const Json& j, LoadContext& ctx, std::vector<PersistentCa
             }
         if (!pc.call) {
             for (const auto& comp : target->components()) {
-                const TypeDesc* d = ctx.registry().find(typeid(*comp));
+                const TypeDesc* d = ctx.registry().find(dynamic_type(*comp));
                 if (!d || (!component.empty() && d->name != component)) continue;
                 for (const auto& dc : d->calls) known.push_back(dc.name);
                 if (const CallDesc* call = d->call(op)) {

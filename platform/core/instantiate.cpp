@@ -48,9 +48,9 @@ SceneObject& World::instantiate(const SceneObject& original, Vec3 position, Quat
         remap.copies[const_cast<SceneObject*>(&src)] = &dst;
         built.push_back(std::move(owned));
         for (const auto& c : src.components_) {
-            const TypeDesc* d = registry.find(typeid(*c));
+            const TypeDesc* d = registry.find(dynamic_type(*c));
             if (!d || !d->create_component) {
-                log::warning("instantiate: component " + std::string(typeid(*c).name()) + " on '" + src.name() +
+                log::warning("instantiate: component " + std::string(dynamic_type(*c).name()) + " on '" + src.name() +
                              "' is not registered and was not copied");
                 continue;
             }
@@ -68,7 +68,7 @@ SceneObject& World::instantiate(const SceneObject& original, Vec3 position, Quat
     SceneObject* root = copy_tree(original, nullptr);
 
     for (auto& [dst, src] : copied) {
-        const TypeDesc* d = registry.find(typeid(*src));
+        const TypeDesc* d = registry.find(dynamic_type(*src));
         void* to = d->component_to_object(dst);
         const void* from = d->component_to_object(const_cast<Component*>(src));
         for (const auto& f : d->fields) f.copy(to, from);

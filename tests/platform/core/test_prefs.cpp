@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -268,6 +270,35 @@ TEST_F(PrefsTest, FailedSaveIsReportedAndRetried) {
     EXPECT_EQ(Prefs::open(dir_).get_int("COINS"), 2);
 }
 
+TEST_F(PrefsTest, AWriteOnAFullDiskKeepsTheOldStoreAndSaysSo) {
+    Prefs p = Prefs::open(dir_);
+    p.set_string("player_name", "Ann");
+    const std::uintmax_t old_size = fs::file_size(file());
+    // The file-size limit stands in for a full disk: writing past it fails (EFBIG) exactly where a
+    // full disk fails (ENOSPC), in the middle of the temp file.
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = old_size + 16;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    log::LogCapture capture;
+    const bool saved_ok = p.set_string("player_name", std::string(4096, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+
+    EXPECT_FALSE(saved_ok);
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_EQ(capture.lines()[0].level, log::Level::error);
+    EXPECT_NE(capture.lines()[0].text.find("cannot save " + file().string()), std::string::npos)
+        << capture.lines()[0].text;
+    EXPECT_EQ(Prefs::open(dir_).get_string("player_name"), "Ann") << "the old store is whole";
+    EXPECT_FALSE(fs::exists(dir_ / "prefs.json.tmp")) << "no half-written temp file is left";
+    EXPECT_TRUE(corrupt_files().empty());
+}
+
 TEST_F(PrefsTest, MissingDataDirIsCreated) {
     const fs::path nested = dir_ / "a" / "b";
     Prefs p = Prefs::open(nested);
@@ -389,7 +420,9 @@ bool read_long(int fd, long& out) {
 }
 
 TEST_F(PrefsTest, KilledWriterLeavesACompleteStore) {
-    const int rounds = 50;
+    // 50 kills in the suite; scripts/stress asks for more (FR_PREFS_KILL_ROUNDS=1000).
+    const char* asked = std::getenv("FR_PREFS_KILL_ROUNDS");
+    const int rounds = asked ? std::max(1, std::atoi(asked)) : 50;
     long recovered = 0;
     int temp_left_behind = 0;
     for (int round = 0; round < rounds; ++round) {
