@@ -531,17 +531,21 @@ bool GlDevice::begin_shadow_pass(int size) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
-    // Both faces cast (planes and open meshes too); the offset keeps lit surfaces off their own
-    // depth (no acne).
-    glDisable(GL_CULL_FACE);
+    // Only the faces turned away from the light are drawn: half the fill of a software
+    // rasteriser, and the depth stored is the far side's, so lit faces never shadow themselves.
+    // A single-sided plane (the ground) then casts nothing, which is what ground should do. The
+    // small offset covers thin parts where the two sides meet.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(depth_program_.id);
     return true;
 }
 
-void GlDevice::draw_shadow_caster(const GpuMesh& mesh, const Mat4& light_mvp) {
+void GlDevice::draw_shadow_caster(const GpuMesh& mesh, const Mat4& light_mvp, bool mirrored) {
     if (mesh.index_count == 0) return;
+    glFrontFace(mirrored ? GL_CCW : GL_CW);
     glUniformMatrix4fv(depth_program_.uniform("u_mvp"), 1, GL_FALSE, light_mvp.m);
     glBindVertexArray(mesh.vao);
     glDrawElements(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr);
@@ -552,6 +556,7 @@ void GlDevice::draw_shadow_caster(const GpuMesh& mesh, const Mat4& light_mvp) {
 
 void GlDevice::end_shadow_pass() {
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(saved_fbo_));
     glViewport(saved_viewport_[0], saved_viewport_[1], saved_viewport_[2], saved_viewport_[3]);
 }

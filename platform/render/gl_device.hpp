@@ -104,8 +104,10 @@ class GlDevice {
     /// clears it and remembers the framebuffer and viewport to return to. False when this GL
     /// cannot make the map (shadows are then skipped; one error is logged).
     bool begin_shadow_pass(int size);
-    /// Draws a mesh's depth into the shadow map (both faces, offset away from the light).
-    void draw_shadow_caster(const GpuMesh& mesh, const Mat4& light_mvp);
+    /// Draws a mesh's depth into the shadow map: the faces turned away from the light (closed
+    /// meshes cast by their far side, which keeps lit surfaces clear of their own shadow and
+    /// halves the fill); `mirrored` for a negative scale, whose winding flips.
+    void draw_shadow_caster(const GpuMesh& mesh, const Mat4& light_mvp, bool mirrored);
     /// Returns to the framebuffer and viewport that were bound at begin_shadow_pass.
     void end_shadow_pass();
     void draw_sky(const SkyDraw& sky);

@@ -14,8 +14,11 @@
 //         shadowMapSize² texels seen from the light, covering a square of about shadowDistance
 //         metres round the point the drawing camera looks at (on the ground plane y = 0, or
 //         shadowDistance / 2 ahead when it looks above the horizon); lit meshes inside it are
-//         shadowed (one linearly filtered comparison: soft edges). Only meshes whose bounds
-//         reach the map's square cast. BlobShadow components are not drawn.
+//         shadowed (one linearly filtered comparison: soft edges). Meshes cast by their faces
+//         turned away from the light (a single-sided plane casts none); only meshes whose bounds
+//         reach the map's square cast. BlobShadow components are not drawn. Under Mesa's
+//         software rasteriser a 512² map over 18 m costs the rolling track about 4 ms a frame,
+//         a 1024² one about 6 ms (bench/render, BM_RollingShadows).
 //   Blob  the cheap fallback: no map; BlobShadow discs under the objects that carry one.
 //   None  neither.
 // A scene without a RenderSettings draws as Blob with the default ambient light, as before

@@ -28,6 +28,12 @@ Vec3 focus_point(const CameraView& v, float distance) {
     return v.position + v.forward * (distance * 0.5f);
 }
 
+float determinant3(const Mat4& m) {
+    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+}
+
 /// The radius round its centre that holds a primitive of scale 1 (see mesh.hpp for the sizes).
 float reach(PrimitiveMesh kind) {
     switch (kind) {
@@ -103,7 +109,8 @@ ShadowState draw_shadow_map(Renderer::Impl& r, World& world, const CameraView& v
             continue;
         const MaterialSettings& s = m->shared_material()->settings();
         if (s.mode == BlendMode::transparent || s.color.a < 1.0f) continue;  // glass and fades cast none
-        r.gpu.draw_shadow_caster(r.gpu.primitive(m->mesh), light_vp * m->transform().local_to_world());
+        const Mat4 model = m->transform().local_to_world();
+        r.gpu.draw_shadow_caster(r.gpu.primitive(m->mesh), light_vp * model, determinant3(model) < 0);
     }
     draw_model_casters(r, light_vp);
     r.gpu.end_shadow_pass();
