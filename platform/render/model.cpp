@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/core/assets_dir.hpp"
+#include "platform/core/file_read.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/core/world.hpp"
@@ -196,6 +197,11 @@ std::shared_ptr<const Model> load_model(const std::filesystem::path& file, const
     tinygltf::TinyGLTF reader;
     tinygltf::Model g;
     std::string err, warn;
+    // The reader takes the whole file into memory: a FIFO, a device or an outsized file never gets there.
+    if (std::string why; !check_input_file(file, why)) {
+        error = name + why;
+        return nullptr;
+    }
     if (!reader.LoadBinaryFromFile(&g, &err, &warn, file.string())) {
         error = name + (err.empty() ? "not a binary glTF 2.0 file" : err);
         return nullptr;

@@ -143,6 +143,8 @@ TEST(Model, BrokenFilesAreRefusedNamingTheFile) {
     std::string error;
     EXPECT_FALSE(load_model(dir / "Nowhere.glb", "models/Nowhere.glb", error));
     EXPECT_EQ(error.rfind("model models/Nowhere.glb: ", 0), 0u) << error;
+    EXPECT_FALSE(load_model("/dev/zero", "models/Zero.glb", error));  // endless: never read
+    EXPECT_EQ(error, "model models/Zero.glb: /dev/zero: is not a regular file (a character device)");
     std::filesystem::remove_all(dir);
 }
 
