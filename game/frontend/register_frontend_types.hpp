@@ -1,5 +1,6 @@
 #pragma once
-// Registers the front-end component types (GameManager, the coin counter) with the level-data
+// Registers the front-end component types (GameManager, the coin counter; RateUS_Share;
+// GIF_Animation, TogglesCheck, UIState, InputSystemWarning) with the level-data
 // registry.
 
 namespace fr {

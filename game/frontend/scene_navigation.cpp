@@ -1,7 +1,10 @@
 #include "game/frontend/scene_navigation.hpp"
 
+#include <algorithm>
+
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
+#include "platform/core/scene_library.hpp"
 #include "platform/core/world.hpp"
 
 namespace fr::game {
@@ -70,8 +73,18 @@ void NextLevel::describe(TypeInfo<NextLevel>& t) {
 }
 
 void NextLevel::Load() {
+    // Play wraps back to build index 1 past index 15, or past the last scene of a shorter build
+    // list, so "LVL" only ever holds a scene that exists (a bad one would break every later start).
+    const SceneLibrary* library = world().scene_library();
+    const int count = library ? library->scene_count() : 0;
+    const int wrap = std::min(k_wrap_index, count);
     int next = world().active_scene().build_index + 1;
-    if (next >= k_wrap_index) next = 1;
+    if (next >= wrap) next = 1;
+    if (next >= count) next = 0;  // a build list of one scene: it opens itself again
+    if (count == 0) {
+        log::error("NextLevel on '" + object().name() + "': the build list is empty; there is no scene to open");
+        return;
+    }
     world().load_scene(next);
     prefs().set_int(k_lvl, next);
     set_active(panel, false);

@@ -14,7 +14,8 @@
 //                      Every frame the bar's fill amount is Fill_Value / 100.
 //   Starter            before its first frame opens the build index stored under "LVL" (1 when
 //                      missing).
-//   NextLevel::Load    opens build index b + 1 (1 once b + 1 reaches 16), stores "LVL", hides panel.
+//   NextLevel::Load    opens build index b + 1 (1 once b + 1 reaches 16, or the length of a shorter
+//                      build list), stores "LVL" (always a scene the list holds), hides panel.
 //   Replay::Reload     reopens the active scene by name, hides panel.
 //   Pause::pause       shows panel, deactivates the music object, time scale 0.
 //   Continue::continueGame  time scale 1, activates the music object, hides panel.

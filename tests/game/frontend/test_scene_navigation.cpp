@@ -111,6 +111,29 @@ TEST_F(NavigationTest, NextLevelWrapsFromFifteenToOneAndStoresTheIndex) {
     }
 }
 
+TEST_F(NavigationTest, NextLevelWrapsAtTheEndOfAShortBuildListAndStoresOnlyRealScenes) {
+    struct Case {
+        int scenes, from, to;
+    } cases[] = {{4, 3, 1}, {4, 2, 3}, {4, 0, 1}, {2, 1, 1}, {1, 0, 0}};
+    for (const auto& c : cases) {
+        auto library = std::make_shared<SceneLibrary>(registry, FR_SOURCE_DIR "/tests/fixtures/frontend");
+        std::vector<BuildEntry> entries;
+        for (int i = 0; i < c.scenes; ++i) entries.push_back({"S" + std::to_string(i), "nav_scene.json"});
+        library->set_entries(entries);
+        world.set_scene_library(library);
+        open(c.from);
+        store.delete_key("LVL");
+        world.create_object("Next").add_component<NextLevel>().Load();
+        world.step_frame(k_frame);
+        EXPECT_EQ(world.active_scene().build_index, c.to) << c.scenes << " scenes, from " << c.from;
+        EXPECT_EQ(store.get_int("LVL"), c.to) << c.scenes << " scenes, from " << c.from;
+        // The stored index starts the game again: Starter opens it.
+        world.create_object("Start").add_component<Starter>();
+        world.step_frame(k_frame);
+        EXPECT_EQ(world.active_scene().build_index, c.to);
+    }
+}
+
 TEST_F(NavigationTest, ReplayReloadsAndRestartOpensIndexZero) {
     open(7);
     Ref<SceneObject> marker(world.find_object("Marker"));

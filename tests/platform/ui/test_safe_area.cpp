@@ -147,3 +147,60 @@ TEST(SafeArea, RefitsWhenTheScreenOrTheInsetsChange) {
     w.step_frame(1.0f / 60);
     EXPECT_EQ(node.screen_rect(), (Rect{{0, 0}, {1080, 1824}})) << "at the start of the next frame";
 }
+
+TEST(SafeArea, AnchorsAreTheSafeAreaInScreenFractionsOnPhoneShapes) {
+    // The device's safe area (x, y, width, height in pixels) on three phones, upright and turned.
+    struct Case {
+        const char* phone;
+        Vec2 screen;
+        float x, y, width, height;
+        Vec2 anchor_min, anchor_max;
+    } cases[] = {
+        {"1080 x 2340", {1080, 2340}, 0, 80, 1080, 2200, {0, 0.0342f}, {1, 0.9744f}},
+        {"1080 x 2400", {1080, 2400}, 0, 96, 1080, 2232, {0, 0.04f}, {1, 0.97f}},
+        {"720 x 1560", {720, 1560}, 0, 48, 720, 1440, {0, 0.0308f}, {1, 0.9538f}},
+        {"1080 x 2340 turned", {2340, 1080}, 80, 0, 2200, 1080, {0.0342f, 0}, {0.9744f, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.phone);
+        World w;
+        w.input().set_screen_size(c.screen);
+        w.system<SafeAreaSystem>().set_insets(
+            {c.x, c.y, c.screen.x - c.x - c.width, c.screen.y - c.y - c.height});
+        auto& canvas = w.create_object("Canvas");
+        canvas.add_component<Canvas>();
+        canvas.add_component<RectNode>();
+        auto& safe = w.create_object("Safe", &canvas.transform());
+        auto& node = safe.add_component<RectNode>();
+        safe.add_component<SafeArea>();
+        w.step_frame(1.0f / 60);
+        EXPECT_NEAR(node.anchor_min.x, c.anchor_min.x, 5e-5f);
+        EXPECT_NEAR(node.anchor_min.y, c.anchor_min.y, 5e-5f);
+        EXPECT_NEAR(node.anchor_max.x, c.anchor_max.x, 5e-5f);
+        EXPECT_NEAR(node.anchor_max.y, c.anchor_max.y, 5e-5f);
+    }
+}
+
+TEST(SafeArea, FollowsARotationAndLeavesANonInterfaceObjectAlone) {
+    World w;
+    w.input().set_screen_size({1080, 2340});
+    w.system<SafeAreaSystem>().set_insets({0, 80, 0, 60});
+    auto& canvas = w.create_object("Canvas");
+    canvas.add_component<Canvas>();
+    auto& safe = w.create_object("Safe", &canvas.transform());
+    auto& node = safe.add_component<RectNode>();
+    safe.add_component<SafeArea>();
+    auto& plain = w.create_object("Not Interface");
+    plain.add_component<SafeArea>();  // no RectNode: nothing to fit
+    w.step_frame(1.0f / 60);
+    EXPECT_NEAR(node.anchor_min.y, 80.0f / 2340, 1e-6f);
+
+    w.input().set_screen_size({2340, 1080});  // the phone turned; the notch is now on the left
+    w.system<SafeAreaSystem>().set_insets({80, 0, 60, 0});
+    w.step_frame(1.0f / 60);
+    EXPECT_NEAR(node.anchor_min.x, 80.0f / 2340, 1e-6f);
+    EXPECT_NEAR(node.anchor_max.x, 2280.0f / 2340, 1e-6f);
+    EXPECT_NEAR(node.anchor_min.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(node.anchor_max.y, 1.0f, 1e-6f);
+    EXPECT_EQ(node.screen_rect(), (Rect{{80, 0}, {2280, 1080}}));
+}
