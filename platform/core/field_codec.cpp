@@ -132,7 +132,8 @@ std::string read_object_ref(const Json& j, LoadContext& ctx, SceneObject*& out, 
     auto r = j.find("ref");
     if (r == j.end() || !r->is_string()) return "a reference needs \"ref\": \"<object id>\"";
     out = ctx.object_by_id(r->get<std::string>());
-    if (!out) return "dangling reference: there is no object with id '" + r->get<std::string>() + "'";
+    if (!out && !ctx.left_out(r->get<std::string>()))
+        return "dangling reference: there is no object with id '" + r->get<std::string>() + "'";
     return {};
 }
 
@@ -164,6 +165,7 @@ std::string read_calls(const Json& j, LoadContext& ctx, std::vector<PersistentCa
         std::string target_id = c["target"].get<std::string>();
         std::string op = c["call"].get<std::string>();
         SceneObject* target = ctx.object_by_id(target_id);
+        if (!target && ctx.left_out(target_id)) continue;  // its level is not part of this load
         if (!target) return where + "dangling reference: there is no object with id '" + target_id + "'";
         std::string component = c.value("component", std::string());
 

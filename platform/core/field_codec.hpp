@@ -254,6 +254,10 @@ struct FieldCodec<Ref<T>> {
         SceneObject* o = nullptr;
         std::string component_name;
         if (auto e = codec_detail::read_object_ref(j, ctx, o, &component_name); !e.empty()) return e;
+        if (!o) {  // a reference into a level left out of this load
+            out = {};
+            return {};
+        }
         if constexpr (std::is_same_v<T, SceneObject>) {
             out = Ref<SceneObject>(o);
         } else {

@@ -16,6 +16,9 @@ public:
     virtual ~LoadContext() = default;
     /// An object of the file being loaded by its id, or nullptr.
     virtual SceneObject* object_by_id(std::string_view id) = 0;
+    /// True when `id` belongs to a level file left out of this load (checking one level of a
+    /// scene on its own): a reference to it reads as empty instead of dangling.
+    virtual bool left_out(std::string_view /*id*/) const { return false; }
     /// A spawn template of the file by its id (built on first use), or nullptr.
     virtual SceneObject* template_by_id(std::string_view id) = 0;
     /// "" when the asset exists (path relative to the assets folder), else a message.

@@ -11,12 +11,15 @@
 #include "platform/core/type_info.hpp"
 #include "platform/core/world.hpp"
 
-// Sections: messages · pass 1 (objects, components, templates) · pass 2 (fields) · entry points
+// Sections: messages · source files (scene, level files, shared template files) · pass 1 (objects,
+// components, templates, includes) · pass 2 (fields) · entry points
 
 namespace fr {
 namespace {
 
-const std::vector<std::string> k_top_keys = {"scene", "templates", "objects"};
+const std::vector<std::string> k_top_keys = {"scene", "shared_templates", "templates", "objects"};
+const std::vector<std::string> k_level_keys = {"shared_templates", "templates", "object"};
+const std::vector<std::string> k_shared_keys = {"templates"};
 const std::vector<std::string> k_scene_keys = {"sky"};
 const std::vector<std::string> k_object_keys = {"id",       "name",       "tag",      "layer", "active",
                                                 "position", "rotation",   "scale",    "components",
@@ -32,7 +35,20 @@ std::string unknown_key(std::string_view what, const std::string& key, const std
     return "unknown " + std::string(what) + " \"" + key + "\"" + (near.empty() ? "" : "; did you mean \"" + near + "\"?");
 }
 
+/// One file of the load: the scene itself, a level file it includes, or a shared template file.
+/// Templates belong to their file; ids are one space for the whole scene.
+struct SourceFile {
+    enum class Kind { scene, level, shared };
+    Kind kind = Kind::scene;
+    std::string label;        // names the file in messages
+    std::string path;         // canonical path (levels and shared files), for "included twice"
+    Json root;                // the parsed file (levels and shared files)
+    std::map<std::string, const Json*> templates;
+    std::vector<std::size_t> shared;  // shared template files it uses, in order
+};
+
 struct FieldJob {
+    std::size_t file;
     SceneObject* object;
     std::string object_id;
     Component* component;
@@ -42,6 +58,7 @@ struct FieldJob {
 };
 
 struct OverrideJob {
+    std::size_t file;
     SceneObject* root;
     std::string root_id;
     const Json* set;
@@ -54,12 +71,19 @@ public:
         : world_(world), label_(std::move(label)), registry_(registry), options_(options) {}
 
     LoadedScene run(const Json& root) {
+        auto scene_file = std::make_unique<SourceFile>();
+        scene_file->label = label_;
+        files_.push_back(std::move(scene_file));
+        file_ = 0;
         if (!root.is_object()) fail_file("the file must hold a JSON object {\"objects\": [ … ]}");
+        if (root.contains("object") && root["object"].is_object() && !root.contains("objects"))
+            fail_file("this is a level file (one root \"object\"): a scene includes it with "
+                      "{\"include\": \"levels/NAME.json\"}");
         for (auto it = root.begin(); it != root.end(); ++it)
             if (std::find(k_top_keys.begin(), k_top_keys.end(), it.key()) == k_top_keys.end())
                 fail_file(unknown_key("top-level member", it.key(), k_top_keys));
         if (auto s = root.find("scene"); s != root.end()) read_scene_settings(*s);
-        if (auto t = root.find("templates"); t != root.end()) read_template_defs(*t);
+        read_file_templates(root);
         auto objs = root.find("objects");
         if (objs == root.end() || !objs->is_array()) fail_file("\"objects\" must be a list of objects");
         for (std::size_t i = 0; i < objs->size(); ++i)
@@ -72,6 +96,7 @@ public:
             while (next_field < field_jobs_.size()) read_fields(field_jobs_[next_field++]);
             if (next_override < override_jobs_.size()) apply_overrides(override_jobs_[next_override++]);
         }
+        file_ = 0;
         for (auto* list : {&result_.objects, &result_.templates})
             for (auto& o : *list)
                 for (auto& c : o->components()) validate_component(*o, *c);
@@ -82,19 +107,28 @@ public:
     SceneObject* object_by_id(std::string_view id) override {
         if (!current_scope_.empty()) {
             auto local = ids_.find(current_scope_ + std::string(id));
-            if (local != ids_.end()) return local->second;
+            if (local != ids_.end()) return local->second.object;
         }
         auto it = ids_.find(std::string(id));
-        return it == ids_.end() ? nullptr : it->second;
+        if (it == ids_.end()) return nullptr;
+        // A level reaches its own objects and the scene's, never another level's: each level
+        // must load (and be checked) without the others.
+        const SourceFile& here = *files_[file_];
+        const SourceFile& owner = *files_[it->second.file];
+        if (here.kind == SourceFile::Kind::level && owner.kind == SourceFile::Kind::level && &here != &owner)
+            return nullptr;
+        return it->second.object;
     }
+    bool left_out(std::string_view id) const override { return left_out_ids_.count(std::string(id)) > 0; }
     SceneObject* template_by_id(std::string_view id) override {
-        std::string key(id);
+        auto found = find_template(std::string(id));
+        if (!found.def) return nullptr;
+        const std::string key = template_key(found.file, std::string(id));
         if (auto it = built_templates_.find(key); it != built_templates_.end()) return it->second;
-        auto def = template_defs_.find(key);
-        if (def == template_defs_.end()) return nullptr;
         std::vector<std::unique_ptr<SceneObject>> staged;
-        Json instance = {{"template", key}};
-        SceneObject* o = build_object(instance, nullptr, "", "template '" + key + "'", staged, "#template:" + key + "/");
+        Json instance = {{"template", std::string(id)}};
+        SceneObject* o = build_object(instance, nullptr, "", "template '" + std::string(id) + "'", staged,
+                                      "#template:" + key + "/");
         built_templates_[key] = o;
         for (auto& s : staged) result_.templates.push_back(std::move(s));
         return o;
@@ -112,12 +146,162 @@ public:
     const TypeRegistry& registry() const override { return registry_; }
 
 private:
-    [[noreturn]] void fail_file(const std::string& what) { throw LoadFailure{label_ + ": " + what}; }
+    [[noreturn]] void fail_file(const std::string& what) { throw LoadFailure{files_[file_]->label + ": " + what}; }
     [[noreturn]] void fail_object(const std::string& where, const std::string& name, const std::string& id,
                                   const std::string& what) {
         std::string who = name.empty() ? where : "object \"" + name + "\"";
         if (!id.empty()) who += " (id " + id + ")";
-        throw LoadFailure{label_ + ": " + who + ": " + what};
+        throw LoadFailure{files_[file_]->label + ": " + who + ": " + what};
+    }
+
+    // ------------------------------------------------------------ source files
+    /// Switches the current file for the life of the guard (messages, templates, id rules).
+    class InFile {
+    public:
+        InFile(Loader& l, std::size_t f) : l_(l), saved_(l.file_) { l.file_ = f; }
+        ~InFile() { l_.file_ = saved_; }
+        InFile(const InFile&) = delete;
+        InFile& operator=(const InFile&) = delete;
+
+    private:
+        Loader& l_;
+        std::size_t saved_;
+    };
+
+    std::string resolve_path(const std::string& relative) const {
+        std::error_code ec;
+        auto p = std::filesystem::weakly_canonical(std::filesystem::path(options_.assets_dir) / relative, ec);
+        return ec ? (std::filesystem::path(options_.assets_dir) / relative).string() : p.string();
+    }
+
+    /// Reads a level file or shared template file named by an asset path; "" or a message.
+    std::string read_source(const std::string& relative, Json& out, std::string& label) {
+        if (auto e = check_asset(relative); !e.empty()) return e;
+        label = (std::filesystem::path(options_.assets_dir) / relative).string();
+        JsonRead parsed = read_json_file(label);
+        if (!parsed) throw LoadFailure{parsed.error};
+        out = std::move(parsed.value);
+        return {};
+    }
+
+    /// The file's "shared_templates" and "templates" members.
+    void read_file_templates(const Json& root) {
+        if (auto list = root.find("shared_templates"); list != root.end()) {
+            if (!list->is_array()) fail_file("\"shared_templates\" must be a list of template file paths");
+            for (std::size_t i = 0; i < list->size(); ++i) {
+                const Json& entry = (*list)[i];
+                const std::string where = "shared_templates[" + std::to_string(i) + "]: ";
+                if (!entry.is_string()) fail_file(where + "expected a template file path (\"templates/NAME.json\")");
+                const std::size_t shared = shared_file(entry.get<std::string>(), where);
+                files_[file_]->shared.push_back(shared);
+            }
+        }
+        if (auto t = root.find("templates"); t != root.end()) read_template_defs(*t);
+    }
+
+    std::size_t shared_file(const std::string& relative, const std::string& where) {
+        const std::string path = resolve_path(relative);
+        for (std::size_t i = 0; i < files_.size(); ++i)
+            if (files_[i]->kind == SourceFile::Kind::shared && files_[i]->path == path) return i;
+        auto f = std::make_unique<SourceFile>();
+        f->kind = SourceFile::Kind::shared;
+        f->path = path;
+        if (auto e = read_source(relative, f->root, f->label); !e.empty())
+            fail_file(where + e);
+        files_.push_back(std::move(f));
+        const std::size_t index = files_.size() - 1;
+        InFile in(*this, index);
+        const Json& root = files_[index]->root;
+        if (!root.is_object()) fail_file("a shared template file holds {\"templates\": [ … ]}");
+        for (auto it = root.begin(); it != root.end(); ++it)
+            if (std::find(k_shared_keys.begin(), k_shared_keys.end(), it.key()) == k_shared_keys.end())
+                fail_file(unknown_key("top-level member of a shared template file", it.key(), k_shared_keys));
+        if (auto t = root.find("templates"); t != root.end()) read_template_defs(*t);
+        return index;
+    }
+
+    struct FoundTemplate {
+        std::size_t file = 0;
+        const Json* def = nullptr;
+    };
+    /// A template by id as the current file sees it: its own, then its shared template files in
+    /// order; a level then looks in the scene's own and the scene's shared files.
+    FoundTemplate find_template(const std::string& id) const {
+        auto in_file = [&](std::size_t f) -> FoundTemplate {
+            auto own = files_[f]->templates.find(id);
+            if (own != files_[f]->templates.end()) return {f, own->second};
+            for (std::size_t s : files_[f]->shared) {
+                auto it = files_[s]->templates.find(id);
+                if (it != files_[s]->templates.end()) return {s, it->second};
+            }
+            return {};
+        };
+        FoundTemplate found = in_file(file_);
+        if (!found.def && files_[file_]->kind == SourceFile::Kind::level) found = in_file(0);
+        return found;
+    }
+    std::vector<std::string> visible_templates() const {
+        std::vector<std::string> known;
+        auto add = [&](std::size_t f) {
+            for (auto& [k, v] : files_[f]->templates) known.push_back(k);
+            for (std::size_t s : files_[f]->shared)
+                for (auto& [k, v] : files_[s]->templates) known.push_back(k);
+        };
+        add(file_);
+        if (files_[file_]->kind == SourceFile::Kind::level) add(0);
+        return known;
+    }
+    static std::string template_key(std::size_t file, const std::string& id) {
+        return std::to_string(file) + ":" + id;
+    }
+
+    /// {"include": "levels/NAME.json"}: the level file's root object is built here.
+    SceneObject* include_level(const Json& def, SceneObject* parent, const std::string& where,
+                               std::vector<std::unique_ptr<SceneObject>>& out) {
+        for (auto it = def.begin(); it != def.end(); ++it)
+            if (it.key() != "include")
+                fail_file(where + ": an include holds only \"include\": \"levels/NAME.json\" (found \"" + it.key() +
+                          "\"); set the level's own root object in its file");
+        if (!def["include"].is_string()) fail_file(where + ": \"include\" must be a level file path");
+        if (files_[file_]->kind != SourceFile::Kind::scene)
+            fail_file(where + ": only a scene includes level files");
+        const std::string relative = def["include"].get<std::string>();
+        const std::string path = resolve_path(relative);
+        for (const auto& f : files_)
+            if (f->kind == SourceFile::Kind::level && f->path == path)
+                fail_file(where + ": the level file \"" + relative + "\" is included twice");
+        auto f = std::make_unique<SourceFile>();
+        f->kind = SourceFile::Kind::level;
+        f->path = path;
+        if (auto e = read_source(relative, f->root, f->label); !e.empty())
+            fail_file(where + ": include: " + e);
+        files_.push_back(std::move(f));
+        const std::size_t index = files_.size() - 1;
+        result_.level_files.push_back(relative);
+        if (!options_.only_level.empty() && path != resolve_path(options_.only_level)) {
+            // Checking another level on its own: this one is left out, and references to its ids
+            // read as empty instead of dangling.
+            collect_ids(files_[index]->root.value("object", Json()), left_out_ids_);
+            return nullptr;
+        }
+        InFile in(*this, index);
+        const Json& root = files_[index]->root;
+        if (!root.is_object()) fail_file("a level file holds {\"templates\": [ … ], \"object\": { … }}");
+        for (auto it = root.begin(); it != root.end(); ++it)
+            if (std::find(k_level_keys.begin(), k_level_keys.end(), it.key()) == k_level_keys.end())
+                fail_file(unknown_key("top-level member of a level file", it.key(), k_level_keys));
+        read_file_templates(root);
+        auto obj = root.find("object");
+        if (obj == root.end() || !obj->is_object())
+            fail_file("a level file needs its root object: \"object\": {\"name\": \"Env_N\", …}");
+        return build_object(*obj, parent, "", "object", out);
+    }
+
+    static void collect_ids(const Json& def, std::set<std::string>& ids) {
+        if (!def.is_object()) return;
+        if (auto id = def.find("id"); id != def.end() && id->is_string()) ids.insert(id->get<std::string>());
+        if (auto c = def.find("children"); c != def.end() && c->is_array())
+            for (const Json& child : *c) collect_ids(child, ids);
     }
 
     /// Runs a component's own checks. The errors it logs stay in the log (the level still plays,
@@ -134,7 +318,13 @@ private:
         log::remove_sink(token);
         const std::string type = desc ? desc->name : c.type_name();
         for (const std::string& e : errors)
-            result_.validation_errors.push_back(label_ + ": object \"" + object_path(o) + "\": " + type + ": " + e);
+            result_.validation_errors.push_back(file_of(o) + ": object \"" + object_path(o) + "\": " + type + ": " + e);
+    }
+
+    /// The file that defined the object (a level file, a template file, the scene).
+    const std::string& file_of(const SceneObject& o) const {
+        auto it = object_file_.find(&o);
+        return files_[it == object_file_.end() ? 0 : it->second]->label;
     }
 
     static std::string object_path(const SceneObject& o) {
@@ -163,7 +353,8 @@ private:
             if (!def.is_object() || !def.contains("id") || !def["id"].is_string())
                 fail_file(where + ": a template needs an \"id\"");
             std::string id = def["id"].get<std::string>();
-            if (!template_defs_.emplace(id, &def).second) fail_file(where + ": duplicate template id '" + id + "'");
+            if (!files_[file_]->templates.emplace(id, &def).second)
+                fail_file(where + ": duplicate template id '" + id + "'");
         }
     }
 
@@ -171,6 +362,7 @@ private:
     SceneObject* build_object(const Json& def, SceneObject* parent, const std::string& scope, const std::string& where,
                               std::vector<std::unique_ptr<SceneObject>>& out, std::string template_scope = {}) {
         if (!def.is_object()) fail_file(where + ": expected an object definition {…}");
+        if (def.contains("include")) return include_level(def, parent, where, out);
         std::string name = def.contains("name") && def["name"].is_string() ? def["name"].get<std::string>() : "";
         std::string local_id = def.contains("id") && def["id"].is_string() ? def["id"].get<std::string>() : "";
         for (auto it = def.begin(); it != def.end(); ++it)
@@ -185,25 +377,28 @@ private:
         if (auto t = def.find("template"); t != def.end()) {
             if (!t->is_string()) fail_object(where, name, local_id, "\"template\" must be a template id");
             std::string tid = t->get<std::string>();
-            auto it = template_defs_.find(tid);
-            if (it == template_defs_.end()) {
-                std::vector<std::string> known;
-                for (auto& [k, v] : template_defs_) known.push_back(k);
-                fail_object(where, name, local_id, "dangling reference: " + unknown_key("template", tid, known));
-            }
-            if (active_templates_.count(tid)) fail_object(where, name, local_id, "template '" + tid + "' contains itself");
-            active_templates_.insert(tid);
+            const FoundTemplate found = find_template(tid);
+            if (!found.def)
+                fail_object(where, name, local_id,
+                            "dangling reference: " + unknown_key("template", tid, visible_templates()));
+            const std::string key = template_key(found.file, tid);
+            if (active_templates_.count(key)) fail_object(where, name, local_id, "template '" + tid + "' contains itself");
+            active_templates_.insert(key);
             // The template's own ids live under the instance's id (or a generated one).
             std::string inner_scope = !template_scope.empty() ? template_scope
                                       : full_id.empty()      ? scope + "#" + std::to_string(++anonymous_) + "/"
                                                              : full_id + "/";
-            o = build_object(*it->second, parent, inner_scope, where + " (template '" + tid + "')", out);
-            active_templates_.erase(tid);
+            {
+                // The template's contents are read in its own file (its templates, its messages).
+                InFile in(*this, found.file);
+                o = build_object(*found.def, parent, inner_scope, where + " (template '" + tid + "')", out);
+            }
+            active_templates_.erase(key);
             // The template's root id is replaced by the instance id.
             if (!full_id.empty()) register_id(full_id, o, where, name);
             apply_object_settings(def, *o, where, name.empty() ? o->name() : name, local_id);
             if (auto s = def.find("set"); s != def.end())
-                override_jobs_.push_back({o, full_id, &*s, inner_scope});
+                override_jobs_.push_back({file_, o, full_id, &*s, inner_scope});
             add_components(def, *o, full_id, scope, where);
             add_children(def, *o, scope, where, out);
             return o;
@@ -212,6 +407,7 @@ private:
 
         auto owned = std::make_unique<SceneObject>(world_, name.empty() ? (local_id.empty() ? "Object" : local_id) : name);
         o = owned.get();
+        object_file_[o] = file_;
         if (parent) {
             o->transform().set_parent(&parent->transform(), false);
         }
@@ -224,7 +420,13 @@ private:
     }
 
     void register_id(const std::string& id, SceneObject* o, const std::string& where, const std::string& name) {
-        if (!ids_.emplace(id, o).second) fail_object(where, name, id, "duplicate id '" + id + "'");
+        auto [it, added] = ids_.emplace(id, IdEntry{o, file_});
+        if (added) return;
+        fail_object(where, name, id,
+                    "duplicate id '" + id + "'" +
+                        (it->second.file == file_ ? ""
+                                                  : " (also used in " + files_[it->second.file]->label +
+                                                        "; ids are shared by a scene and its level files)"));
     }
 
     void apply_object_settings(const Json& def, SceneObject& o, const std::string& where, const std::string& name,
@@ -285,7 +487,7 @@ private:
                 made->set_enabled(e->get<bool>());
             }
             Component& comp = o.attach_component(std::move(made));
-            field_jobs_.push_back({&o, id, &comp, d, &c, scope});
+            field_jobs_.push_back({file_, &o, id, &comp, d, &c, scope});
         }
     }
 
@@ -318,6 +520,7 @@ private:
     }
 
     void read_fields(const FieldJob& job) {
+        file_ = job.file;
         for (auto it = job.fields->begin(); it != job.fields->end(); ++it) {
             if (it.key() == "type" || it.key() == "enabled") continue;
             read_field(job, it.key(), it.value());
@@ -325,6 +528,7 @@ private:
     }
 
     void apply_overrides(const OverrideJob& job) {
+        file_ = job.file;
         if (!job.set->is_object())
             fail_object("", job.root->name(), job.root_id, "\"set\" must map \"[child/path:]Type.field\" to values");
         for (auto it = job.set->begin(); it != job.set->end(); ++it) {
@@ -348,7 +552,7 @@ private:
             if (!comp)
                 fail_object("", job.root->name(), job.root_id,
                             "\"set\": object \"" + target->name() + "\" has no " + type + " component");
-            FieldJob fj{target, job.root_id, comp, registry_.find(type), nullptr, job.scope};
+            FieldJob fj{job.file, target, job.root_id, comp, registry_.find(type), nullptr, job.scope};
             read_field(fj, field, it.value());
         }
     }
@@ -357,9 +561,16 @@ private:
     std::string label_;
     const TypeRegistry& registry_;
     const SceneLoadOptions& options_;
+    struct IdEntry {
+        SceneObject* object;
+        std::size_t file;
+    };
     LoadedScene result_;
-    std::map<std::string, SceneObject*> ids_;
-    std::map<std::string, const Json*> template_defs_;
+    std::vector<std::unique_ptr<SourceFile>> files_;  // [0] the scene; stable addresses for the JSON
+    std::size_t file_ = 0;                             // the file being read
+    std::map<std::string, IdEntry> ids_;
+    std::set<std::string> left_out_ids_;
+    std::map<const SceneObject*, std::size_t> object_file_;
     std::map<std::string, SceneObject*> built_templates_;
     std::set<std::string> active_templates_;
     std::vector<FieldJob> field_jobs_;

@@ -9,6 +9,15 @@
 // field, and nothing is attached to the world. On success the caller attaches the objects
 // (World::attach_loaded), which wakes and enables them; validate() has run on every component by
 // then.
+//
+// Level files: an object definition {"include": "levels/NAME.json"} in a scene builds the root
+// object of that level file in its place (a level file holds "shared_templates", "templates" and
+// one root "object"). Shared template files ({"templates": [...]}) are named by a scene or level
+// in "shared_templates". Templates belong to their file: a file sees its own, then those of its
+// shared template files, and a level then those of its scene. Ids are one space for the scene and
+// all its levels (a duplicate names both files); a level may refer to its own ids and the scene's,
+// the scene to any level's, and no level to another level's. Messages name the file the fault is
+// in (the level file, the template file), the object and the field.
 
 #include <memory>
 #include <optional>
@@ -30,10 +39,15 @@ struct LoadedScene {
     /// "FILE: object "PATH": TYPE: message". The scene still loads and plays with them (the
     /// components fall back to safe values); `fruitroll check` refuses the file.
     std::vector<std::string> validation_errors;
+    std::vector<std::string> level_files;                 // the level files it included, in order
 };
 
 struct SceneLoadOptions {
-    std::string assets_dir = "assets";  // asset paths are checked against this folder
+    std::string assets_dir = "assets";  // asset paths (and level and template files) live here
+    /// When set (an asset path "levels/NAME.json"), only this level file of the scene is built:
+    /// the scene's other includes are left out and references to their ids read as empty. This
+    /// checks one level in its scene without the others.
+    std::string only_level;
 };
 
 /// Loads a scene file. `label` names the file in messages (default: the path).

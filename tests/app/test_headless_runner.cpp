@@ -288,6 +288,31 @@ TEST(ReportJson, NumbersPrintInTheirShortestForm) {
     EXPECT_EQ(Json::parse(text)["f"], 0.1);
 }
 
+TEST(SceneCheck, LevelFilesAreCheckedInTheirSceneAloneAndAsPartOfIt) {
+    const std::string assets = fixtures_dir() + "/levels";
+    struct Case {
+        std::string file;
+        int status;
+        std::string line;
+    } cases[] = {
+        // In its scene without the broken level, so its reference to the scene's Keeper resolves.
+        {"levels/good.json", 0, "levels/good.json: ok (in scenes/Host.json, without its other levels)"},
+        {"levels/broken.json", 2,
+         assets + "/levels/broken.json: object \"Broken\": component Counter, field \"Value\": expected a whole number"},
+        // No scene includes it: checked on its own, where the scene's ids do not exist.
+        {"levels/lonely.json", 2,
+         assets + "/levels/lonely.json: object \"Lonely_Level\": component Probe, field \"Target\": dangling reference"},
+        {"templates/counters.json", 0, "templates/counters.json: ok (every template built once)"},
+        // The scene checks every level it includes.
+        {"scenes/Host.json", 2, assets + "/levels/broken.json: object \"Broken\""},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run_app({"check", "--assets", assets, assets + "/" + c.file});
+        EXPECT_EQ(r.status, c.status) << c.file << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << c.file << "\n  got:  " << r.out << "  want: " << c.line;
+    }
+}
+
 TEST(SceneCheck, ReportsEachFileAndFailsOnAnyBadOne) {
     const std::string good = assets_dir() + "/scenes/Probe.json";
     const std::string bad = fixtures_dir() + "/broken.json";

@@ -1,5 +1,5 @@
 // The rolling-body level of the game scene (environment 10) played through the headless runner
-// in-process, from the two input scripts under tests/fixtures/rolling: one wins the level from the
+// in-process, from the two input scripts under tests/levels/10_rolling: one wins the level from the
 // start tap, the other rolls the ball into the death zone until the lives run out. The reports
 // show the saved progress, the coin total and the dialogs; the log shows the checkpoints and the
 // camera turns.
@@ -54,7 +54,7 @@ Played play(const std::string& script, const std::string& seconds, std::vector<s
     const std::string report = (dir / "report.json").string();
     std::vector<std::string> args = {
         "run", "--headless", "--assets", source("assets"), "--scene", "Game", "--data-dir", (dir / "data").string(),
-        "--pref", k_rolling_level, "--input", source("tests/fixtures/rolling/" + script), "--seconds", seconds,
+        "--pref", k_rolling_level, "--input", source("tests/levels/10_rolling/" + script), "--seconds", seconds,
         "--trace", "audio", "--report", report,
         "--field", "Game_Manager.Current_Score", "--field", "Game_Manager.Check_Point_Life",
         "--field", "Game_Manager.IS_GAME_RUNNING", "--field", "Rolling_Player:RigidBody.isKinematic",
