@@ -22,7 +22,7 @@ namespace {
 
 constexpr const char* k_rolling_level = "LEVEL_NUMBER=int:10";
 /// Track fruits of the other rolling environments (3, 12, 13), which --count sees too.
-constexpr int k_other_levels_fruits = 10;
+constexpr int k_other_levels_fruits = 13;
 
 std::string source(const std::string& relative) { return std::string(FR_SOURCE_DIR) + "/" + relative; }
 
