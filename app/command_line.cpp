@@ -15,7 +15,7 @@ constexpr long long k_max_frames = 100'000'000;  // about 19 days of game time
 const std::vector<std::string> k_run_options = {
     "--headless", "--scene",  "--input", "--frames", "--seconds",    "--data-dir",  "--seed",   "--report",
     "--field",    "--object", "--count", "--pref",  "--trace",  "--trace-time", "--until-log", "--screen", "--assets",
-    "--screenshot", "--debug", "--net-wait"};
+    "--screenshot", "--debug", "--net-wait", "--state-hashes"};
 const std::vector<std::string> k_flag_options = {"--headless", "--trace-time", "--debug"};
 
 std::string did_you_mean(const std::string& word, const std::vector<std::string>& candidates) {
@@ -165,6 +165,9 @@ private:
                     return bad("--seconds \"" + v + "\": expected a number of seconds, 0 or more");
                 o.frames = std::llround(s * 60);
                 seconds_given = true;
+            } else if (name == "--state-hashes") {
+                if (v.empty()) return bad("--state-hashes needs a file to write");
+                o.state_hashes_path = v;
             } else if (name == "--net-wait") {
                 double s = 0;
                 if (!parse_double(v, s) || !(s > 0) || s > 600)
@@ -379,6 +382,8 @@ headless run options:
   --trace-time            prefix trace lines with [frame N t=S]
   --until-log TEXT        stop after the frame in which a log line contains TEXT
   --screen WxH            screen size in pixels (default 540x960)
+  --state-hashes FILE     write a fingerprint of the world after every frame ("FRAME HASH" lines):
+                          two runs with one seed and one script give the same file
   --net-wait S            the longest a frame waits for one web reply (default 3); a request still
                           unanswered then fails as a timeout and the run goes on
   --assets DIR            assets folder (default assets)

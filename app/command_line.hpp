@@ -61,6 +61,7 @@ struct RunOptions {
     std::string screenshot_path;  // --screenshot: a PNG of the state after the last frame
     std::vector<std::string> counts;  // --count TYPE: live components of the type at the end
     bool debug_tools = false;     // --debug: the game's debug overlay (AppSettings::debug_tools)
+    std::string state_hashes_path;    // --state-hashes FILE: one "FRAME HASH" line per frame (determinism checks)
     double net_wait_seconds = 3;      // --net-wait S: the longest a headless frame waits for one web reply
 };
 

@@ -18,6 +18,7 @@
 #include "app/run_report.hpp"
 #include "app/run_setup.hpp"
 #include "app/run_trace.hpp"
+#include "app/state_hash.hpp"
 #include "app/window_driver.hpp"
 #include "platform/core/assets_dir.hpp"
 #include "platform/core/log.hpp"
@@ -162,12 +163,22 @@ int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream&
         return fail("the scene \"" + library->entry(scene_index).name + "\" did not load");
 
     // 4. frames
+    std::ofstream hashes;
+    if (!options.state_hashes_path.empty()) {
+        hashes.open(options.state_hashes_path, std::ios::trunc);
+        if (!hashes) return fail("--state-hashes " + options.state_hashes_path + ": cannot write the file");
+    }
     InputPlayer player(script);
     for (long long played = 0; played < options.frames; ++played) {
         if (until_frame || world->app().quit_requested) break;
         std::string error;
         if (!player.feed(*world, world->time().frame_count() + 1, error)) return fail(error);
         world->step_frame(k_frame_seconds);
+        if (hashes.is_open()) hashes << world->time().frame_count() << ' ' << world_state_hash(*world) << '\n';
+    }
+    if (hashes.is_open()) {
+        hashes.close();
+        if (!hashes) return fail("--state-hashes " + options.state_hashes_path + ": the file could not be written whole");
     }
     const std::uint64_t frames = world->time().frame_count();
     if (options.until_log && !until_frame)
