@@ -273,6 +273,26 @@ def icon_vibrate(on):
     return c
 
 
+def icon_music(on):
+    c = Canvas(128, 128)
+    outlined(c, circle(64, 64, 56), BLUE if on else GREY)
+    note = union(circle(50, 86, 12), circle(84, 78, 12), segment(59, 86, 59, 40, 4), segment(93, 78, 93, 32, 4),
+                 polygon([(57, 36), (95, 26), (95, 40), (57, 50)]))
+    c.paint(note, WHITE)
+    if not on:
+        c.paint(segment(34, 34, 94, 94, 5), WHITE)
+    return c
+
+
+def icon_gear():
+    c = Canvas(128, 128)
+    teeth = [rounded_box(64 + 44 * math.cos(math.radians(a)), 64 + 44 * math.sin(math.radians(a)), 11, 11, 3)
+             for a in range(0, 360, 45)]
+    body = subtract(union(circle(64, 64, 40), *teeth), circle(64, 64, 16))
+    outlined(c, body, WHITE)
+    return c
+
+
 ICONS = {
     "Heart": icon_heart,
     "Heart_Empty": icon_heart_empty,
@@ -290,6 +310,9 @@ ICONS = {
     "Sound_Off": lambda: icon_speaker(False),
     "Vibrate_On": lambda: icon_vibrate(True),
     "Vibrate_Off": lambda: icon_vibrate(False),
+    "Music_On": lambda: icon_music(True),
+    "Music_Off": lambda: icon_music(False),
+    "Gear": icon_gear,
 }
 
 

@@ -3,6 +3,7 @@
 #include "game/frontend/coin_counter.hpp"
 #include "game/frontend/interface_behaviours.hpp"
 #include "game/frontend/rate_share.hpp"
+#include "game/frontend/settings_screen.hpp"
 
 namespace fr::game {
 
@@ -13,6 +14,7 @@ void register_frontend_types(TypeRegistry& registry) {
     registry.add<TogglesCheck>("TogglesCheck");
     registry.add<UIState>("UIState");
     registry.add<InputSystemWarning>("InputSystemWarning");
+    registry.add<Settings_Screen>("Settings_Screen");
 }
 
 }  // namespace fr::game
