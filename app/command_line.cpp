@@ -58,6 +58,12 @@ public:
         if (first == "--help" || first == "-h" || first == "help") return only(cl, Command::help);
         if (first == "--version") return only(cl, Command::version);
         if (first == "--has-window") return only(cl, Command::has_window);
+        // "fruitroll run --help" (or play --help) asks for the same text as "fruitroll --help".
+        if ((first == "run" || first == "play") &&
+            std::any_of(args_.begin() + 1, args_.end(), [](const std::string& a) { return a == "--help" || a == "-h"; })) {
+            cl.command = Command::help;
+            return cl;
+        }
         if (first == "run") {
             if (!parse_run(cl.run)) return std::nullopt;
             // A screenshot run plays headless and pictures the end (no window opens).
@@ -347,8 +353,36 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
     return Parser(args, error).run();
 }
 
+namespace {
+
+/// What each trace kind prints, for --help (every kind of trace_kinds() has a line).
+std::string trace_kinds_help() {
+    static const std::vector<std::pair<std::string, std::string>> what = {
+        {"audio", "audio play CLIP, audio stop CLIP, audio master VOLUME"},
+        {"haptics", "haptics vibrate, haptics success"},
+        {"scene", "scene load NAME (the first load included)"},
+        {"net", "net METHOD ADDRESS STATUS when a web request completes"},
+        {"tasks", "tasks start #ID TYPE on 'OBJECT', tasks end #ID, tasks stop #ID (delayed steps)"},
+        {"tween", "tween complete 'OBJECT' id ID (authored tweens)"},
+        {"anim", "anim play 'OBJECT' CLIP speed S, anim speed 'OBJECT' CLIP S"},
+        {"nav", "nav arrive 'OBJECT' at (x, y, z)"},
+        {"sdk", "sdk NAME CALL (the outside SDKs' stand-ins)"},
+        {"links", "links open ADDRESS, links share TEXT"},
+    };
+    std::string out = "trace kinds (--trace):\n";
+    for (const std::string& kind : trace_kinds()) {
+        std::string line = "  " + kind;
+        line.resize(std::max<std::size_t>(line.size() + 1, 10), ' ');
+        auto it = std::find_if(what.begin(), what.end(), [&](const auto& w) { return w.first == kind; });
+        out += line + (it == what.end() ? std::string("trace lines of ") + kind : it->second) + "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string usage_text() {
-    return R"(fruitroll — the FruitRoll game
+    std::string text = R"(fruitroll — the FruitRoll game
 
 usage:
   fruitroll                          play in the window (build index 0 of assets/build.json)
@@ -378,7 +412,7 @@ headless run options:
   --count TYPE            report how many TYPE components are alive at the end
   --object NAME           report an object: found, active, world position and rotation, label
                           text, its components with their enabled flags
-  --trace KINDS           trace lines of audio,haptics,scene,net,tasks,tween,sdk,links (any subset)
+  --trace KINDS           trace lines of the kinds below, comma-separated (any subset)
   --trace-time            prefix trace lines with [frame N t=S]
   --until-log TEXT        stop after the frame in which a log line contains TEXT
   --screen WxH            screen size in pixels (default 540x960)
@@ -392,9 +426,13 @@ headless run options:
   --debug                 show the debug overlay (frame time, level index, win and fail buttons);
                           also on with the preference DEBUG_TOOLS=int:1
 
+@TRACE_KINDS@
 Exit status: 0 when the run (or check) succeeded; 2 for bad arguments, a bad input script, a scene
 that does not load, a failed tap_object, a missing --field target, or a report that cannot be written.
 )";
+    const std::string marker = "@TRACE_KINDS@\n";
+    text.replace(text.find(marker), marker.size(), trace_kinds_help() + "\n");
+    return text;
 }
 
 }  // namespace fr::app

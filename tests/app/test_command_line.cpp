@@ -95,6 +95,14 @@ TEST(CommandLine, AnUnknownSceneNameListsTheBuildList) {
 }
 
 TEST(CommandLine, HelpVersionAndWindowQuery) {
+    // "run --help" gives the same text, and it names every trace kind with what it prints.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"run", "--help"},
+                                                 std::vector<std::string>{"run", "--headless", "--frames", "3", "-h"}}) {
+        RunResult run_help = run_app(args);
+        EXPECT_EQ(run_help.status, 0);
+        for (const std::string& kind : trace_kinds())
+            EXPECT_NE(run_help.out.find("\n  " + kind + " "), std::string::npos) << kind;
+    }
     RunResult help = run_app({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("fruitroll run --headless"), std::string::npos);
