@@ -28,25 +28,9 @@
 namespace fr {
 namespace {
 
-// Written files keep nlohmann's sorted member order; reading takes any order.
-using SortedJson = nlohmann::json;
-
 std::string errno_text(int err) { return std::strerror(err); }
 
 // ---- float text -------------------------------------------------------------------------------
-
-/// Shortest exact text of a float. NaNs carry their bits ("nan:0x7fc00000") so that payload and
-/// sign survive the round trip too.
-std::string float_text(float v) {
-    if (std::isnan(v)) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "nan:0x%08x", static_cast<unsigned>(std::bit_cast<std::uint32_t>(v)));
-        return buf;
-    }
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
-}
 
 std::optional<float> parse_float_text(std::string_view s) {
     if (s.starts_with("nan:0x")) {
@@ -217,24 +201,110 @@ bool write_all(int fd, const std::string& data) {
     return true;
 }
 
-std::string serialise(const std::map<std::string, PrefValue, std::less<>>& values) {
-    SortedJson entries = SortedJson::object();
-    for (const auto& [key, value] : values) {
-        SortedJson e = SortedJson::object();
-        e["type"] = std::string(type_name(static_cast<PrefType>(value.index())));
-        if (auto i = std::get_if<int>(&value))
-            e["value"] = *i;
-        else if (auto f = std::get_if<float>(&value))
-            e["value"] = float_text(*f);
-        else
-            e["value"] = std::get<std::string>(value);
-        entries[key] = std::move(e);
+/// Length of the valid UTF-8 sequence at the start of `s` (0 when it is not one): shortest form
+/// only, no surrogates, nothing above U+10FFFF.
+size_t utf8_sequence(std::string_view s) {
+    const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char c = b(0);
+    if (c < 0x80) return 1;
+    size_t n = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) n = 2;
+    else if (c == 0xE0) n = 3, lo = 0xA0;
+    else if (c >= 0xE1 && c <= 0xEC) n = 3;
+    else if (c == 0xED) n = 3, hi = 0x9F;
+    else if (c >= 0xEE && c <= 0xEF) n = 3;
+    else if (c == 0xF0) n = 4, lo = 0x90;
+    else if (c >= 0xF1 && c <= 0xF3) n = 4;
+    else if (c == 0xF4) n = 4, hi = 0x8F;
+    else return 0;
+    if (s.size() < n) return 0;
+    if (b(1) < lo || b(1) > hi) return 0;
+    for (size_t i = 2; i < n; ++i)
+        if (b(i) < 0x80 || b(i) > 0xBF) return 0;
+    return n;
+}
+
+/// Appends `s` as a JSON string. Strings from game code need not be valid UTF-8: each byte of a
+/// bad sequence becomes U+FFFD rather than failing the save.
+void append_json_string(std::string& out, std::string_view s) {
+    static constexpr char k_hex[] = "0123456789abcdef";
+    out += '"';
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            const size_t n = utf8_sequence(s.substr(i));
+            if (n == 0) {
+                out += "\xEF\xBF\xBD";
+                ++i;
+            } else {
+                out.append(s.substr(i, n));
+                i += n;
+            }
+            continue;
+        }
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += k_hex[c >> 4];
+                    out += k_hex[c & 15];
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+        ++i;
     }
-    SortedJson doc = SortedJson::object();
-    doc["version"] = 1;
-    doc["entries"] = std::move(entries);
-    // Strings from game code need not be valid UTF-8; replace bad bytes rather than fail the save.
-    return doc.dump(2, ' ', false, SortedJson::error_handler_t::replace) + "\n";
+    out += '"';
+}
+
+/// Appends the shortest exact text of a float, in quotes. NaNs carry their bits ("nan:0x7fc00000")
+/// so that payload and sign survive the round trip too.
+void append_float_value(std::string& out, float v) {
+    char buf[64];
+    size_t len = 0;
+    if (std::isnan(v)) {
+        len = static_cast<size_t>(std::snprintf(buf, sizeof buf, "nan:0x%08x",
+                                                static_cast<unsigned>(std::bit_cast<std::uint32_t>(v))));
+    } else {
+        len = static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf);
+    }
+    out += '"';
+    out.append(buf, len);
+    out += '"';
+}
+
+/// The file's text, written into `out` (cleared first; its capacity is kept, so a store whose
+/// size stays put serialises without allocating). Keys come in byte order, as the map holds them.
+void serialise(const std::map<std::string, PrefValue, std::less<>>& values, std::string& out) {
+    out.clear();
+    out += "{\n  \"entries\": {";
+    bool first = true;
+    for (const auto& [key, value] : values) {
+        out += first ? "\n    " : ",\n    ";
+        first = false;
+        append_json_string(out, key);
+        out += ": {\n      \"type\": \"";
+        out += type_name(static_cast<PrefType>(value.index()));
+        out += "\",\n      \"value\": ";
+        if (auto i = std::get_if<int>(&value)) {
+            char buf[16];
+            out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, *i).ptr - buf));
+        } else if (auto f = std::get_if<float>(&value)) {
+            append_float_value(out, *f);
+        } else {
+            append_json_string(out, std::get<std::string>(value));
+        }
+        out += "\n    }";
+    }
+    out += first ? "},\n  \"version\": 1\n}\n" : "\n  },\n  \"version\": 1\n}\n";
 }
 
 }  // namespace
@@ -260,6 +330,8 @@ Prefs Prefs::open(const std::filesystem::path& dir) {
     Prefs p;
     p.dir_ = dir;
     p.file_ = dir / k_file_name;
+    p.tmp_file_ = p.file_;
+    p.tmp_file_ += ".tmp";
     p.persistent_ = true;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -295,35 +367,83 @@ void Prefs::load() {
     }
 }
 
-bool Prefs::save() {
+Prefs::~Prefs() {
+    if (dirty_) flush();
+}
+
+Prefs::Prefs(Prefs&& other) noexcept
+    : values_(std::move(other.values_)),
+      dir_(std::move(other.dir_)),
+      file_(std::move(other.file_)),
+      tmp_file_(std::move(other.tmp_file_)),
+      buffer_(std::move(other.buffer_)),
+      file_writes_(other.file_writes_),
+      persistent_(other.persistent_),
+      saved_(other.saved_),
+      dirty_(other.dirty_) {
+    // The moved-from shell has nothing left to save.
+    other.persistent_ = false;
+    other.dirty_ = false;
+}
+
+Prefs& Prefs::operator=(Prefs&& other) noexcept {
+    if (this == &other) return *this;
+    if (dirty_) flush();
+    values_ = std::move(other.values_);
+    dir_ = std::move(other.dir_);
+    file_ = std::move(other.file_);
+    tmp_file_ = std::move(other.tmp_file_);
+    buffer_ = std::move(other.buffer_);
+    file_writes_ = other.file_writes_;
+    persistent_ = other.persistent_;
+    saved_ = other.saved_;
+    dirty_ = other.dirty_;
+    other.persistent_ = false;
+    other.dirty_ = false;
+    return *this;
+}
+
+bool Prefs::flush() {
+    if (!dirty_) return saved_;
+    if (!persistent_) {
+        // In memory by choice, or because a damaged file could not be moved aside.
+        dirty_ = false;
+        return saved_;
+    }
+    ++file_writes_;
     saved_ = write_store();
+    dirty_ = !saved_;
+    return saved_;
+}
+
+bool Prefs::mark_dirty() {
+    dirty_ = true;
     return saved_;
 }
 
 bool Prefs::write_store() {
-    if (!persistent_) return file_.empty();
-    const std::string data = serialise(values_);
-    std::filesystem::path tmp = file_;
-    tmp += ".tmp";
-    auto fail = [&](const std::string& what, int err) {
-        log::error("prefs: cannot save " + file_.string() + ": " + what + ": " + errno_text(err));
-        ::unlink(tmp.c_str());
+    serialise(values_, buffer_);
+    const char* tmp = tmp_file_.c_str();
+    auto fail = [&](const char* what, int err) {
+        log::error("prefs: cannot save " + file_.string() + ": " + what + " " + tmp_file_.string() + ": " +
+                   errno_text(err));
+        ::unlink(tmp);
         return false;
     };
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return fail("cannot create " + tmp.string(), errno);
-    if (!write_all(fd, data)) {
+    const int fd = ::open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return fail("cannot create", errno);
+    if (!write_all(fd, buffer_)) {
         const int err = errno;
         ::close(fd);
-        return fail("cannot write " + tmp.string(), err);
+        return fail("cannot write", err);
     }
     if (::fsync(fd) != 0) {
         const int err = errno;
         ::close(fd);
-        return fail("cannot flush " + tmp.string(), err);
+        return fail("cannot flush", err);
     }
-    if (::close(fd) != 0) return fail("cannot close " + tmp.string(), errno);
-    if (::rename(tmp.c_str(), file_.c_str()) != 0) return fail("cannot rename " + tmp.string(), errno);
+    if (::close(fd) != 0) return fail("cannot close", errno);
+    if (::rename(tmp, file_.c_str()) != 0) return fail("cannot rename", errno);
     std::string problem;
     if (!sync_dir(dir_, problem)) {
         log::error("prefs: saved " + file_.string() + " but " + problem);
@@ -335,13 +455,13 @@ bool Prefs::write_store() {
 bool Prefs::store(std::string_view key, PrefValue value) {
     auto it = values_.find(key);
     if (it != values_.end()) {
-        // Unchanged: nothing to write, unless an earlier save failed and the disk lags behind.
-        if (same_value(it->second, value)) return saved_ || save();
+        // Unchanged: nothing new to write (a store whose last write failed is still dirty).
+        if (same_value(it->second, value)) return saved_;
         it->second = std::move(value);
     } else {
         values_.emplace(std::string(key), std::move(value));
     }
-    return save();
+    return mark_dirty();
 }
 
 int Prefs::get_int(std::string_view key, int fallback) const {
@@ -379,14 +499,14 @@ std::optional<PrefType> Prefs::type_of(std::string_view key) const {
 
 bool Prefs::delete_key(std::string_view key) {
     auto it = values_.find(key);
-    if (it == values_.end()) return saved_ || save();
+    if (it == values_.end()) return saved_;
     values_.erase(it);
-    return save();
+    return mark_dirty();
 }
 
 bool Prefs::delete_all() {
     values_.clear();
-    return save();
+    return mark_dirty();
 }
 
 std::vector<PrefEntry> Prefs::entries() const {
@@ -430,6 +550,11 @@ Prefs& prefs() {
         log::warning("prefs: no preference store is installed; values are kept in memory only");
     }
     return fallback;
+}
+
+bool flush_current_prefs() {
+    Prefs* p = installed();
+    return !p || p->flush();
 }
 
 Prefs* set_current_prefs(Prefs* store) {

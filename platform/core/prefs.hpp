@@ -10,11 +10,17 @@
 //
 // Files. A store lives in one file, prefs.json, in a data directory (created when missing). The
 // default directory follows the XDG rules: $XDG_DATA_HOME/fruitroll, else
-// $HOME/.local/share/fruitroll; the application passes --data-dir to use another. Every change is
-// written at once, atomically and durably: the whole store goes to prefs.json.tmp in the same
-// directory, is flushed to disk, renamed over prefs.json, and the directory is flushed. A process
-// killed at any moment leaves either the old or the new store, never a mix; a leftover
-// prefs.json.tmp is ignored and overwritten by the next change. One process per data directory.
+// $HOME/.local/share/fruitroll; the application passes --data-dir to use another.
+//
+// Saving. A change marks the store dirty; flush() writes the whole store atomically and durably:
+// it goes to prefs.json.tmp in the same directory, is flushed to disk, renamed over prefs.json,
+// and the directory is flushed. The World flushes the current store at the end of every frame,
+// when the application goes to the background and at each scene load, and a store flushes itself
+// when it is destroyed (at quit), so twenty coins picked up in one frame cost one write, and a
+// change acknowledged at the end of its frame is never lost. A process killed at any moment leaves
+// either the old or the new store, never a mix; a leftover prefs.json.tmp is ignored and
+// overwritten by the next write. Writing reuses one text buffer, so a steady game writes without
+// allocating. One process per data directory.
 //
 // Damaged files. A prefs.json that cannot be read, is not valid JSON, or has the wrong shape is
 // never wiped: it is renamed to prefs.json.corrupt-<n> (the first unused n from 1), a warning
@@ -23,10 +29,11 @@
 // the file untouched.
 //
 // Failed writes (disk full, read-only directory) are logged as errors naming the file and the
-// reason; the change stays in memory so the running game remains consistent, and the setter
-// returns false; the next change writes the whole store again. Setters return true once the change
-// is on disk (always for in-memory stores). String values are written as UTF-8; invalid bytes are
-// saved as U+FFFD.
+// reason; the change stays in memory so the running game remains consistent, flush() returns
+// false and the store stays dirty, so the next flush writes the whole store again. Setters return
+// false while the store cannot be saved (the last write failed, or a damaged file could not be
+// moved aside), true otherwise (always for in-memory stores). String values are written as UTF-8;
+// invalid bytes are saved as U+FFFD.
 //
 // The current store. Game code calls fr::prefs(). The application opens its store once and
 // installs it with set_current_prefs(&store); tests install a store on a temporary directory with
@@ -39,6 +46,7 @@
 //                              "Sound_Volume": {"type": "float", "value": "0.5"},
 //                              "name": {"type": "string", "value": "Ann"}}}
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -75,6 +83,13 @@ public:
     /// A store that is never written to disk.
     static Prefs in_memory();
 
+    /// Writes any unsaved change now (see "Saving" above).
+    ~Prefs();
+    Prefs(Prefs&& other) noexcept;
+    Prefs& operator=(Prefs&& other) noexcept;
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
+
     int get_int(std::string_view key, int fallback = 0) const;
     float get_float(std::string_view key, float fallback = 0.0f) const;
     std::string get_string(std::string_view key, std::string_view fallback = {}) const;
@@ -100,18 +115,30 @@ public:
     /// True when changes go to disk.
     bool persistent() const { return persistent_; }
 
+    /// Writes the store if it changed since the last write (or the last write failed). True when
+    /// the file holds every change (always for in-memory stores).
+    bool flush();
+    /// True while a change waits for flush().
+    bool dirty() const { return dirty_; }
+    /// Whole-store file writes attempted since the store was opened.
+    std::uint64_t file_writes() const { return file_writes_; }
+
 private:
     Prefs() = default;
     bool store(std::string_view key, PrefValue value);
-    bool save();
+    bool mark_dirty();
     bool write_store();
     void load();
 
     std::map<std::string, PrefValue, std::less<>> values_;
     std::filesystem::path dir_;
     std::filesystem::path file_;
+    std::filesystem::path tmp_file_;
+    std::string buffer_;  // the serialised store, reused by every write
+    std::uint64_t file_writes_ = 0;
     bool persistent_ = false;
-    bool saved_ = true;  // the file matches values_ (false after a failed save)
+    bool saved_ = true;   // false after a failed write, until one succeeds
+    bool dirty_ = false;  // values_ holds changes the file lacks
 };
 
 /// $XDG_DATA_HOME/fruitroll when that is set to an absolute path, else $HOME/.local/share/fruitroll
@@ -123,6 +150,10 @@ Prefs& prefs();
 /// Installs `store` as the current one (nullptr goes back to the in-memory fallback); returns the
 /// previously installed store, or nullptr.
 Prefs* set_current_prefs(Prefs* store);
+
+/// Flushes the installed store, if one is; true when nothing is left unsaved. The World calls it
+/// at the end of each frame, on going to the background and at scene loads.
+bool flush_current_prefs();
 
 /// Installs a store for the lifetime of this object, then restores the previous one.
 class ScopedCurrentPrefs {

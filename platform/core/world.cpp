@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/log.hpp"
+#include "platform/core/prefs.hpp"
 #include "platform/core/scene_library.hpp"
 #include "platform/core/trace.hpp"
 #include "platform/core/type_registry.hpp"
@@ -244,6 +245,14 @@ void World::set_application_paused(bool paused) {
         Component* c = components_[i];
         if (c && c->running_) c->on_application_pause(paused);
     }
+    // A phone may end a background app without warning: what the player earned (and what the
+    // pause handlers just saved) goes to disk now.
+    if (paused) flush_current_prefs();
+}
+
+void World::quit() {
+    app_.quit_requested = true;
+    flush_current_prefs();
 }
 
 void World::run_pending_starts() {
@@ -318,6 +327,8 @@ void World::step_frame(float frame_seconds) {
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->draw(*this);
     flush_destructions();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->end_of_frame(*this);
+    // Every preference change of the frame goes to disk in one write.
+    flush_current_prefs();
     if (pending_scene_ >= 0) {
         int index = pending_scene_;
         pending_scene_ = -1;
@@ -505,6 +516,8 @@ bool World::replace_scene(int build_index) {
     scene_.sky_material = loaded->sky_material;
     attach_loaded(std::move(loaded->objects));
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->scene_loaded(*this);
+    // Saves made by the old scene's destroy hooks and the new scene's wake and enable hooks.
+    flush_current_prefs();
     trace::emit("scene", "load " + scene_.name);
     return true;
 }

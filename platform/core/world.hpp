@@ -17,14 +17,16 @@
 //   7. late_update of running components; systems' after_late_update
 //   8. systems' draw
 //   9. end of frame: queued destructions (on_disable, on_destroy, then freed), systems'
-//      end_of_frame, then a requested scene load.
+//      end_of_frame, the current preference store flushed (one write for all of the frame's
+//      changes), then a requested scene load.
 // Components enabled during a frame first run (start, then their hooks) in the next frame.
 // Components added in the middle of a phase are not called in that phase.
 //
 // Scene load: every object of the old scene except the survivors is destroyed (hooks as for a
 // destroy), the new scene's objects are created, every new component on an active object is
 // woken, then every running one enabled; starts come at the next frame's step 2. Each load
-// reports "scene load <Name>" on the scene trace.
+// reports "scene load <Name>" on the scene trace and flushes the preference store. Going to the
+// background (set_application_paused(true)) and quit() flush it too.
 
 #include <cassert>
 #include <functional>
@@ -130,8 +132,8 @@ public:
     TaskScheduler& tasks() { return tasks_; }
     AppSettings& app() { return app_; }
     const AppSettings& app() const { return app_; }
-    /// Asks the application to end after this frame.
-    void quit() { app_.quit_requested = true; }
+    /// Asks the application to end after this frame; the preference store is flushed at once.
+    void quit();
     /// The application went to the background (true: minimised, another app in front) or came
     /// back (false). Each change calls on_application_pause on every running component at once,
     /// in scene order; telling the state it already has does nothing. The window driver calls it

@@ -71,7 +71,8 @@ TEST(CoinCounter, ShowsTheStoredTotalBeforeTheFirstFrameAndStoresEveryAdd) {
         EXPECT_EQ(s.counter->GetCoins(), c.total) << at;
         EXPECT_EQ(s.text->text, std::to_string(c.total)) << at;
         EXPECT_EQ(store.get_int("COINS"), c.total) << at;
-        // Written at once: a second store on the same folder reads it back from the file.
+        // Written by the end of the frame: a second store on the same folder reads it back.
+        s.frame();
         EXPECT_EQ(Prefs::open(dir).get_int("COINS"), c.total) << at;
     }
 }
@@ -92,6 +93,7 @@ TEST(CoinCounter, EachAddWritesTheRunningTotal) {
     s.frame();
     for (int k = 1; k <= 3; ++k) {
         s.counter->AddCoins(20);
+        s.frame();
         EXPECT_EQ(Prefs::open(dir).get_int("COINS"), 20 * k);
     }
     EXPECT_EQ(s.text->text, "60");

@@ -130,6 +130,7 @@ TEST_F(PrefsTest, MissingKeysAndOtherTypesReadAsZero) {
     p.set_float("COINS", 2.5f);
     EXPECT_EQ(p.get_int("COINS"), 0);
     EXPECT_EQ(p.get_float("COINS"), 2.5f);
+    ASSERT_TRUE(p.flush());
     EXPECT_EQ(Prefs::open(dir_).type_of("COINS"), PrefType::floating);
 }
 
@@ -157,6 +158,7 @@ TEST_F(PrefsTest, DeletesPersistAndEntriesAreListedInKeyOrder) {
 
     EXPECT_TRUE(p.delete_all());
     EXPECT_EQ(p.size(), 0u);
+    ASSERT_TRUE(p.flush());
     EXPECT_EQ(Prefs::open(dir_).size(), 0u);
 }
 
@@ -165,6 +167,7 @@ TEST_F(PrefsTest, FileHasTheDocumentedLayout) {
     p.set_int("COINS", 120);
     p.set_float("Sound_Volume", 0.15f);
     p.set_string("name", "Ann");
+    ASSERT_TRUE(p.flush());
     const auto doc = nlohmann::json::parse(read_text(file()));
     const auto expected = nlohmann::json::parse(R"({"version": 1, "entries": {
         "COINS": {"type": "int", "value": 120},
@@ -228,6 +231,7 @@ TEST_F(PrefsTest, DamagedFilesAreMovedAsideWithAWarning) {
 
         // The fresh store works and is saved normally.
         EXPECT_TRUE(p.set_int("LEVEL_NUMBER", 3));
+        EXPECT_TRUE(p.flush());
         EXPECT_EQ(Prefs::open(dir_).get_int("LEVEL_NUMBER"), 3);
         fs::remove(file());
     }
@@ -248,6 +252,7 @@ TEST_F(PrefsTest, LeftoverTempFileIsIgnoredAndReplaced) {
     Prefs p = Prefs::open(dir_);
     EXPECT_EQ(p.get_int("LEVEL_NUMBER"), 4);
     EXPECT_TRUE(p.set_int("COINS", 9));
+    EXPECT_TRUE(p.flush());
     EXPECT_FALSE(fs::exists(dir_ / "prefs.json.tmp"));
     EXPECT_EQ(Prefs::open(dir_).get_int("COINS"), 9);
     EXPECT_TRUE(capture.lines().empty());
@@ -256,9 +261,13 @@ TEST_F(PrefsTest, LeftoverTempFileIsIgnoredAndReplaced) {
 TEST_F(PrefsTest, FailedSaveIsReportedAndRetried) {
     Prefs p = Prefs::open(dir_);
     p.set_int("COINS", 1);
+    ASSERT_TRUE(p.flush());
     fs::create_directory(dir_ / "prefs.json.tmp");  // the temp file cannot be created, even as root
     log::LogCapture capture;
-    EXPECT_FALSE(p.set_int("COINS", 2));
+    EXPECT_TRUE(p.set_int("COINS", 2)) << "nothing has failed yet";
+    EXPECT_FALSE(p.flush());
+    EXPECT_TRUE(p.dirty()) << "the failed write is retried by the next flush";
+    EXPECT_FALSE(p.set_int("COINS", 2)) << "setters report a store that cannot be saved";
     ASSERT_EQ(capture.lines().size(), 1u);
     EXPECT_EQ(capture.lines()[0].level, log::Level::error);
     EXPECT_NE(capture.lines()[0].text.find("cannot save " + file().string()), std::string::npos);
@@ -266,7 +275,9 @@ TEST_F(PrefsTest, FailedSaveIsReportedAndRetried) {
     EXPECT_EQ(Prefs::open(dir_).get_int("COINS"), 1);
 
     fs::remove(dir_ / "prefs.json.tmp");
-    EXPECT_TRUE(p.set_int("COINS", 2)) << "an unchanged value is written again after a failed save";
+    EXPECT_TRUE(p.flush()) << "an unchanged value is written again after a failed save";
+    EXPECT_FALSE(p.dirty());
+    EXPECT_TRUE(p.set_int("COINS", 2));
     EXPECT_EQ(Prefs::open(dir_).get_int("COINS"), 2);
 }
 
@@ -303,6 +314,7 @@ TEST_F(PrefsTest, MissingDataDirIsCreated) {
     const fs::path nested = dir_ / "a" / "b";
     Prefs p = Prefs::open(nested);
     EXPECT_TRUE(p.set_int("x", 1));
+    EXPECT_TRUE(p.flush());
     EXPECT_EQ(p.file(), nested / "prefs.json");
     EXPECT_EQ(Prefs::open(nested).get_int("x"), 1);
 }
@@ -316,6 +328,9 @@ TEST_F(PrefsTest, CurrentStoreIsInstalledForAScope) {
         ScopedCurrentPrefs use_inner(inner);
         EXPECT_EQ(&prefs(), &inner);
         prefs().set_int("k", 2);
+        EXPECT_TRUE(flush_current_prefs());
+        EXPECT_FALSE(inner.dirty());
+        EXPECT_TRUE(outer.dirty()) << "only the installed store is flushed";
     }
     EXPECT_EQ(&prefs(), &outer);
     EXPECT_EQ(outer.get_int("k"), 1);
@@ -412,9 +427,16 @@ bool read_long(int fd, long& out) {
     log::set_stdout_enabled(false);
     Prefs p = Prefs::open(dir);
     if (!p.persistent() || recovered_write(p) != start - 1) ::_exit(3);
-    for (long w = start; w < start + 1000000; ++w) {
-        if (!apply_write(p, w)) ::_exit(2);
-        if (::write(report_fd, &w, sizeof w) != static_cast<ssize_t>(sizeof w)) ::_exit(4);
+    // Frames of one to three changes; the last of a frame is acknowledged once its flush is done.
+    long w = start;
+    for (long frame = 0; frame < 1000000; ++frame) {
+        const long last = w + frame % 3;
+        for (; w <= last; ++w)
+            if (!apply_write(p, w)) ::_exit(2);
+        if (!p.flush()) ::_exit(5);
+        const long acknowledged = w - 1;
+        if (::write(report_fd, &acknowledged, sizeof acknowledged) != static_cast<ssize_t>(sizeof acknowledged))
+            ::_exit(4);
     }
     ::_exit(0);
 }
@@ -427,7 +449,7 @@ TEST_F(PrefsTest, KilledWriterLeavesACompleteStore) {
     int temp_left_behind = 0;
     for (int round = 0; round < rounds; ++round) {
         const long start = recovered + 1;
-        const long wait_for = 1 + (round * 7) % 23;  // complete writes to see before the kill
+        const long wait_for = 1 + (round * 7) % 23;  // acknowledged writes to see before the kill
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         const pid_t pid = ::fork();
@@ -445,7 +467,7 @@ TEST_F(PrefsTest, KilledWriterLeavesACompleteStore) {
         ::close(fds[0]);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "round " << round << ": the writer stopped by itself with status " << status;
-        ASSERT_EQ(reported, start - 1 + wait_for) << "round " << round;
+        ASSERT_GE(reported, start - 1 + wait_for) << "round " << round << ": the writer stopped early";
 
         if (fs::exists(dir_ / "prefs.json.tmp")) ++temp_left_behind;
         log::LogCapture capture;
