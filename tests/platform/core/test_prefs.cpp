@@ -284,6 +284,7 @@ TEST_F(PrefsTest, FailedSaveIsReportedAndRetried) {
 TEST_F(PrefsTest, AWriteOnAFullDiskKeepsTheOldStoreAndSaysSo) {
     Prefs p = Prefs::open(dir_);
     p.set_string("player_name", "Ann");
+    ASSERT_TRUE(p.flush());
     const std::uintmax_t old_size = fs::file_size(file());
     // The file-size limit stands in for a full disk: writing past it fails (EFBIG) exactly where a
     // full disk fails (ENOSPC), in the middle of the temp file.
@@ -296,7 +297,8 @@ TEST_F(PrefsTest, AWriteOnAFullDiskKeepsTheOldStoreAndSaysSo) {
     small.rlim_cur = old_size + 16;
     ::setrlimit(RLIMIT_FSIZE, &small);
     log::LogCapture capture;
-    const bool saved_ok = p.set_string("player_name", std::string(4096, 'x'));
+    p.set_string("player_name", std::string(4096, 'x'));
+    const bool saved_ok = p.flush();
     ::setrlimit(RLIMIT_FSIZE, &saved);
     ::sigaction(SIGXFSZ, &previous, nullptr);
 
