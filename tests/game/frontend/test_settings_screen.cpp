@@ -98,6 +98,7 @@ TEST_F(SettingsScreenTest, SwitchesWriteThePreferencesAndShowThem) {
     };
     for (const auto& s : steps) {
         (screen->*s.press)();
+        world.step_frame(1.0f / 60);          // the frame's end writes the store
         const Prefs file = Prefs::open(dir);  // what the next run reads
         EXPECT_FLOAT_EQ(file.get_float("Sound_Volume"), s.sound_volume) << s.labels;
         EXPECT_FLOAT_EQ(file.get_float("Music_Volume"), s.music_volume) << s.labels;
