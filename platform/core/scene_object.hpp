@@ -103,6 +103,20 @@ public:
         for (Transform* c : transform_.children())
             c->object().get_components_in_children(out, include_inactive);
     }
+    /// Calls f(T&) on each component get_components_in_children would list, in the same order,
+    /// without building the list; stops at the first call that returns true (and returns true).
+    /// `f` must not add, remove or move objects or components.
+    template <class T, class F>
+    bool visit_components_in_children(F& f, bool include_inactive = false) const {
+        if (!include_inactive && !active_in_hierarchy_) return false;
+        for (const auto& c : components_)
+            if (!c->destroy_pending_)
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    if (f(*t)) return true;
+        for (Transform* c : transform_.children())
+            if (c->object().visit_components_in_children<T>(f, include_inactive)) return true;
+        return false;
+    }
     template <class T>
     std::vector<T*> get_components_in_children(bool include_inactive = false) const {
         std::vector<T*> out;

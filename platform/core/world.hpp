@@ -106,6 +106,14 @@ public:
     void find_components(std::vector<T*>& out, bool include_inactive = false) const {
         for (Transform* r : roots_) r->object().get_components_in_children(out, include_inactive);
     }
+    /// find_components without the list, for lookups on every press or frame: f(T&) in the same
+    /// order, stopping at the first call that returns true; true when one did.
+    template <class T, class F>
+    bool visit_components(F&& f, bool include_inactive = false) const {
+        for (Transform* r : roots_)
+            if (r->object().visit_components_in_children<T>(f, include_inactive)) return true;
+        return false;
+    }
     template <class T>
     std::vector<T*> find_components(bool include_inactive = false) const {
         std::vector<T*> out;

@@ -22,18 +22,18 @@ UiSystem::Hit UiSystem::hit_test(Vec2 p) const {
     // Scene order is drawing order; walk it all and keep the last hit of the highest canvas.
     Hit best;
     int best_order = 0;
-    std::vector<Component*> candidates;
-    world_.find_components<Component>(candidates);
-    for (Component* c : candidates) {
-        if (!takes_presses(*c)) continue;
-        const RectNode* node = c->object().get_component<RectNode>();
-        if (!node || !node->screen_rect().contains(p)) continue;
+    // Visited in place rather than listed: a press allocates nothing.
+    world_.visit_components<Component>([&](Component& c) {
+        if (!takes_presses(c)) return false;
+        const RectNode* node = c.object().get_component<RectNode>();
+        if (!node || !node->screen_rect().contains(p)) return false;
         const Canvas* canvas = node->canvas();
         int order = canvas ? canvas->sorting_order : 0;
-        if (best.widget && order < best_order) continue;
-        best.widget = c;
+        if (best.widget && order < best_order) return false;
+        best.widget = &c;
         best_order = order;
-    }
+        return false;
+    });
     if (best.widget) best.selectable = best.widget->object().get_component_in_parent<Selectable>();
     return best;
 }

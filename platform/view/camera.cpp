@@ -21,13 +21,19 @@ void Camera::describe(TypeInfo<Camera>& t) {
 }
 
 Camera* Camera::main(const World& world) {
+    // Asked on every tap on a collider: walk the scene in place instead of listing the cameras.
     Camera* first = nullptr;
-    for (Camera* c : world.find_components<Camera>()) {
-        if (!c->is_active_and_enabled()) continue;
-        if (c->object().compare_tag("MainCamera")) return c;
-        if (!first) first = c;
-    }
-    return first;
+    Camera* tagged = nullptr;
+    world.visit_components<Camera>([&](Camera& c) {
+        if (!c.is_active_and_enabled()) return false;
+        if (c.object().compare_tag("MainCamera")) {
+            tagged = &c;
+            return true;
+        }
+        if (!first) first = &c;
+        return false;
+    });
+    return tagged ? tagged : first;
 }
 
 Vec2 Camera::screen_size() const {

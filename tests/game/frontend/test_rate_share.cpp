@@ -60,7 +60,9 @@ TEST_F(RateShareTest, RatePressesCountToOneThenWrapAndMarkRateClick) {
         EXPECT_EQ(store.get_int("RATE_CLICK_YES"), e[0]);
         EXPECT_EQ(store.has_key("RATE_CLICK") ? store.get_int("RATE_CLICK") : -1, e[1]);
     }
-    EXPECT_EQ(Prefs::open(dir).get_int("RATE_CLICK_YES"), 0) << "the counters are in the file";
+    world.step_frame(k_frame);  // the frame's end writes the store
+    EXPECT_EQ(Prefs::open(dir).get_int("RATE_CLICK", -1), 1) << "the counters are in the file";
+    EXPECT_EQ(Prefs::open(dir).get_int("RATE_CLICK_YES", -1), 0);
 }
 
 TEST_F(RateShareTest, NoPressesCountToFourThenWrapWithoutClosingTheDialog) {
