@@ -6,8 +6,8 @@
 // disagree, the player rolls on something other than what is drawn (a 6 m wide track that shows as
 // a 1 m plank). For every object with a solid (non-trigger) box or sphere collider and a
 // mesh or model beside it, the collider's local size (box: size per axis; sphere: diameter on
-// every axis) is compared with the drawn mesh's or model's local bounds, both before the object's scale (which both
-// share). An axis whose sizes differ by more than 10 % of the larger is reported. Triggers are
+// every axis) is compared with the drawn mesh's or model's local bounds, both before the object's scale
+// (which both share). An axis whose sizes differ by more than 10 % of the larger is reported. Triggers are
 // skipped: pickup and zone volumes are meant to be larger than what they show.
 
 #include <string>

@@ -13,9 +13,9 @@ namespace {
 constexpr long long k_max_frames = 100'000'000;  // about 19 days of game time
 
 const std::vector<std::string> k_run_options = {
-    "--headless", "--scene",  "--input", "--frames", "--seconds",    "--data-dir",  "--seed",   "--report",
-    "--field",    "--object", "--count", "--pref",  "--trace",  "--trace-time", "--until-log", "--screen", "--assets",
-    "--screenshot", "--debug", "--net-wait", "--state-hashes"};
+    "--headless",  "--scene",  "--input",  "--frames",     "--seconds", "--data-dir", "--seed",
+    "--report",    "--field",  "--object", "--count",      "--pref",    "--trace",    "--trace-time",
+    "--until-log", "--screen", "--assets", "--screenshot", "--debug",   "--net-wait", "--state-hashes"};
 const std::vector<std::string> k_flag_options = {"--headless", "--trace-time", "--debug"};
 
 std::string did_you_mean(const std::string& word, const std::vector<std::string>& candidates) {
@@ -48,7 +48,7 @@ std::string kind_list() {
 }
 
 class Parser {
-public:
+  public:
     Parser(const std::vector<std::string>& args, std::string& error) : args_(args), error_(error) {}
 
     std::optional<CommandLine> run() {
@@ -60,7 +60,8 @@ public:
         if (first == "--has-window") return only(cl, Command::has_window);
         // "fruitroll run --help" (or play --help) asks for the same text as "fruitroll --help".
         if ((first == "run" || first == "play") &&
-            std::any_of(args_.begin() + 1, args_.end(), [](const std::string& a) { return a == "--help" || a == "-h"; })) {
+            std::any_of(args_.begin() + 1, args_.end(),
+                        [](const std::string& a) { return a == "--help" || a == "-h"; })) {
             cl.command = Command::help;
             return cl;
         }
@@ -95,7 +96,7 @@ public:
                     did_you_mean(first, {"run", "play", "check", "describe", "help"}));
     }
 
-private:
+  private:
     std::optional<CommandLine> only(CommandLine& cl, Command c) {
         if (args_.size() > 1) return fail(args_[0] + " takes no further arguments (found " + args_[1] + ")");
         cl.command = c;
@@ -177,7 +178,8 @@ private:
             } else if (name == "--net-wait") {
                 double s = 0;
                 if (!parse_double(v, s) || !(s > 0) || s > 600)
-                    return bad("--net-wait \"" + v + "\": expected the seconds to wait for one web reply, above 0 and at most 600");
+                    return bad("--net-wait \"" + v +
+                               "\": expected the seconds to wait for one web reply, above 0 and at most 600");
                 o.net_wait_seconds = s;
             } else if (name == "--data-dir") {
                 if (v.empty()) return bad("--data-dir needs a directory");
@@ -224,7 +226,9 @@ private:
         }
         if (o.trace_time && o.trace_kinds.empty()) return bad("--trace-time needs --trace KINDS");
         if (fields_or_objects && o.report_path.empty())
-            return bad("--field, --object and --count are written into the report: add --report FILE (or --report -)");
+            return bad(
+                "--field, --object and --count are written into the report: add --report FILE (or --report "
+                "-)");
         return true;
     }
 
@@ -344,8 +348,8 @@ private:
 }  // namespace
 
 const std::vector<std::string>& trace_kinds() {
-    static const std::vector<std::string> kinds = {"audio", "haptics", "scene", "net",  "tasks",
-                                                   "tween", "anim",    "nav",   "sdk",  "links"};
+    static const std::vector<std::string> kinds = {"audio", "haptics", "scene", "net", "tasks",
+                                                   "tween", "anim",    "nav",   "sdk", "links"};
     return kinds;
 }
 

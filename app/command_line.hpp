@@ -58,11 +58,12 @@ struct RunOptions {
     int screen_width = 540;
     int screen_height = 960;
     std::string assets_dir = "assets";
-    std::string screenshot_path;  // --screenshot: a PNG of the state after the last frame
+    std::string screenshot_path;      // --screenshot: a PNG of the state after the last frame
     std::vector<std::string> counts;  // --count TYPE: live components of the type at the end
-    bool debug_tools = false;     // --debug: the game's debug overlay (AppSettings::debug_tools)
-    std::string state_hashes_path;    // --state-hashes FILE: one "FRAME HASH" line per frame (determinism checks)
-    double net_wait_seconds = 3;      // --net-wait S: the longest a headless frame waits for one web reply
+    bool debug_tools = false;         // --debug: the game's debug overlay (AppSettings::debug_tools)
+    std::string
+        state_hashes_path;        // --state-hashes FILE: one "FRAME HASH" line per frame (determinism checks)
+    double net_wait_seconds = 3;  // --net-wait S: the longest a headless frame waits for one web reply
 };
 
 /// fruitroll describe [TYPE] [--markdown]
@@ -80,8 +81,8 @@ enum class Command { window, run_headless, check, describe, help, version, has_w
 
 struct CommandLine {
     Command command = Command::window;
-    RunOptions run;      // window and run_headless
-    CheckOptions check;  // check
+    RunOptions run;            // window and run_headless
+    CheckOptions check;        // check
     DescribeOptions describe;  // describe
 };
 

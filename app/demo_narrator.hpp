@@ -20,7 +20,7 @@
 namespace fr::app {
 
 class DemoNarrator : public Component {
-public:
+  public:
     // Level data
     Ref<SceneObject> Subject;
     float Speed = 1.5f;
@@ -34,7 +34,7 @@ public:
     void start() override;
     void update() override;
 
-private:
+  private:
     Task Narrate();
     bool hits_subject(Vec2 screen) const;
     int taps_ = 0;

@@ -93,7 +93,8 @@ int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream&
     auto name_errors = check_field_names(options.fields, *registry);
     for (auto& e : check_count_names(options.counts, *registry)) name_errors.push_back(std::move(e));
     if (!name_errors.empty()) {
-        for (std::size_t i = 0; i + 1 < name_errors.size(); ++i) err << "fruitroll: " << name_errors[i] << '\n';
+        for (std::size_t i = 0; i + 1 < name_errors.size(); ++i)
+            err << "fruitroll: " << name_errors[i] << '\n';
         return fail(name_errors.back());
     }
     if (!options.report_path.empty() && options.report_path != "-") {
@@ -174,11 +175,14 @@ int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream&
         std::string error;
         if (!player.feed(*world, world->time().frame_count() + 1, error)) return fail(error);
         world->step_frame(k_frame_seconds);
-        if (hashes.is_open()) hashes << world->time().frame_count() << ' ' << world_state_hash(*world) << '\n';
+        if (hashes.is_open())
+            hashes << world->time().frame_count() << ' ' << world_state_hash(*world) << '\n';
     }
     if (hashes.is_open()) {
         hashes.close();
-        if (!hashes) return fail("--state-hashes " + options.state_hashes_path + ": the file could not be written whole");
+        if (!hashes)
+            return fail("--state-hashes " + options.state_hashes_path +
+                        ": the file could not be written whole");
     }
     const std::uint64_t frames = world->time().frame_count();
     if (options.until_log && !until_frame)

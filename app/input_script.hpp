@@ -73,7 +73,7 @@ std::uint64_t frame_for_time(double seconds);
 
 /// Feeds a script into a world's input, frame by frame.
 class InputPlayer {
-public:
+  public:
     explicit InputPlayer(const InputScript& script);
 
     /// Feeds every action due before frame `frame` (call before World::step_frame of that frame,

@@ -26,7 +26,7 @@ namespace fr::app {
 using LabelTextReader = std::function<std::optional<std::string>(const SceneObject&)>;
 
 class LabelTextReaders {
-public:
+  public:
     void add(LabelTextReader reader) { readers_.push_back(std::move(reader)); }
     /// The text of the first label found on `object`, or nullopt when it carries none.
     std::optional<std::string> read(const SceneObject& object) const {
@@ -36,7 +36,7 @@ public:
     }
     std::size_t size() const { return readers_.size(); }
 
-private:
+  private:
     std::vector<LabelTextReader> readers_;
 };
 

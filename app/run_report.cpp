@@ -94,7 +94,8 @@ std::vector<std::string> check_field_names(const std::vector<FieldQuery>& querie
     return errors;
 }
 
-std::vector<std::string> check_count_names(const std::vector<std::string>& types, const TypeRegistry& registry) {
+std::vector<std::string> check_count_names(const std::vector<std::string>& types,
+                                           const TypeRegistry& registry) {
     std::vector<std::string> errors;
     for (const std::string& type : types) {
         const TypeDesc* desc = registry.find(type);
@@ -103,7 +104,8 @@ std::vector<std::string> check_count_names(const std::vector<std::string>& types
             errors.push_back("--count " + type + ": no component type \"" + type + "\" is registered" +
                              (near.empty() ? "" : "; did you mean \"" + near + "\"?"));
         } else if (!desc->is_component) {
-            errors.push_back("--count " + type + ": \"" + type + "\" is a settings type, not a component type");
+            errors.push_back("--count " + type + ": \"" + type +
+                             "\" is a settings type, not a component type");
         }
     }
     return errors;

@@ -14,16 +14,14 @@
 //    "until_log": {"text": "Level complete", "frame": 312}}
 //
 // Fields: level-data fields and run-time state entries (TypeInfo::state) alike, and every
-// component's own enabled flag as FIELD "enabled". The registered field's JSON form (FieldDesc::write: lists, vectors [x, y, z], colours
-// [r, g, b, a], references as the target object's name or null). TYPE.FIELD reads the first
-// component registered as TYPE in scene order (roots in order, each depth first), inactive
-// objects included; OBJECT:TYPE.FIELD reads the first TYPE component on the first object of that
-// name (or path "a/b") in scene order, inactive included.
-// Counts: live components registered exactly as TYPE at the end of the run (inactive objects
-// included, templates and objects queued for destruction not).
-// Objects: found, active (active in hierarchy), world position, world rotation as Euler degrees
-// each in [0, 360), the text of the object's label (label_text.hpp) or null, and its components
-// in order with their own enabled flags.
+// component's own enabled flag as FIELD "enabled". The registered field's JSON form (FieldDesc::write: lists,
+// vectors [x, y, z], colours [r, g, b, a], references as the target object's name or null). TYPE.FIELD reads
+// the first component registered as TYPE in scene order (roots in order, each depth first), inactive objects
+// included; OBJECT:TYPE.FIELD reads the first TYPE component on the first object of that name (or path "a/b")
+// in scene order, inactive included. Counts: live components registered exactly as TYPE at the end of the run
+// (inactive objects included, templates and objects queued for destruction not). Objects: found, active
+// (active in hierarchy), world position, world rotation as Euler degrees each in [0, 360), the text of the
+// object's label (label_text.hpp) or null, and its components in order with their own enabled flags.
 // "until_log" is null without --until-log; its frame is null when the text never appeared.
 // Prefs: every entry of the store, ordered by key.
 
@@ -50,7 +48,8 @@ std::vector<std::string> check_field_names(const std::vector<FieldQuery>& querie
                                            const TypeRegistry& registry);
 
 /// Checks that each --count names a registered component type.
-std::vector<std::string> check_count_names(const std::vector<std::string>& types, const TypeRegistry& registry);
+std::vector<std::string> check_count_names(const std::vector<std::string>& types,
+                                           const TypeRegistry& registry);
 
 /// The first scene object (inactive included, templates excluded) with this name, or at this
 /// path of names "root/child/…", in scene order; nullptr when there is none.

@@ -60,8 +60,12 @@ int resolve_scene(const RunOptions& options, SceneLibrary& library, std::string&
     return index;
 }
 
-ScopedAssetsDir::ScopedAssetsDir(const std::string& dir) : previous_(assets_dir()) { set_assets_dir(dir); }
-ScopedAssetsDir::~ScopedAssetsDir() { set_assets_dir(previous_); }
+ScopedAssetsDir::ScopedAssetsDir(const std::string& dir) : previous_(assets_dir()) {
+    set_assets_dir(dir);
+}
+ScopedAssetsDir::~ScopedAssetsDir() {
+    set_assets_dir(previous_);
+}
 
 Prefs open_prefs_with_presets(const std::string& data_dir, const std::vector<PrefPreset>& presets) {
     Prefs store = Prefs::open(data_dir.empty() ? default_data_dir() : std::filesystem::path(data_dir));

@@ -15,13 +15,13 @@ namespace fr::app {
 
 /// Sets the assets folder for the run and restores the previous one when the run ends.
 class ScopedAssetsDir {
-public:
+  public:
     explicit ScopedAssetsDir(const std::string& dir);
     ~ScopedAssetsDir();
     ScopedAssetsDir(const ScopedAssetsDir&) = delete;
     ScopedAssetsDir& operator=(const ScopedAssetsDir&) = delete;
 
-private:
+  private:
     std::filesystem::path previous_;
 };
 

@@ -24,14 +24,14 @@ namespace fr::app {
 std::string trace_clock_text(const World& world);
 
 class TraceSession {
-public:
+  public:
     /// Switches on `kinds`; installs the clock when `with_time`.
     TraceSession(World& world, const std::vector<std::string>& kinds, bool with_time);
     ~TraceSession();
     TraceSession(const TraceSession&) = delete;
     TraceSession& operator=(const TraceSession&) = delete;
 
-private:
+  private:
     bool clock_ = false;
 };
 

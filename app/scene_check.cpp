@@ -32,7 +32,8 @@ bool is_template_file(const Json& root) {
 
 /// A level file holds one root "object" (a scene holds "objects").
 bool is_level_file(const Json& root) {
-    return root.is_object() && root.contains("object") && root["object"].is_object() && !root.contains("objects");
+    return root.is_object() && root.contains("object") && root["object"].is_object() &&
+           !root.contains("objects");
 }
 
 fs::path canonical_or_same(const fs::path& p) {
@@ -60,7 +61,8 @@ std::optional<BuildEntry> host_scene(const TypeRegistry& registry, const std::st
     for (int i = 0; i < library.scene_count(); ++i) {
         const BuildEntry& e = library.entry(i);
         auto scene = read_json(fs::path(assets_dir) / e.path);
-        if (!scene || !scene->is_object() || !scene->contains("objects") || !(*scene)["objects"].is_array()) continue;
+        if (!scene || !scene->is_object() || !scene->contains("objects") || !(*scene)["objects"].is_array())
+            continue;
         for (const Json& def : (*scene)["objects"])
             if (includes(def, assets_dir, level)) return e;
     }
@@ -102,17 +104,20 @@ int run_check(const CheckOptions& options, const AppSetup& setup, std::ostream& 
             level_options.only_level = relative.generic_string();
             if (template_file) {
                 // Every template of the file built once, as a level would use it.
-                Json wrapper = {{"shared_templates", Json::array({relative.generic_string()})}, {"objects", Json::array()}};
+                Json wrapper = {{"shared_templates", Json::array({relative.generic_string()})},
+                                {"objects", Json::array()}};
                 for (const Json& t : (*root)["templates"])
-                    if (t.is_object() && t.contains("id")) wrapper["objects"].push_back({{"template", t["id"]}});
+                    if (t.is_object() && t.contains("id"))
+                        wrapper["objects"].push_back({{"template", t["id"]}});
                 scene = load_scene_text(scratch, wrapper.dump(), file, registry, load_options, error);
                 where = " (every template built once)";
             } else if (auto host = host_scene(registry, options.assets_dir, level)) {
-                scene = load_scene_file(scratch, (fs::path(options.assets_dir) / host->path).string(), registry,
-                                        level_options, error);
+                scene = load_scene_file(scratch, (fs::path(options.assets_dir) / host->path).string(),
+                                        registry, level_options, error);
                 where = " (in " + host->path + ", without its other levels)";
             } else {
-                const std::string wrapper = "{\"objects\": [{\"include\": " + Json(level_options.only_level).dump() + "}]}";
+                const std::string wrapper =
+                    "{\"objects\": [{\"include\": " + Json(level_options.only_level).dump() + "}]}";
                 scene = load_scene_text(scratch, wrapper, file, registry, level_options, error);
                 where = " (on its own: no scene of the build list includes it)";
             }
@@ -130,8 +135,7 @@ int run_check(const CheckOptions& options, const AppSetup& setup, std::ostream& 
             } else {
                 all_good = false;
             }
-        }
-        else {
+        } else {
             out << error << '\n';
             all_good = false;
         }

@@ -13,7 +13,7 @@ namespace fr::app {
 namespace {
 
 class Fnv1a {
-public:
+  public:
     void bytes(const void* data, std::size_t size) {
         const auto* p = static_cast<const unsigned char*>(data);
         for (std::size_t i = 0; i < size; ++i) {
@@ -36,7 +36,7 @@ public:
     }
     std::uint64_t result() const { return hash_; }
 
-private:
+  private:
     std::uint64_t hash_ = 14695981039346656037ull;
 };
 

@@ -1,8 +1,8 @@
 #include "services/analytics_init.hpp"
 
+#include "platform/core/ref.hpp"
 #include "platform/device/device_info.hpp"
 #include "platform/sdk/analytics_sdk.hpp"
-#include "platform/core/ref.hpp"
 
 namespace fr::services {
 
@@ -25,9 +25,17 @@ void Analytics_Init::start() {
     sdk::analytics_sdk().request_tracking_authorization(std::move(listener));
 }
 
-void Analytics_Init::TrackingAuthorizationNotDetermined() { sdk::analytics_sdk().initialize(); }
-void Analytics_Init::TrackingAuthorizationRestricted() { sdk::analytics_sdk().initialize(); }
-void Analytics_Init::TrackingAuthorizationDenied() { sdk::analytics_sdk().initialize(); }
-void Analytics_Init::TrackingAuthorizationAuthorized() { sdk::analytics_sdk().initialize(); }
+void Analytics_Init::TrackingAuthorizationNotDetermined() {
+    sdk::analytics_sdk().initialize();
+}
+void Analytics_Init::TrackingAuthorizationRestricted() {
+    sdk::analytics_sdk().initialize();
+}
+void Analytics_Init::TrackingAuthorizationDenied() {
+    sdk::analytics_sdk().initialize();
+}
+void Analytics_Init::TrackingAuthorizationAuthorized() {
+    sdk::analytics_sdk().initialize();
+}
 
 }  // namespace fr::services

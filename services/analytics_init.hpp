@@ -15,7 +15,7 @@
 namespace fr::services {
 
 class Analytics_Init : public Component {
-public:
+  public:
     void start() override;
 
     // The four outcome callbacks of the tracking-authorisation listener.

@@ -5,9 +5,13 @@
 
 namespace fr::services {
 
-std::string Analytics_LVL_Data_sent_Manager::level_text(std::int32_t LVL) { return "Level_" + std::to_string(LVL); }
+std::string Analytics_LVL_Data_sent_Manager::level_text(std::int32_t LVL) {
+    return "Level_" + std::to_string(LVL);
+}
 
-void Analytics_LVL_Data_sent_Manager::wake() { Instance = Ref<Analytics_LVL_Data_sent_Manager>(this); }
+void Analytics_LVL_Data_sent_Manager::wake() {
+    Instance = Ref<Analytics_LVL_Data_sent_Manager>(this);
+}
 
 void Analytics_LVL_Data_sent_Manager::Halvane_SentLevelStartData(std::int32_t LVL) {
     const std::string level = level_text(LVL);

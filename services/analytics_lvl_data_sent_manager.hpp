@@ -30,7 +30,7 @@
 namespace fr::services {
 
 class Analytics_LVL_Data_sent_Manager : public Component {
-public:
+  public:
     /// The most recently woken reporter; absent once its object is destroyed.
     static inline Ref<Analytics_LVL_Data_sent_Manager> Instance;
     /// Instance as a pointer, nullptr when absent.

@@ -44,20 +44,25 @@ struct HalvaneTracking {
     std::vector<Metrics> metrics;
 
     static constexpr auto json_fields() {
-        return std::tuple{JsonField<HalvaneTracking, std::string>{"idfa", &HalvaneTracking::idfa},
-                          JsonField<HalvaneTracking, std::string>{"bundle_id", &HalvaneTracking::bundle_id},
-                          JsonField<HalvaneTracking, std::string>{"session_id", &HalvaneTracking::session_id},
-                          JsonField<HalvaneTracking, std::string>{"os", &HalvaneTracking::os},
-                          JsonField<HalvaneTracking, std::string>{"build", &HalvaneTracking::build},
-                          JsonField<HalvaneTracking, std::vector<Metrics>>{"metrics", &HalvaneTracking::metrics}};
+        return std::tuple{
+            JsonField<HalvaneTracking, std::string>{"idfa", &HalvaneTracking::idfa},
+            JsonField<HalvaneTracking, std::string>{"bundle_id", &HalvaneTracking::bundle_id},
+            JsonField<HalvaneTracking, std::string>{"session_id", &HalvaneTracking::session_id},
+            JsonField<HalvaneTracking, std::string>{"os", &HalvaneTracking::os},
+            JsonField<HalvaneTracking, std::string>{"build", &HalvaneTracking::build},
+            JsonField<HalvaneTracking, std::vector<Metrics>>{"metrics", &HalvaneTracking::metrics}};
     }
 };
 
 namespace detail {
-inline Json record_value(const std::string& s) { return s; }
+inline Json record_value(const std::string& s) {
+    return s;
+}
 
 template <class R>
-    requires requires { R::json_fields(); }
+requires requires {
+    R::json_fields();
+}
 Json record_value(const R& record);
 
 template <class T>
@@ -68,11 +73,14 @@ Json record_value(const std::vector<T>& items) {
 }
 
 template <class R>
-    requires requires { R::json_fields(); }
+requires requires {
+    R::json_fields();
+}
 Json record_value(const R& record) {
     Json object = Json::object();
-    std::apply([&](const auto&... field) { ((object[field.name] = record_value(record.*(field.member))), ...); },
-               R::json_fields());
+    std::apply(
+        [&](const auto&... field) { ((object[field.name] = record_value(record.*(field.member))), ...); },
+        R::json_fields());
     return object;
 }
 }  // namespace detail

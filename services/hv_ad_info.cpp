@@ -7,8 +7,8 @@
 namespace fr::services {
 
 HVadInfo::HVadInfo(std::string adUnitIdentifier, std::string adFormat, std::string networkName,
-                   std::string networkPlacement, std::string placement, std::string creativeIdentifier, double revenue,
-                   std::string revenuePrecision)
+                   std::string networkPlacement, std::string placement, std::string creativeIdentifier,
+                   double revenue, std::string revenuePrecision)
     : AdUnitIdentifier_(std::move(adUnitIdentifier)),
       AdFormat_(std::move(adFormat)),
       NetworkName_(std::move(networkName)),
@@ -19,10 +19,10 @@ HVadInfo::HVadInfo(std::string adUnitIdentifier, std::string adFormat, std::stri
       RevenuePrecision_(std::move(revenuePrecision)) {}
 
 std::string HVadInfo::ToString() const {
-    return "[AdInfo adUnitIdentifier: " + AdUnitIdentifier_ + ", adFormat: " + AdFormat_ + ", networkName: " +
-           NetworkName_ + ", networkPlacement: " + NetworkPlacement_ + ", creativeIdentifier: " + CreativeIdentifier_ +
-           ", placement: " + Placement_ + ", revenue: " + format_number(Revenue_) + ", revenuePrecision: " +
-           RevenuePrecision_ + "]";
+    return "[AdInfo adUnitIdentifier: " + AdUnitIdentifier_ + ", adFormat: " + AdFormat_ +
+           ", networkName: " + NetworkName_ + ", networkPlacement: " + NetworkPlacement_ +
+           ", creativeIdentifier: " + CreativeIdentifier_ + ", placement: " + Placement_ +
+           ", revenue: " + format_number(Revenue_) + ", revenuePrecision: " + RevenuePrecision_ + "]";
 }
 
 }  // namespace fr::services

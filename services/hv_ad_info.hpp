@@ -11,10 +11,10 @@
 namespace fr::services {
 
 class HVadInfo {
-public:
+  public:
     HVadInfo(std::string adUnitIdentifier, std::string adFormat, std::string networkName,
-             std::string networkPlacement, std::string placement, std::string creativeIdentifier, double revenue,
-             std::string revenuePrecision);
+             std::string networkPlacement, std::string placement, std::string creativeIdentifier,
+             double revenue, std::string revenuePrecision);
 
     const std::string& AdUnitIdentifier() const { return AdUnitIdentifier_; }
     const std::string& AdFormat() const { return AdFormat_; }
@@ -27,7 +27,7 @@ public:
 
     std::string ToString() const;
 
-private:
+  private:
     std::string AdUnitIdentifier_;
     std::string AdFormat_;
     std::string NetworkName_;

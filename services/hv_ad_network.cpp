@@ -1,11 +1,11 @@
 #include "services/hv_ad_network.hpp"
 
+#include "platform/core/ref.hpp"
 #include "platform/device/device_info.hpp"
 #include "platform/sdk/ad_mediation_sdk.hpp"
 #include "services/hv_ad_settings.hpp"
 #include "services/hv_debug_settings.hpp"
 #include "services/service_config.hpp"
-#include "platform/core/ref.hpp"
 
 namespace fr::services {
 namespace {
@@ -13,19 +13,27 @@ namespace {
 // The hub's revenue event for an impression of `format`.
 HVMediation::RevenueList& revenue_event(sdk::AdFormat format) {
     switch (format) {
-        case sdk::AdFormat::banner: return HVMediation::OnBannerAdRevenuePaidEvent();
-        case sdk::AdFormat::interstitial: return HVMediation::OnInterAdRevenuePaidEvent();
-        case sdk::AdFormat::rewarded: return HVMediation::OnRewardedAdRevenuePaidEvent();
-        case sdk::AdFormat::mrec: return HVMediation::OnMrecAdRevenuePaidEvent();
-        case sdk::AdFormat::rewarded_interstitial: return HVMediation::OnRvInterAdRevenuePaidEvent();
-        case sdk::AdFormat::cross_promo: return HVMediation::OnCrosspromoAdRevenuePaidEvent();
+        case sdk::AdFormat::banner:
+            return HVMediation::OnBannerAdRevenuePaidEvent();
+        case sdk::AdFormat::interstitial:
+            return HVMediation::OnInterAdRevenuePaidEvent();
+        case sdk::AdFormat::rewarded:
+            return HVMediation::OnRewardedAdRevenuePaidEvent();
+        case sdk::AdFormat::mrec:
+            return HVMediation::OnMrecAdRevenuePaidEvent();
+        case sdk::AdFormat::rewarded_interstitial:
+            return HVMediation::OnRvInterAdRevenuePaidEvent();
+        case sdk::AdFormat::cross_promo:
+            return HVMediation::OnCrosspromoAdRevenuePaidEvent();
     }
     return HVMediation::OnInterAdRevenuePaidEvent();
 }
 
 }  // namespace
 
-Color HVAdNetwork::LogColor() const { return HVDebugSettings::settings().color(HVDebugSettings::Slot::Mediation); }
+Color HVAdNetwork::LogColor() const {
+    return HVDebugSettings::settings().color(HVDebugSettings::Slot::Mediation);
+}
 
 void HVAdNetwork::InitializeCallbacks() {
     HVMediation::Initialisation().subscribe(*this, &HVAdNetwork::Initialize);
@@ -76,7 +84,8 @@ void HVAdNetwork::InitializeAds() {
                  {sdk::AdFormat::banner, banner_unit_, "banner"}};
     for (const auto& u : units) {
         if (u.unit.empty()) {
-            LogWarning(std::string("No ") + u.label + " ad unit for this platform: " + u.label + " ads stay off");
+            LogWarning(std::string("No ") + u.label + " ad unit for this platform: " + u.label +
+                       " ads stay off");
             continue;
         }
         Log(std::string("Loading ") + u.label + " ad " + u.unit);
@@ -84,8 +93,8 @@ void HVAdNetwork::InitializeAds() {
     }
 }
 
-void HVAdNetwork::show(sdk::AdFormat f, const HVMediation::ShowCallback& callback, const std::string& placement,
-                       const std::string& argsString, int argsInt) {
+void HVAdNetwork::show(sdk::AdFormat f, const HVMediation::ShowCallback& callback,
+                       const std::string& placement, const std::string& argsString, int argsInt) {
     const std::string& unit = f == sdk::AdFormat::rewarded ? rewarded_unit_ : interstitial_unit_;
     const char* label = f == sdk::AdFormat::rewarded ? "rewarded" : "interstitial";
     Log(std::string("Show ") + label + " : " + placement);

@@ -25,7 +25,7 @@
 namespace fr::services {
 
 class HVAdNetwork : public HVModuleChild<HVAdNetwork> {
-public:
+  public:
     std::string ModuleVersion() const override { return "3.1"; }
     std::string ModuleName() const override { return "AdNetwork"; }
     Color LogColor() const override;
@@ -34,10 +34,10 @@ public:
 
     static void describe(TypeInfo<HVAdNetwork>&) {}
 
-protected:
+  protected:
     void InitializeCallbacks() override;
 
-private:
+  private:
     void ShowInterstitial(const HVMediation::ShowCallback& callback, const std::string& placement,
                           const std::string& argsString, int argsInt);
     void ShowRewarded(const HVMediation::ShowCallback& callback, const std::string& placement,

@@ -52,8 +52,9 @@ HVAdSettings HVAdSettings::from_json(const Json& document, std::string_view file
             if (it.key() == m.name) found = &m;
         if (!found) {
             if (it.key() == "SdkKey" || it.key() == "sdkKey") {
-                log::error(where + ": the SDK key does not belong in the settings asset (it would be committed); it "
-                                   "is ignored: configure it with FRUITROLL_AD_SDK_KEY or \"ad_sdk_key\" in " +
+                log::error(where +
+                           ": the SDK key does not belong in the settings asset (it would be committed); it "
+                           "is ignored: configure it with FRUITROLL_AD_SDK_KEY or \"ad_sdk_key\" in " +
                            secrets_file_path().string());
                 continue;
             }
@@ -63,7 +64,8 @@ HVAdSettings HVAdSettings::from_json(const Json& document, std::string_view file
             continue;
         }
         if (!it.value().is_string()) {
-            log::error(where + ": \"" + it.key() + "\": expected a string, found " + describe_json(it.value()));
+            log::error(where + ": \"" + it.key() + "\": expected a string, found " +
+                       describe_json(it.value()));
             continue;
         }
         s.*(found->field) = it.value().get<std::string>();
@@ -83,7 +85,8 @@ const HVAdSettings* HVAdSettings::settings() {
             }
             return nullptr;
         }
-        c = std::make_unique<HVAdSettings>(from_json(*doc, "resources " + std::string(k_resource_path) + ".json"));
+        c = std::make_unique<HVAdSettings>(
+            from_json(*doc, "resources " + std::string(k_resource_path) + ".json"));
         c->SdkKey = service_config().ad_sdk_key;
     }
     return c.get();

@@ -22,7 +22,7 @@
 namespace fr::services {
 
 class HVAdSettings {
-public:
+  public:
     std::string SdkKey;  ///< secret; from the service configuration, never from the asset
     std::string iOSInterstitialAdUnitId;
     std::string iOSRewardedAdUnitId;

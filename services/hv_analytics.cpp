@@ -4,35 +4,52 @@ namespace fr::services {
 
 std::string enum_name(LevelStatus value) {
     switch (value) {
-        case LevelStatus::Start: return "Start";
-        case LevelStatus::Complete: return "Complete";
-        case LevelStatus::Fail: return "Fail";
+        case LevelStatus::Start:
+            return "Start";
+        case LevelStatus::Complete:
+            return "Complete";
+        case LevelStatus::Fail:
+            return "Fail";
     }
     return std::to_string(static_cast<std::int32_t>(value));
 }
 
 std::string enum_name(AdAction value) {
     switch (value) {
-        case AdAction::Clicked: return "Clicked";
-        case AdAction::FailedShow: return "FailedShow";
-        case AdAction::Loaded: return "Loaded";
-        case AdAction::Request: return "Request";
-        case AdAction::RewardReceived: return "RewardReceived";
-        case AdAction::Show: return "Show";
-        case AdAction::Undefined: return "Undefined";
+        case AdAction::Clicked:
+            return "Clicked";
+        case AdAction::FailedShow:
+            return "FailedShow";
+        case AdAction::Loaded:
+            return "Loaded";
+        case AdAction::Request:
+            return "Request";
+        case AdAction::RewardReceived:
+            return "RewardReceived";
+        case AdAction::Show:
+            return "Show";
+        case AdAction::Undefined:
+            return "Undefined";
     }
     return std::to_string(static_cast<std::int32_t>(value));
 }
 
 std::string enum_name(AdType value) {
     switch (value) {
-        case AdType::Banner: return "Banner";
-        case AdType::Interstitial: return "Interstitial";
-        case AdType::OfferWall: return "OfferWall";
-        case AdType::Playable: return "Playable";
-        case AdType::RewardedVideo: return "RewardedVideo";
-        case AdType::Video: return "Video";
-        case AdType::Undefined: return "Undefined";
+        case AdType::Banner:
+            return "Banner";
+        case AdType::Interstitial:
+            return "Interstitial";
+        case AdType::OfferWall:
+            return "OfferWall";
+        case AdType::Playable:
+            return "Playable";
+        case AdType::RewardedVideo:
+            return "RewardedVideo";
+        case AdType::Video:
+            return "Video";
+        case AdType::Undefined:
+            return "Undefined";
     }
     return std::to_string(static_cast<std::int32_t>(value));
 }
@@ -66,10 +83,12 @@ HVAnalytics::AdList& HVAnalytics::AdEvent() {
     return event;
 }
 
-void HVAnalytics::Init() { Initialisation().raise(); }
+void HVAnalytics::Init() {
+    Initialisation().raise();
+}
 
-void HVAnalytics::NewProgressionEvent(LevelStatus status, const std::string& level, const std::string& subLevel,
-                                      int score) {
+void HVAnalytics::NewProgressionEvent(LevelStatus status, const std::string& level,
+                                      const std::string& subLevel, int score) {
     ProgressionEvent().raise(status, level, subLevel, score);
 }
 
@@ -77,7 +96,8 @@ void HVAnalytics::NewDesignEvent(const std::string& eventId, float eventValue) {
     DesignEventSimple().raise(eventId, eventValue);
 }
 
-void HVAnalytics::NewDesignEvent(const std::string& eventId, const CustomFields* customFields, float eventValue) {
+void HVAnalytics::NewDesignEvent(const std::string& eventId, const CustomFields* customFields,
+                                 float eventValue) {
     DesignEventDictio().raise(eventId, customFields, eventValue);
 }
 

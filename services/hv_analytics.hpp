@@ -60,7 +60,7 @@ std::string custom_fields_text(const CustomFields* fields);
 inline constexpr std::string_view k_custom_fields_type_name = "fr::services::CustomFields";
 
 class HVAnalytics {
-public:
+  public:
     HVAnalytics() = delete;
 
     using ProgressionList = Multicast<LevelStatus, const std::string&, const std::string&, int>;
@@ -82,7 +82,8 @@ public:
     static void NewProgressionEvent(LevelStatus status, const std::string& level, const std::string& subLevel,
                                     int score);
     static void NewDesignEvent(const std::string& eventId, float eventValue);
-    static void NewDesignEvent(const std::string& eventId, const CustomFields* customFields, float eventValue);
+    static void NewDesignEvent(const std::string& eventId, const CustomFields* customFields,
+                               float eventValue);
     static void NewAdEvent(AdAction adAction, AdType adType, const std::string& adSdkName,
                            const std::string& adPlacement);
 

@@ -27,15 +27,16 @@ namespace fr::services {
 
 template <class T>
 class HVAnalyticsAbstract : public HVModuleChild<T> {
-public:
+  public:
     virtual void ProgressionEvent(LevelStatus status, const std::string& level, const std::string& subLevel,
                                   int score) = 0;
     virtual void DesignEventSimple(const std::string& eventId, float eventValue) = 0;
-    virtual void DesignEventDictio(const std::string& eventId, const CustomFields* customFields, float eventValue) = 0;
+    virtual void DesignEventDictio(const std::string& eventId, const CustomFields* customFields,
+                                   float eventValue) = 0;
     virtual void AdEvent(AdAction adAction, AdType adType, const std::string& adSdkName,
                          const std::string& adPlacement) = 0;
 
-protected:
+  protected:
     void InitializeCallbacks() override {
         HVAnalytics::Initialisation().subscribe(*this, &HVAnalyticsAbstract::LogInitializationStarted);
         HVAnalytics::Initialisation().subscribe(*this, &HVAnalyticsAbstract::Initialize);
@@ -48,12 +49,13 @@ protected:
         HVAnalytics::AdEvent().subscribe(*this, &HVAnalyticsAbstract::AdEvent);
     }
 
-private:
+  private:
     void LogInitializationStarted() { this->Log("Initialization started"); }
 
-    void LogProgression(LevelStatus status, const std::string& level, const std::string& subLevel, int score) {
-        this->Log("Progression Event triggered : { " + enum_name(status) + " ; " + level + " ; " + subLevel + " ; " +
-                  std::to_string(score) + "}");
+    void LogProgression(LevelStatus status, const std::string& level, const std::string& subLevel,
+                        int score) {
+        this->Log("Progression Event triggered : { " + enum_name(status) + " ; " + level + " ; " + subLevel +
+                  " ; " + std::to_string(score) + "}");
     }
 
     void LogDesign(const std::string& eventId, float eventValue) {

@@ -13,8 +13,12 @@ void HVAnalyticsManager::InitializeCallbacks() {
     HVAnalytics::Initialisation().subscribe(*this, &HVAnalyticsManager::LogInitializationStarted);
 }
 
-void HVAnalyticsManager::LogInitializationStarted() { Log("Initialization started !"); }
+void HVAnalyticsManager::LogInitializationStarted() {
+    Log("Initialization started !");
+}
 
-void HVAnalyticsManager::Initialize() { HVAnalytics::Init(); }
+void HVAnalyticsManager::Initialize() {
+    HVAnalytics::Init();
+}
 
 }  // namespace fr::services

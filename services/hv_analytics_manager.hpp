@@ -12,7 +12,7 @@
 namespace fr::services {
 
 class HVAnalyticsManager : public HVModuleMain<HVAnalyticsManager> {
-public:
+  public:
     std::string ModuleVersion() const override { return "3.1"; }
     std::string ModuleName() const override { return "Analytics"; }
     Color LogColor() const override;
@@ -20,12 +20,12 @@ public:
 
     static void describe(TypeInfo<HVAnalyticsManager>&) {}
 
-protected:
+  protected:
     void InitializeCallbacks() override;
     void OnAwake() override {}
     void OnStart() override { Initialize(); }
 
-private:
+  private:
     void LogInitializationStarted();
 };
 

@@ -22,8 +22,8 @@ void HVAnalyticsSdkAdapter::ProgressionEvent(LevelStatus status, const std::stri
                                      : static_cast<int>(status) == 3 ? sdk::ProgressionStatus::fail
                                                                      : sdk::ProgressionStatus::start;
     const std::optional<int> sdk_score = score == -1 ? std::nullopt : std::optional<int>(score);
-    Log(std::string("Sending progression event : ") + sdk::progression_status_name(s) + " ; " + level + " ; " +
-        subLevel + " ; " + (sdk_score ? std::to_string(*sdk_score) : std::string("no score")));
+    Log(std::string("Sending progression event : ") + sdk::progression_status_name(s) + " ; " + level +
+        " ; " + subLevel + " ; " + (sdk_score ? std::to_string(*sdk_score) : std::string("no score")));
     sdk::analytics_sdk().add_progression_event(s, level, subLevel, sdk_score);
 }
 

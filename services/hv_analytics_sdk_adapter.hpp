@@ -14,7 +14,7 @@
 namespace fr::services {
 
 class HVAnalyticsSdkAdapter : public HVAnalyticsAbstract<HVAnalyticsSdkAdapter> {
-public:
+  public:
     std::string ModuleVersion() const override { return "3.1"; }
     std::string ModuleName() const override { return "AnalyticsSDK"; }
     Color LogColor() const override;
@@ -23,7 +23,8 @@ public:
     void ProgressionEvent(LevelStatus status, const std::string& level, const std::string& subLevel,
                           int score) override;
     void DesignEventSimple(const std::string& eventId, float eventValue) override;
-    void DesignEventDictio(const std::string& eventId, const CustomFields* customFields, float eventValue) override;
+    void DesignEventDictio(const std::string& eventId, const CustomFields* customFields,
+                           float eventValue) override;
     void AdEvent(AdAction adAction, AdType adType, const std::string& adSdkName,
                  const std::string& adPlacement) override;
 

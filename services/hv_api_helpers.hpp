@@ -19,7 +19,7 @@
 namespace fr::services {
 
 class HVAPIHelpers {
-public:
+  public:
     HVAPIHelpers() = delete;
 
     static std::string CreateToken(const std::string& message);
@@ -29,7 +29,7 @@ public:
     /// Takes the key from the configuration again (tests, tools).
     static void reload_key();
 
-private:
+  private:
     static void ensure_loaded();
     static inline std::array<char, 16> Array1{};
     static inline std::string _secret;

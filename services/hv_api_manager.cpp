@@ -5,16 +5,16 @@
 #include <chrono>
 
 #include "platform/core/log.hpp"
+#include "platform/core/ref.hpp"
 #include "platform/core/text_format.hpp"
 #include "platform/device/advertising_id.hpp"
 #include "platform/device/device_info.hpp"
+#include "platform/net/net_system.hpp"
 #include "services/halvane_tracking.hpp"
 #include "services/hv_api_helpers.hpp"
 #include "services/hv_debug_settings.hpp"
 #include "services/hv_tracking_autorization.hpp"
-#include "platform/net/net_system.hpp"
 #include "services/service_config.hpp"
-#include "platform/core/ref.hpp"
 
 namespace fr::services {
 namespace {
@@ -31,17 +31,26 @@ bool& startup_warned() {
 
 }  // namespace
 
-std::string HVAPIManager::AnalyticsUrl() { return service_config().tracking_endpoint; }
+std::string HVAPIManager::AnalyticsUrl() {
+    return service_config().tracking_endpoint;
+}
 
-Color HVAPIManager::LogColor() const { return HVDebugSettings::settings().color(HVDebugSettings::Slot::API); }
+Color HVAPIManager::LogColor() const {
+    return HVDebugSettings::settings().color(HVDebugSettings::Slot::API);
+}
 
-bool HVAPIManager::tracking_configured() { return HVAPIHelpers::has_key() && !AnalyticsUrl().empty(); }
+bool HVAPIManager::tracking_configured() {
+    return HVAPIHelpers::has_key() && !AnalyticsUrl().empty();
+}
 
-void HVAPIManager::set_clock(std::function<std::int64_t()> clock) { clock_slot() = std::move(clock); }
+void HVAPIManager::set_clock(std::function<std::int64_t()> clock) {
+    clock_slot() = std::move(clock);
+}
 
 std::int64_t HVAPIManager::utc_seconds() {
     if (clock_slot()) return clock_slot()();
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -77,10 +86,11 @@ void HVAPIManager::Initialize() {
         return;
     }
     const WeakHandle<HVAPIManager> self(this);
-    device::request_advertising_id(world(), [self, t](const std::string& identifier, bool, const std::string&) {
-        _idfa = identifier;
-        if (HVAPIManager* m = self.get()) m->NewEvent("ga_user", t);
-    });
+    device::request_advertising_id(world(),
+                                   [self, t](const std::string& identifier, bool, const std::string&) {
+                                       _idfa = identifier;
+                                       if (HVAPIManager* m = self.get()) m->NewEvent("ga_user", t);
+                                   });
 }
 
 void HVAPIManager::ProgressionEvent(LevelStatus status, const std::string& level, const std::string& subLevel,
@@ -101,7 +111,8 @@ void HVAPIManager::DesignEventSimple(const std::string& eventId, float eventValu
     NewEvent(eventId, format_number(eventValue));
 }
 
-void HVAPIManager::DesignEventDictio(const std::string& eventId, const CustomFields* customFields, float eventValue) {
+void HVAPIManager::DesignEventDictio(const std::string& eventId, const CustomFields* customFields,
+                                     float eventValue) {
     if (!isInit) {
         LogWarning("HVAPIManager not initialized : " + eventId + " not sent");
         return;
@@ -156,18 +167,18 @@ void HVAPIManager::NewEvent(const std::string& evt, const std::string& value) {
     net::Headers headers = {{"Content-Type", "application/json"},
                             {"Authorization", "hmac " + keyId + " " + token},
                             {"User-Agent", device::device_model()}};
-    net::NetSystem::of(world()).client().post(AnalyticsUrl(), std::move(headers), std::move(json),
-                                         [](const net::Response& response) {
-                                             // The reply body is never read: a 2xx status means
-                                             // the service took the event, however long the body.
-                                             if (response.status_ok()) {
-                                                 log::info("API POST");
-                                             } else if (response.completed()) {
-                                                 log::info("API POST failed : HTTP " + std::to_string(response.status));
-                                             } else {
-                                                 log::info("API POST failed : " + response.error);
-                                             }
-                                         });
+    net::NetSystem::of(world()).client().post(
+        AnalyticsUrl(), std::move(headers), std::move(json), [](const net::Response& response) {
+            // The reply body is never read: a 2xx status means
+            // the service took the event, however long the body.
+            if (response.status_ok()) {
+                log::info("API POST");
+            } else if (response.completed()) {
+                log::info("API POST failed : HTTP " + std::to_string(response.status));
+            } else {
+                log::info("API POST failed : " + response.error);
+            }
+        });
 }
 
 }  // namespace fr::services

@@ -45,7 +45,7 @@
 namespace fr::services {
 
 class HVAPIManager : public HVAnalyticsAbstract<HVAPIManager> {
-public:
+  public:
     static inline bool isInit = false;
     static inline std::string _idfa;
 
@@ -66,7 +66,8 @@ public:
     void ProgressionEvent(LevelStatus status, const std::string& level, const std::string& subLevel,
                           int score) override;
     void DesignEventSimple(const std::string& eventId, float eventValue) override;
-    void DesignEventDictio(const std::string& eventId, const CustomFields* customFields, float eventValue) override;
+    void DesignEventDictio(const std::string& eventId, const CustomFields* customFields,
+                           float eventValue) override;
     void AdEvent(AdAction adAction, AdType adType, const std::string& adSdkName,
                  const std::string& adPlacement) override;
 
@@ -85,7 +86,7 @@ public:
 
     static void describe(TypeInfo<HVAPIManager>&) {}
 
-protected:
+  protected:
     void InitializeCallbacks() override;
 };
 

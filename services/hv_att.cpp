@@ -1,12 +1,14 @@
 #include "services/hv_att.hpp"
 
+#include "platform/core/ref.hpp"
 #include "platform/sdk/tracking_permission.hpp"
 #include "services/hv_debug_settings.hpp"
-#include "platform/core/ref.hpp"
 
 namespace fr::services {
 
-Color HVATT::LogColor() const { return HVDebugSettings::settings().color(HVDebugSettings::Slot::ATT); }
+Color HVATT::LogColor() const {
+    return HVDebugSettings::settings().color(HVDebugSettings::Slot::ATT);
+}
 
 void HVATT::ShowATT() {
     Log("Requesting tracking authorization");

@@ -10,7 +10,7 @@
 namespace fr::services {
 
 class HVATT : public HVATTAbstract<HVATT> {
-public:
+  public:
     std::string ModuleVersion() const override { return "3.1"; }
     std::string ModuleName() const override { return "ATT"; }
     Color LogColor() const override;

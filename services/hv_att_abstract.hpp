@@ -19,7 +19,7 @@ namespace fr::services {
 
 template <class T>
 class HVATTAbstract : public HVModuleChild<T> {
-public:
+  public:
     /// Asks the platform for tracking permission; answers with ATTAnswered.
     virtual void ShowATT() = 0;
 
@@ -44,13 +44,13 @@ public:
         HVTrackingAutorization::AttInitialized(result);
     }
 
-protected:
+  protected:
     void InitializeCallbacks() override {
         HVTrackingAutorization::ATTInitialisation().subscribe(*this, &HVATTAbstract::LogStartInitializing);
         HVTrackingAutorization::ATTInitialisation().subscribe(*this, &HVATTAbstract::Initialize);
     }
 
-private:
+  private:
     void LogStartInitializing() { this->Log("Start Initializing"); }
 };
 

@@ -7,9 +7,13 @@
 
 namespace fr::services {
 
-Color HVAttribution::LogColor() const { return HVDebugSettings::settings().color(HVDebugSettings::Slot::MMP); }
+Color HVAttribution::LogColor() const {
+    return HVDebugSettings::settings().color(HVDebugSettings::Slot::MMP);
+}
 
-void HVAttribution::InitializeCallbacks() { HVMMP::Initialisation().subscribe(*this, &HVAttribution::Initialize); }
+void HVAttribution::InitializeCallbacks() {
+    HVMMP::Initialisation().subscribe(*this, &HVAttribution::Initialize);
+}
 
 void HVAttribution::Initialize() {
     const std::string& app = device::app_identity().identifier;

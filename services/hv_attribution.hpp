@@ -9,7 +9,7 @@
 namespace fr::services {
 
 class HVAttribution : public HVModuleChild<HVAttribution> {
-public:
+  public:
     std::string ModuleVersion() const override { return "3.1"; }
     std::string ModuleName() const override { return "Attribution"; }
     Color LogColor() const override;
@@ -17,7 +17,7 @@ public:
 
     static void describe(TypeInfo<HVAttribution>&) {}
 
-protected:
+  protected:
     void InitializeCallbacks() override;
 };
 

@@ -58,14 +58,16 @@ HVDebugSettings HVDebugSettings::from_json(const Json& document, std::string_vie
             if (it.value().is_boolean()) {
                 s.logEnabled = it.value().get<bool>();
             } else {
-                log::error(where + ": \"logEnabled\": expected true or false, found " + describe_json(it.value()));
+                log::error(where + ": \"logEnabled\": expected true or false, found " +
+                           describe_json(it.value()));
             }
             continue;
         }
         const auto slot = std::find(names.begin(), names.end(), key);
         if (slot == names.end()) {
             const std::string near = nearest_name(key, valid);
-            log::error(where + ": unknown member \"" + key + "\"" + (near.empty() ? "" : "; did you mean \"" + near + "\"?"));
+            log::error(where + ": unknown member \"" + key + "\"" +
+                       (near.empty() ? "" : "; did you mean \"" + near + "\"?"));
             continue;
         }
         Color c;
@@ -88,7 +90,9 @@ const HVDebugSettings& HVDebugSettings::settings() {
     return *c;
 }
 
-void HVDebugSettings::reset_cache() { cached().reset(); }
+void HVDebugSettings::reset_cache() {
+    cached().reset();
+}
 
 std::string log_color_text(Color color) {
     const auto channel = [](float v) {

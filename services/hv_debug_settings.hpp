@@ -27,7 +27,7 @@
 namespace fr::services {
 
 class HVDebugSettings {
-public:
+  public:
     static constexpr std::size_t k_color_count = 27;
     static constexpr Color DEFAULT_COLOR{1, 1, 1, 1};
 

@@ -25,7 +25,7 @@ namespace fr::services {
 
 template <class T>
 class HVGdprAbstract : public HVModuleChild<T> {
-public:
+  public:
     /// Shows the consent screen; it answers with GDPRAnswered.
     virtual void ShowGDPR() = 0;
 
@@ -57,13 +57,13 @@ public:
         this->Log("   - IAB Compliance string : " + HVTrackingAutorization::TcfV2String);
     }
 
-protected:
+  protected:
     void InitializeCallbacks() override {
         HVTrackingAutorization::GDPRInitialisation().subscribe(*this, &HVGdprAbstract::LogStartInitializing);
         HVTrackingAutorization::GDPRInitialisation().subscribe(*this, &HVGdprAbstract::Initialize);
     }
 
-private:
+  private:
     void LogStartInitializing() { this->Log("Start Initializing..."); }
 };
 

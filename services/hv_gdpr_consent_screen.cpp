@@ -1,7 +1,7 @@
 #include "services/hv_gdpr_consent_screen.hpp"
 
-#include "services/hv_debug_settings.hpp"
 #include "platform/core/ref.hpp"
+#include "services/hv_debug_settings.hpp"
 
 namespace fr::services {
 
@@ -42,7 +42,8 @@ void HVGdprConsentScreen::refresh_button() {
 void HVGdprConsentScreen::ShowGDPR() {
     SceneObject* screen = Screen.get();
     if (!screen) {
-        LogError("No consent screen is set (field Screen of " + object().name() + "): the consent flow waits");
+        LogError("No consent screen is set (field Screen of " + object().name() +
+                 "): the consent flow waits");
         return;
     }
     Log("Showing the consent screen");
@@ -51,7 +52,9 @@ void HVGdprConsentScreen::ShowGDPR() {
     refresh_button();
 }
 
-void HVGdprConsentScreen::OnToggleChanged(bool) { refresh_button(); }
+void HVGdprConsentScreen::OnToggleChanged(bool) {
+    refresh_button();
+}
 
 void HVGdprConsentScreen::BT_Play() {
     if (!showing_) return;

@@ -25,7 +25,7 @@
 namespace fr::services {
 
 class HVGdprConsentScreen : public HVGdprAbstract<HVGdprConsentScreen> {
-public:
+  public:
     Ref<SceneObject> Screen;
     std::vector<Ref<ui::Toggle>> Toggles;
     Ref<ui::Button> PlayButton;
@@ -47,10 +47,10 @@ public:
 
     static void describe(TypeInfo<HVGdprConsentScreen>& t);
 
-protected:
+  protected:
     void InitializeCallbacks() override;
 
-private:
+  private:
     void refresh_button();
     bool showing_ = false;
 };

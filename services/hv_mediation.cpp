@@ -28,7 +28,8 @@ void HVMediation::Initialize() {
     InitializeAds().raise();
 }
 
-void HVMediation::ShowInterstial(const ShowCallback& InterCallback, const std::string& interstitalPlacementName,
+void HVMediation::ShowInterstial(const ShowCallback& InterCallback,
+                                 const std::string& interstitalPlacementName,
                                  const std::string& callbackArgsString, int callbackArgsInt) {
     ShowInter().raise(InterCallback, interstitalPlacementName, callbackArgsString, callbackArgsInt);
 }
@@ -38,9 +39,13 @@ void HVMediation::ShowRewarded(const ShowCallback& RVCallback, const std::string
     ShowRV().raise(RVCallback, rewardedPlacementName, callbackArgsString, callbackArgsInt);
 }
 
-void HVMediation::ShowBanner() { ShowBan().raise(); }
+void HVMediation::ShowBanner() {
+    ShowBan().raise();
+}
 
-void HVMediation::HideBanner() { HideBan().raise(); }
+void HVMediation::HideBanner() {
+    HideBan().raise();
+}
 
 void HVMediation::clear() {
     Initialisation().clear();

@@ -26,7 +26,7 @@ namespace fr::services {
 
 /// Multicast<> that holds one handler at most: subscribing replaces the one held before.
 class SingleHandler {
-public:
+  public:
     template <class... A>
     Multicast<>::Token subscribe(A&&... args) {
         list_.clear();
@@ -41,16 +41,17 @@ public:
     bool empty() const { return list_.empty(); }
     void clear() { list_.clear(); }
 
-private:
+  private:
     Multicast<> list_;
 };
 
 class HVMediation {
-public:
+  public:
     HVMediation() = delete;
 
     /// The show callback: (status "success"/"fail", callback argument string, callback argument int).
-    using ShowCallback = std::function<void(const std::string& status, const std::string& argsString, int argsInt)>;
+    using ShowCallback =
+        std::function<void(const std::string& status, const std::string& argsString, int argsInt)>;
     using ShowList = Multicast<const ShowCallback&, const std::string&, const std::string&, int>;
     using RevenueList = Multicast<const std::string&, const HVadInfo&>;
 

@@ -18,11 +18,17 @@ void HVMediationManager::InitializeCallbacks() {
     HVMediation::OnBannerAdRevenuePaidEvent().subscribe(*this, &HVMediationManager::BannerValidated);
 }
 
-void HVMediationManager::Initialize() { HVMediation::Initialize(); }
+void HVMediationManager::Initialize() {
+    HVMediation::Initialize();
+}
 
-void HVMediationManager::LogInitializationStarted() { Log("Initialization started"); }
+void HVMediationManager::LogInitializationStarted() {
+    Log("Initialization started");
+}
 
-void HVMediationManager::BannerValidated(const std::string&, const HVadInfo&) { Log("Banner Impression validated"); }
+void HVMediationManager::BannerValidated(const std::string&, const HVadInfo&) {
+    Log("Banner Impression validated");
+}
 
 void HVMediationManager::RewardedValidated(const std::string&, const HVadInfo&) {
     Log("Rewarded Impression validated");

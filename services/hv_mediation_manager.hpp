@@ -20,7 +20,7 @@
 namespace fr::services {
 
 class HVMediationManager : public HVModuleMain<HVMediationManager> {
-public:
+  public:
     std::string ModuleVersion() const override { return "3.1"; }
     std::string ModuleName() const override { return "Mediation"; }
     Color LogColor() const override;
@@ -28,12 +28,12 @@ public:
 
     static void describe(TypeInfo<HVMediationManager>&) {}
 
-protected:
+  protected:
     void InitializeCallbacks() override;
     void OnAwake() override {}
     void OnStart() override {}
 
-private:
+  private:
     void LogInitializationStarted();
     void BannerValidated(const std::string& adUnitId, const HVadInfo& adInfo);
     void RewardedValidated(const std::string& adUnitId, const HVadInfo& adInfo);

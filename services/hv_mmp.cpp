@@ -9,18 +9,28 @@ Multicast<>& HVMMP::Initialisation() {
     return event;
 }
 
-void HVMMP::Init() { Initialisation().raise(); }
+void HVMMP::Init() {
+    Initialisation().raise();
+}
 
-void HVMMP::clear() { Initialisation().clear(); }
+void HVMMP::clear() {
+    Initialisation().clear();
+}
 
-Color HVMMPManager::LogColor() const { return HVDebugSettings::settings().color(HVDebugSettings::Slot::MMP); }
+Color HVMMPManager::LogColor() const {
+    return HVDebugSettings::settings().color(HVDebugSettings::Slot::MMP);
+}
 
 void HVMMPManager::InitializeCallbacks() {
     HVMMP::Initialisation().subscribe(*this, &HVMMPManager::LogInitializationStarted);
 }
 
-void HVMMPManager::LogInitializationStarted() { Log("Initialization started"); }
+void HVMMPManager::LogInitializationStarted() {
+    Log("Initialization started");
+}
 
-void HVMMPManager::Initialize() { HVMMP::Init(); }
+void HVMMPManager::Initialize() {
+    HVMMP::Init();
+}
 
 }  // namespace fr::services

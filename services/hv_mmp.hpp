@@ -14,7 +14,7 @@
 namespace fr::services {
 
 class HVMMP {
-public:
+  public:
     HVMMP() = delete;
 
     static Multicast<>& Initialisation();
@@ -25,7 +25,7 @@ public:
 };
 
 class HVMMPManager : public HVModuleMain<HVMMPManager> {
-public:
+  public:
     std::string ModuleVersion() const override { return "3.1"; }
     std::string ModuleName() const override { return "MMP"; }
     Color LogColor() const override;
@@ -33,12 +33,12 @@ public:
 
     static void describe(TypeInfo<HVMMPManager>&) {}
 
-protected:
+  protected:
     void InitializeCallbacks() override;
     void OnAwake() override {}
     void OnStart() override { Initialize(); }
 
-private:
+  private:
     void LogInitializationStarted();
 };
 

@@ -41,17 +41,17 @@ void write_module_line(int kind, const std::string& text, Color color);
 
 template <class T>
 class HVModuleTemplate : public HVSingleton<T> {
-public:
+  public:
     virtual std::string ModuleVersion() const = 0;
     virtual std::string ModuleName() const = 0;
     virtual Color LogColor() const = 0;
 
-protected:
+  protected:
     virtual void InitializeCallbacks() = 0;
     virtual void OnAwake() = 0;
     virtual void OnStart() = 0;
 
-public:
+  public:
     virtual void Initialize() = 0;
 
     void Log(std::string_view message) const { detail::write_module_line(0, FormatLog(message), LogColor()); }
@@ -77,8 +77,10 @@ public:
         OnStart();
     }
 
-private:
-    std::string FormatLog(std::string_view message) const { return detail::format_module_log(ModuleName(), message); }
+  private:
+    std::string FormatLog(std::string_view message) const {
+        return detail::format_module_log(ModuleName(), message);
+    }
 };
 
 template <class T>
@@ -86,7 +88,7 @@ class HVModuleMain : public HVModuleTemplate<T> {};
 
 template <class T>
 class HVModuleChild : public HVModuleTemplate<T> {
-protected:
+  protected:
     void OnAwake() override {}
     void OnStart() override {}
 };

@@ -11,13 +11,15 @@ namespace fr::services::detail {
 
 std::string full_type_name(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
     return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
 void log_singleton_duplicates() {
     log::error(
-        "[HVSingleton] Something went really wrong  - there should never be more than 1 singleton! Reopenning the "
+        "[HVSingleton] Something went really wrong  - there should never be more than 1 singleton! "
+        "Reopenning the "
         "scene might fix it.");
 }
 

@@ -32,7 +32,7 @@ void log_singleton_found(const SceneObject& object);
 
 template <class T>
 class HVSingleton : public Component {
-public:
+  public:
     /// The single T of `world` (found or created; see the manual).
     static T* Instance(World& world) {
         std::lock_guard<std::recursive_mutex> guard(_lock);
@@ -63,7 +63,7 @@ public:
         return all;
     }
 
-protected:
+  protected:
     static inline Ref<T> _instance;
     static inline std::recursive_mutex _lock;
 };

@@ -35,18 +35,25 @@ void HVTrackingAutorization::Init() {
     Initialisation().raise();
 }
 
-void HVTrackingAutorization::InitializeAtt() { ATTInitialisation().raise(); }
+void HVTrackingAutorization::InitializeAtt() {
+    ATTInitialisation().raise();
+}
 
 void HVTrackingAutorization::AttInitialized(bool result) {
     isATTCompliant = result;
     OnATTInitialized().raise(result);
 }
 
-void HVTrackingAutorization::InitializeGDPR() { GDPRInitialisation().raise(); }
+void HVTrackingAutorization::InitializeGDPR() {
+    GDPRInitialisation().raise();
+}
 
-void HVTrackingAutorization::GDPRInitialized(bool result) { GDPRInitialized(result, result, result); }
+void HVTrackingAutorization::GDPRInitialized(bool result) {
+    GDPRInitialized(result, result, result);
+}
 
-void HVTrackingAutorization::GDPRInitialized(bool isGdprCompliant, bool isCCPACOmpliant, bool iCOPPACompliant) {
+void HVTrackingAutorization::GDPRInitialized(bool isGdprCompliant, bool isCCPACOmpliant,
+                                             bool iCOPPACompliant) {
     prefs().set_int(k_answered_key, 1);
     prefs().set_int(k_consent_key, isGdprCompliant ? 1 : 0);
     isGDPRCompliant = isGdprCompliant;
@@ -55,13 +62,17 @@ void HVTrackingAutorization::GDPRInitialized(bool isGdprCompliant, bool isCCPACO
     OnGDPRInitialized().raise(isGdprCompliant);
 }
 
-void HVTrackingAutorization::Initialized() { OnInitialized().raise(); }
+void HVTrackingAutorization::Initialized() {
+    OnInitialized().raise();
+}
 
 bool HVTrackingAutorization::HasFullConsent() {
     return isATTCompliant && isGDPRCompliant && isCCPACompliant && isCOPPACompliant;
 }
 
-bool HVTrackingAutorization::isIABCompliant() { return !TcfV2String.empty(); }
+bool HVTrackingAutorization::isIABCompliant() {
+    return !TcfV2String.empty();
+}
 
 void HVTrackingAutorization::ClearConf() {
     isGDPRAlreadyAnswered = false;

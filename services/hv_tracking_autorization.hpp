@@ -30,7 +30,7 @@ struct Location {
 };
 
 class HVTrackingAutorization {
-public:
+  public:
     HVTrackingAutorization() = delete;
 
     static constexpr const char* k_answered_key = "isGdrpAnswered";

@@ -1,9 +1,9 @@
 #include "services/hv_tracking_autorization_manager.hpp"
 
+#include "platform/core/ref.hpp"
 #include "platform/core/text_format.hpp"
 #include "services/hv_debug_settings.hpp"
 #include "services/localisation_utils.hpp"
-#include "platform/core/ref.hpp"
 
 namespace fr::services {
 
@@ -12,22 +12,29 @@ Color HVTrackingAutorizationManager::LogColor() const {
 }
 
 void HVTrackingAutorizationManager::InitializeCallbacks() {
-    HVTrackingAutorization::Initialisation().subscribe(*this, &HVTrackingAutorizationManager::LogStartInitialization);
+    HVTrackingAutorization::Initialisation().subscribe(
+        *this, &HVTrackingAutorizationManager::LogStartInitialization);
     HVTrackingAutorization::Initialisation().subscribe(*this, &HVTrackingAutorizationManager::Initialize);
     HVTrackingAutorization::OnATTInitialized().subscribe(*this, &HVTrackingAutorizationManager::EndATT);
     HVTrackingAutorization::OnGDPRInitialized().subscribe(*this, &HVTrackingAutorizationManager::EndGDPR);
 }
 
-void HVTrackingAutorizationManager::OnStart() { HVTrackingAutorization::Init(); }
+void HVTrackingAutorizationManager::OnStart() {
+    HVTrackingAutorization::Init();
+}
 
-void HVTrackingAutorizationManager::LogStartInitialization() { Log("Start Initialization"); }
+void HVTrackingAutorizationManager::LogStartInitialization() {
+    Log("Start Initialization");
+}
 
 void HVTrackingAutorizationManager::Initialize() {
     Log("Fetching localization...");
     StartATT();
 }
 
-void HVTrackingAutorizationManager::StartATT() { HVTrackingAutorization::InitializeAtt(); }
+void HVTrackingAutorizationManager::StartATT() {
+    HVTrackingAutorization::InitializeAtt();
+}
 
 void HVTrackingAutorizationManager::EndATT(bool) {
     const WeakHandle<HVTrackingAutorizationManager> self(this);
@@ -57,11 +64,11 @@ void HVTrackingAutorizationManager::LogResult() {
         return;
     }
     LogError("Initialization failed with current status :" + std::string("\n\tATT Consent : ") +
-             format_bool(HVTrackingAutorization::isATTCompliant) + "\n\tGDPR Consent : " +
-             format_bool(HVTrackingAutorization::isGDPRCompliant) + "\n\tCCPA Consent : " +
-             format_bool(HVTrackingAutorization::isCCPACompliant) + "\n\tCOPPA Consent : " +
-             format_bool(HVTrackingAutorization::isCOPPACompliant) + "\n\tIAB Compliant : " +
-             HVTrackingAutorization::TcfV2String);
+             format_bool(HVTrackingAutorization::isATTCompliant) +
+             "\n\tGDPR Consent : " + format_bool(HVTrackingAutorization::isGDPRCompliant) +
+             "\n\tCCPA Consent : " + format_bool(HVTrackingAutorization::isCCPACompliant) +
+             "\n\tCOPPA Consent : " + format_bool(HVTrackingAutorization::isCOPPACompliant) +
+             "\n\tIAB Compliant : " + HVTrackingAutorization::TcfV2String);
 }
 
 }  // namespace fr::services

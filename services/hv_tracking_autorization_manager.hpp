@@ -21,7 +21,7 @@
 namespace fr::services {
 
 class HVTrackingAutorizationManager : public HVModuleMain<HVTrackingAutorizationManager> {
-public:
+  public:
     std::string ModuleVersion() const override { return "3.1"; }
     std::string ModuleName() const override { return "TrackingAuthorization"; }
     Color LogColor() const override;
@@ -29,12 +29,12 @@ public:
 
     static void describe(TypeInfo<HVTrackingAutorizationManager>&) {}
 
-protected:
+  protected:
     void InitializeCallbacks() override;
     void OnAwake() override {}
     void OnStart() override;
 
-private:
+  private:
     void LogStartInitialization();
     void StartATT();
     void EndATT(bool result);

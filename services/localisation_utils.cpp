@@ -17,7 +17,8 @@ void fail(const LocalisationUtils::Callback& callback, const std::string& why) {
 
 }  // namespace
 
-std::optional<Location> LocalisationUtils::parse_reply(long status, const std::string& body, std::string* error) {
+std::optional<Location> LocalisationUtils::parse_reply(long status, const std::string& body,
+                                                       std::string* error) {
     if (status < 200 || status >= 300) {
         if (error) *error = "the service answered HTTP " + std::to_string(status);
         return std::nullopt;
@@ -43,24 +44,25 @@ void LocalisationUtils::GetLocalisationCode(World& world, Callback callback) {
         fail(callback, config.geo_url_problem);
         return;
     }
-    net::NetSystem::of(world).client().get(config.geo_url, {{"Accept", "application/json"}},
-                                      [callback](const net::Response& response) {
-                                          if (!response.completed()) {
-                                              fail(callback, response.error);
-                                              return;
-                                          }
-                                          std::string why;
-                                          auto location = parse_reply(response.status, response.body, &why);
-                                          if (!location) {
-                                              fail(callback, why);
-                                              return;
-                                          }
-                                          if (callback) callback(*location);
-                                      });
+    net::NetSystem::of(world).client().get(
+        config.geo_url, {{"Accept", "application/json"}}, [callback](const net::Response& response) {
+            if (!response.completed()) {
+                fail(callback, response.error);
+                return;
+            }
+            std::string why;
+            auto location = parse_reply(response.status, response.body, &why);
+            if (!location) {
+                fail(callback, why);
+                return;
+            }
+            if (callback) callback(*location);
+        });
 }
 
 bool LocalisationUtils::isGDPRApplied(const Location& location) {
-    if (std::find(_countryCodesGdpr.begin(), _countryCodesGdpr.end(), location.countryCode) != _countryCodesGdpr.end())
+    if (std::find(_countryCodesGdpr.begin(), _countryCodesGdpr.end(), location.countryCode) !=
+        _countryCodesGdpr.end())
         return true;
     return location.countryCode == "US" && location.regionCode == "CA";
 }

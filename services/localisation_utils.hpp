@@ -32,7 +32,7 @@ class World;
 namespace fr::services {
 
 class LocalisationUtils {
-public:
+  public:
     LocalisationUtils() = delete;
 
     static constexpr std::array<std::string_view, 28> _countryCodesGdpr = {

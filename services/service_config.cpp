@@ -24,8 +24,8 @@ std::string lower(std::string_view s) {
 }
 
 bool valid_host_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_';
 }
 
 bool all_digits(std::string_view s) {
@@ -113,7 +113,8 @@ std::string check_tracking_key(const std::string& key) {
 }
 
 std::string source_hint(const char* env_name, const char* member) {
-    return std::string(" (set ") + env_name + " or \"" + member + "\" in " + secrets_file_path().string() + ")";
+    return std::string(" (set ") + env_name + " or \"" + member + "\" in " + secrets_file_path().string() +
+           ")";
 }
 
 ServiceConfig load() {
@@ -125,7 +126,8 @@ ServiceConfig load() {
 
     const std::string key = pick(env("FRUITROLL_TRACKING_KEY"), file.tracking_key);
     if (key.empty()) {
-        c.tracking_key_problem = "no tracking signing key is configured" + source_hint("FRUITROLL_TRACKING_KEY", "tracking_key");
+        c.tracking_key_problem =
+            "no tracking signing key is configured" + source_hint("FRUITROLL_TRACKING_KEY", "tracking_key");
     } else if (std::string p = check_tracking_key(key); !p.empty()) {
         c.tracking_key_problem = p + source_hint("FRUITROLL_TRACKING_KEY", "tracking_key");
     } else {
@@ -134,7 +136,8 @@ ServiceConfig load() {
 
     const std::string host = pick(env("FRUITROLL_TRACKING_HOST"), file.tracking_host);
     if (host.empty()) {
-        c.tracking_host_problem = "no tracking host is configured" + source_hint("FRUITROLL_TRACKING_HOST", "tracking_host");
+        c.tracking_host_problem =
+            "no tracking host is configured" + source_hint("FRUITROLL_TRACKING_HOST", "tracking_host");
     } else {
         std::string problem;
         if (auto base = normalise_service_address(host, false, &problem)) {
@@ -146,7 +149,8 @@ ServiceConfig load() {
 
     const std::string geo = pick(env("FRUITROLL_GEO_URL"), file.geo_url);
     if (geo.empty()) {
-        c.geo_url_problem = "no geolocation service is configured" + source_hint("FRUITROLL_GEO_URL", "geo_url");
+        c.geo_url_problem =
+            "no geolocation service is configured" + source_hint("FRUITROLL_GEO_URL", "geo_url");
     } else {
         std::string problem;
         if (auto base = normalise_service_address(geo, true, &problem)) {
@@ -154,7 +158,8 @@ ServiceConfig load() {
             const auto q = url.find('?');
             std::string path_part = url.substr(0, q);
             const std::string query = q == std::string::npos ? std::string() : url.substr(q);
-            if (!(path_part.size() >= 5 && path_part.compare(path_part.size() - 5, 5, "/json") == 0)) path_part += "/json";
+            if (!(path_part.size() >= 5 && path_part.compare(path_part.size() - 5, 5, "/json") == 0))
+                path_part += "/json";
             c.geo_url = path_part + query;
         } else {
             c.geo_url_problem = "the geolocation address is refused: " + problem;
@@ -163,7 +168,8 @@ ServiceConfig load() {
 
     const std::string ad_key = pick(env("FRUITROLL_AD_SDK_KEY"), file.ad_sdk_key);
     if (ad_key.empty()) {
-        c.ad_sdk_key_problem = "no ad SDK key is configured" + source_hint("FRUITROLL_AD_SDK_KEY", "ad_sdk_key");
+        c.ad_sdk_key_problem =
+            "no ad SDK key is configured" + source_hint("FRUITROLL_AD_SDK_KEY", "ad_sdk_key");
     } else if (!sdk::is_well_formed_sdk_key(ad_key)) {
         c.ad_sdk_key_problem = "the ad SDK key must be 86 letters, digits, '-' or '_'" +
                                source_hint("FRUITROLL_AD_SDK_KEY", "ad_sdk_key");
@@ -189,7 +195,8 @@ bool is_loopback_host(std::string_view host) {
     std::size_t start = 0;
     while (start <= h.size()) {
         const std::size_t dot = h.find('.', start);
-        const std::string_view part = std::string_view(h).substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        const std::string_view part =
+            std::string_view(h).substr(start, dot == std::string::npos ? std::string::npos : dot - start);
         if (!all_digits(part) || part.size() > 3 || std::stoi(std::string(part)) > 255) return false;
         ++parts;
         if (dot == std::string::npos) break;
@@ -198,14 +205,16 @@ bool is_loopback_host(std::string_view host) {
     return parts == 4;
 }
 
-std::optional<std::string> normalise_service_address(std::string_view text, bool allow_path, std::string* problem) {
+std::optional<std::string> normalise_service_address(std::string_view text, bool allow_path,
+                                                     std::string* problem) {
     const auto fail = [&](std::string why) -> std::optional<std::string> {
         if (problem) *problem = std::move(why);
         return std::nullopt;
     };
     for (char c : text) {
         const auto u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u >= 0x7f) return fail("the address contains blanks or characters outside printable ASCII");
+        if (u <= 0x20 || u >= 0x7f)
+            return fail("the address contains blanks or characters outside printable ASCII");
     }
     std::string scheme = "https";
     std::string_view rest = text;
@@ -217,7 +226,8 @@ std::optional<std::string> normalise_service_address(std::string_view text, bool
     const auto path_at = rest.find_first_of("/?#");
     const std::string_view authority = rest.substr(0, path_at);
     std::string_view tail = path_at == std::string_view::npos ? std::string_view() : rest.substr(path_at);
-    if (authority.find('@') != std::string_view::npos) return fail("the address must not carry a user name or password");
+    if (authority.find('@') != std::string_view::npos)
+        return fail("the address must not carry a user name or password");
     if (tail.find('#') != std::string_view::npos) return fail("the address must not have a fragment ('#')");
     std::string host;
     std::string port;
@@ -238,15 +248,18 @@ std::optional<std::string> normalise_service_address(std::string_view text, bool
             if (!valid_host_char(c)) return fail("the address's host has characters a host name cannot have");
     }
     if (host.empty()) return fail("the address has no host");
-    if (!port.empty() && (!all_digits(port) || port.size() > 5 || std::stoi(port) < 1 || std::stoi(port) > 65535))
+    if (!port.empty() &&
+        (!all_digits(port) || port.size() > 5 || std::stoi(port) < 1 || std::stoi(port) > 65535))
         return fail("the address's port must be a number from 1 to 65535");
     if (host.front() != '[' && authority.find(':') != std::string_view::npos && port.empty())
         return fail("the address's port must be a number from 1 to 65535");
     if (scheme == "http" && !is_loopback_host(host))
-        return fail("plain http is accepted only for a loopback host (127.0.0.1, localhost, [::1]); use https");
+        return fail(
+            "plain http is accepted only for a loopback host (127.0.0.1, localhost, [::1]); use https");
     std::string path(tail);
     if (!allow_path) {
-        if (!(path.empty() || path == "/")) return fail("the address must be a host only, without a path or query");
+        if (!(path.empty() || path == "/"))
+            return fail("the address must be a host only, without a path or query");
         path.clear();
     }
     const auto q = path.find('?');
@@ -270,6 +283,8 @@ const ServiceConfig& service_config() {
     return *c;
 }
 
-void reload_service_config() { cached() = load(); }
+void reload_service_config() {
+    cached() = load();
+}
 
 }  // namespace fr::services

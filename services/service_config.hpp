@@ -59,7 +59,8 @@ bool is_loopback_host(std::string_view host);
 /// Checks a base address as the manual describes. On success returns the normalised
 /// "scheme://host[:port]" + path + query (path without a trailing '/'); otherwise nullopt with
 /// the reason in `*problem`. `allow_path` permits a path and a query.
-std::optional<std::string> normalise_service_address(std::string_view text, bool allow_path, std::string* problem);
+std::optional<std::string> normalise_service_address(std::string_view text, bool allow_path,
+                                                     std::string* problem);
 
 /// The address without its query and fragment (what trace lines may show).
 using net::address_without_query;

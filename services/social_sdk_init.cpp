@@ -1,9 +1,9 @@
 #include "services/social_sdk_init.hpp"
 
+#include "platform/core/ref.hpp"
 #include "platform/core/world.hpp"
 #include "platform/device/device_info.hpp"
 #include "platform/sdk/social_sdk.hpp"
-#include "platform/core/ref.hpp"
 
 namespace fr::services {
 

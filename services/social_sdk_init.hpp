@@ -16,7 +16,7 @@
 namespace fr::services {
 
 class Social_SDK_Init : public Component {
-public:
+  public:
     void wake() override;
     /// The application-pause notification: true when going to the background.
     void OnApplicationPause(bool pauseStatus);
@@ -24,7 +24,7 @@ public:
 
     static void describe(TypeInfo<Social_SDK_Init>& t);
 
-private:
+  private:
     void InitCallback();
 };
 

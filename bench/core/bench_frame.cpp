@@ -18,7 +18,9 @@ struct Spinner : fr::Component {
 
 struct Follower : fr::Component {
     fr::Vec3 target;
-    void update() override { transform().set_local_position(fr::lerp(transform().local_position(), target, 0.1f)); }
+    void update() override {
+        transform().set_local_position(fr::lerp(transform().local_position(), target, 0.1f));
+    }
 };
 
 struct Idle : fr::Component {};
@@ -41,8 +43,9 @@ void BM_FrameHookDispatch(benchmark::State& state) {
         ++frames;
     }
     const std::uint64_t allocations = fr::bench::allocations() - before;
-    state.counters["ns_per_component"] = benchmark::Counter(
-        static_cast<double>(frames) * k_objects * 3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] =
+        benchmark::Counter(static_cast<double>(frames) * k_objects * 3,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
 BENCHMARK(BM_FrameHookDispatch)->Unit(benchmark::kMicrosecond);

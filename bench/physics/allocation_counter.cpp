@@ -13,7 +13,9 @@ void* bullet_alloc(size_t size) {
     ++g_bullet_allocs;
     return std::malloc(size);
 }
-void bullet_free(void* p) { std::free(p); }
+void bullet_free(void* p) {
+    std::free(p);
+}
 
 void* counted(std::size_t size) {
     ++g_new_calls;
@@ -22,9 +24,15 @@ void* counted(std::size_t size) {
 }  // namespace
 
 namespace bench {
-long long new_calls() { return g_new_calls; }
-long long bullet_allocs() { return g_bullet_allocs; }
-void count_bullet_allocations() { btAlignedAllocSetCustom(bullet_alloc, bullet_free); }
+long long new_calls() {
+    return g_new_calls;
+}
+long long bullet_allocs() {
+    return g_bullet_allocs;
+}
+void count_bullet_allocations() {
+    btAlignedAllocSetCustom(bullet_alloc, bullet_free);
+}
 }  // namespace bench
 
 void* operator new(std::size_t size) {
@@ -35,9 +43,21 @@ void* operator new[](std::size_t size) {
     if (void* p = counted(size)) return p;
     throw std::bad_alloc();
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return counted(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return counted(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}

@@ -31,8 +31,8 @@
 #include "platform/core/world.hpp"
 #include "platform/physics/primitive_colliders.hpp"
 #include "platform/physics/rigid_body.hpp"
-#include "platform/view/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/view/camera.hpp"
 
 namespace {
 

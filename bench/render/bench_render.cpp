@@ -98,7 +98,9 @@ void draw_frames(benchmark::State& state, const Level& level, int level_number,
     log::set_stdout_enabled(true);
 }
 
-void BM_DrawFrame(benchmark::State& state) { draw_frames(state, k_levels[state.range(0)], 0, {}); }
+void BM_DrawFrame(benchmark::State& state) {
+    draw_frames(state, k_levels[state.range(0)], 0, {});
+}
 
 void BM_RollingShadows(benchmark::State& state) {
     const auto mode = static_cast<render::ShadowMode>(state.range(0));

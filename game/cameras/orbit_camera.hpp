@@ -60,7 +60,7 @@
 namespace fr::game {
 
 class OrbitCamera : public Component {
-public:
+  public:
     static constexpr const char* k_vertical_axis = "Vertical Camera";
     static constexpr const char* k_horizontal_axis = "Horizontal Camera";
     /// The band that automatic rotation keeps rotationSpeed in (from a level value inside it).
@@ -69,14 +69,14 @@ public:
 
     // --- level data, in declaration order -------------------------------------------------------
     Ref<SceneObject> focus;
-    float distance = 5.0f;          ///< metres from the focus point; 1..20
-    float focusRadius = 1.0f;       ///< metres the focus point may trail the focus object; ≥ 0
-    float focusCentering = 0.5f;    ///< fraction closed per second; 0..1
+    float distance = 5.0f;            ///< metres from the focus point; 1..20
+    float focusRadius = 1.0f;         ///< metres the focus point may trail the focus object; ≥ 0
+    float focusCentering = 0.5f;      ///< fraction closed per second; 0..1
     float minVerticalAngle = -30.0f;  ///< degrees; −89..89
     float maxVerticalAngle = 60.0f;   ///< degrees; −89..89, never below minVerticalAngle
-    float alignDelay = 5.0f;        ///< seconds of unscaled time; ≥ 0
-    float rotationSpeed = 90.0f;    ///< degrees per second; 1..360; drifts at run time
-    float alignSmoothRange = 45.0f; ///< degrees; 0..90
+    float alignDelay = 5.0f;          ///< seconds of unscaled time; ≥ 0
+    float rotationSpeed = 90.0f;      ///< degrees per second; 1..360; drifts at run time
+    float alignSmoothRange = 45.0f;   ///< degrees; 0..90
     float upAlignmentSpeed = 360.0f;  ///< degrees per second of scaled time; ≥ 0
     LayerMask obstructionMask = LayerMask::everything();
 
@@ -106,7 +106,7 @@ public:
     /// declared with the fields and applied by the loader).
     void validate() override;
 
-private:
+  private:
     void UpdateGravityAlignment();
     void UpdateFocusPoint();
     bool ManualRotation();

@@ -122,8 +122,9 @@ namespace {
 /// The entry at `index` when the list has one, else nullptr.
 template <class T>
 const T* at(const std::vector<T>& list, int index) {
-    return index >= 0 && static_cast<std::size_t>(index) < list.size() ? &list[static_cast<std::size_t>(index)]
-                                                                         : nullptr;
+    return index >= 0 && static_cast<std::size_t>(index) < list.size()
+               ? &list[static_cast<std::size_t>(index)]
+               : nullptr;
 }
 
 void set_active(const ObjectRef& o, bool active) {
@@ -140,20 +141,24 @@ float orthographic_size_for(int level) {
 
 }  // namespace
 
-int Game_Manager::display_level() { return prefs().get_int("_DISPLAY_LEVEL_NUMBER") + 1; }
+int Game_Manager::display_level() {
+    return prefs().get_int("_DISPLAY_LEVEL_NUMBER") + 1;
+}
 
 void Game_Manager::show(const LabelRef& label, const std::string& text) {
     if (ui::TextLabel* l = label.get()) l->text = text;
 }
 
-void Game_Manager::wake() { instance = Ref<Game_Manager>(this); }
+void Game_Manager::wake() {
+    instance = Ref<Game_Manager>(this);
+}
 
 void Game_Manager::report_missing_level_data() const {
     const std::string who = "Game_Manager on '" + object().name() + "': ";
     auto per_level = [&](const char* field, std::size_t size) {
         if (!(Current_LVL_ >= 0 && static_cast<std::size_t>(Current_LVL_) < size))
-            log::error(who + field + " has no entry for level index " + std::to_string(Current_LVL_) + " (it holds " +
-                       std::to_string(size) + ")");
+            log::error(who + field + " has no entry for level index " + std::to_string(Current_LVL_) +
+                       " (it holds " + std::to_string(size) + ")");
     };
     per_level("Target_Score", Target_Score.size());
     per_level("LVL_Wise_MOVES_VAL", LVL_Wise_MOVES_VAL.size());
@@ -235,7 +240,8 @@ int Game_Manager::cycle_start(int environment_count) {
     // After the last environment play goes on at the cycle's start; a list too short to hold that
     // index wraps inside the list, so the stored index always names an environment.
     if (environment_count <= 0) return 0;
-    return k_cycle_start_level < environment_count ? k_cycle_start_level : k_cycle_start_level % environment_count;
+    return k_cycle_start_level < environment_count ? k_cycle_start_level
+                                                   : k_cycle_start_level % environment_count;
 }
 
 void Game_Manager::LVL_Increase() {

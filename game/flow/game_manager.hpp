@@ -61,7 +61,7 @@ using ObjectList = std::vector<Ref<SceneObject>>;
 using LabelRef = Ref<ui::TextLabel>;
 
 class Game_Manager : public Component {
-public:
+  public:
     static constexpr Color k_clock_white{1, 1, 1, 1};
     static constexpr Color k_clock_red{1, 0, 0, 1};
     static constexpr float k_extra_time_seconds = 15.0f;
@@ -191,7 +191,7 @@ public:
     void start() override;
     void update() override;
 
-private:
+  private:
     // Set-up and progression (game_manager.cpp)
     void report_missing_level_data() const;
     void Check_Tutorial_Call();

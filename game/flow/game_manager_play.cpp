@@ -6,8 +6,8 @@
 // sounds and vibration
 
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 
 #include "game/flow/game_manager.hpp"
 #include "game/flow/level_reporting.hpp"
@@ -40,7 +40,9 @@ void hide_entry(const ObjectList& list, std::size_t index, const char* field) {
 }
 
 /// Effects spawn lying flat: −90° about the world x axis.
-Quat effect_rotation() { return Quat::from_axis_angle(Vec3::right(), -90.0f); }
+Quat effect_rotation() {
+    return Quat::from_axis_angle(Vec3::right(), -90.0f);
+}
 
 }  // namespace
 
@@ -81,7 +83,8 @@ void Game_Manager::DisplayTime(float timeToDisplay) {
     // "{0:00}:{1:00}" written into a stack buffer: the clock is shown every running frame and must
     // not allocate.
     char text[48];
-    std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(minutes), static_cast<long long>(seconds));
+    std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(minutes),
+                  static_cast<long long>(seconds));
     if (ui::TextLabel* l = Timer_TXT.get())
         if (l->text != text) l->text = text;
 }
@@ -92,7 +95,8 @@ void Game_Manager::Target_Score_Increase(SceneObject* POS) {
     Current_Score += 1;
     for (std::size_t i = 0; i < Target_Score_Fill_Obj.size(); ++i)
         set_active(Target_Score_Fill_Obj[i], static_cast<float>(i) < Current_Score + 1);
-    if (POS && Destroy_Effect) world().instantiate(*Destroy_Effect, POS->transform().position(), effect_rotation());
+    if (POS && Destroy_Effect)
+        world().instantiate(*Destroy_Effect, POS->transform().position(), effect_rotation());
     if (Sound_Manager* s = Sound_Manager::instance.get()) s->BT_Destroy_Animal_Sound();
     Check_Tutorial_Call();
     Vibrate_Call();
@@ -100,15 +104,16 @@ void Game_Manager::Target_Score_Increase(SceneObject* POS) {
 
 void Game_Manager::Fruit_Target_Bar_Type(int val) {
     for (const auto& bar : target_Bar_Obj) set_active(bar, false);
-    const ObjectList* fills[] = {&target_bar_Sub_Fill_Obj_1, &target_bar_Sub_Fill_Obj_2, &target_bar_Sub_Fill_Obj_3,
-                                 &target_bar_Sub_Fill_Obj_4, &target_bar_Sub_Fill_Obj_5};
+    const ObjectList* fills[] = {&target_bar_Sub_Fill_Obj_1, &target_bar_Sub_Fill_Obj_2,
+                                 &target_bar_Sub_Fill_Obj_3, &target_bar_Sub_Fill_Obj_4,
+                                 &target_bar_Sub_Fill_Obj_5};
     const int variant = val >= 2 && val <= 5 ? val : 1;
     const auto index = static_cast<std::size_t>(variant - 1);
     if (index < target_Bar_Obj.size())
         set_active(target_Bar_Obj[index], true);
     else
-        log::error("Game_Manager: target_Bar_Obj has no entry " + std::to_string(index) + " for bar variant " +
-                   std::to_string(variant));
+        log::error("Game_Manager: target_Bar_Obj has no entry " + std::to_string(index) +
+                   " for bar variant " + std::to_string(variant));
     Target_Score_Fill_Obj = *fills[index];
 }
 
@@ -118,7 +123,9 @@ void Game_Manager::Decrease_CheckPoint() {
         set_active(Check_Point_Obj[i], static_cast<int>(i) < Check_Point_Life);
 }
 
-void Game_Manager::Coin_destroy_Effect_Vibration(SceneObject*) { Vibrate_Call(); }
+void Game_Manager::Coin_destroy_Effect_Vibration(SceneObject*) {
+    Vibrate_Call();
+}
 
 // ---------------------------------------------------------------- outcomes
 
@@ -189,7 +196,9 @@ void Game_Manager::BT_Restart() {
     if (Sound_Manager* s = Sound_Manager::instance.get()) s->BT_CLICK_Sound();
 }
 
-void Game_Manager::BT_QUIT_YES() { world().quit(); }
+void Game_Manager::BT_QUIT_YES() {
+    world().quit();
+}
 
 void Game_Manager::BT_CAM_TEST_() {
     if (SceneObject* o = Main_Cam_Obj.get())

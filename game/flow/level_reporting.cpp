@@ -10,7 +10,7 @@ namespace {
 class ServicesReporter : public LevelReporter {
     using Reporter = services::Analytics_LVL_Data_sent_Manager;
 
-public:
+  public:
     void Halvane_SentLevelStartData(int LVL) override {
         if (Reporter* r = present()) r->Halvane_SentLevelStartData(LVL);
     }
@@ -21,15 +21,16 @@ public:
         if (Reporter* r = present()) r->Halvane_SentLevelFailData(LVL);
     }
 
-private:
+  private:
     // A scene without the reporter still plays, but its level events go nowhere: say so once per
     // run, at the first report, so a level designer who forgot it sees why the publisher got nothing.
     Reporter* present() {
         Reporter* r = Reporter::instance();
         if (!r && !warned_) {
             warned_ = true;
-            log::warning("No level report is sent: the scene has no Analytics_LVL_Data_sent_Manager (level "
-                         "starts, wins and failures are dropped)");
+            log::warning(
+                "No level report is sent: the scene has no Analytics_LVL_Data_sent_Manager (level "
+                "starts, wins and failures are dropped)");
         }
         return r;
     }
@@ -47,7 +48,9 @@ LevelReporter*& installed() {
 }
 }  // namespace
 
-LevelReporter* level_reporter() { return installed() ? installed() : default_reporter(); }
+LevelReporter* level_reporter() {
+    return installed() ? installed() : default_reporter();
+}
 
 LevelReporter* set_level_reporter(LevelReporter* reporter) {
     LevelReporter* previous = installed();

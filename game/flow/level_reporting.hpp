@@ -17,7 +17,7 @@
 namespace fr::game {
 
 class LevelReporter {
-public:
+  public:
     virtual ~LevelReporter() = default;
     virtual void Halvane_SentLevelStartData(int LVL) = 0;
     virtual void Halvane_SentLevelCompleteData(int LVL) = 0;
@@ -35,13 +35,13 @@ void report_level_fail(int LVL);
 
 /// Installs a reporter for the lifetime of this object.
 class ScopedLevelReporter {
-public:
+  public:
     explicit ScopedLevelReporter(LevelReporter& reporter) : previous_(set_level_reporter(&reporter)) {}
     ~ScopedLevelReporter() { set_level_reporter(previous_); }
     ScopedLevelReporter(const ScopedLevelReporter&) = delete;
     ScopedLevelReporter& operator=(const ScopedLevelReporter&) = delete;
 
-private:
+  private:
     LevelReporter* previous_;
 };
 

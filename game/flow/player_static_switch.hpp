@@ -12,7 +12,7 @@
 namespace fr::game {
 
 class PlayerStaticSwitch {
-public:
+  public:
     virtual ~PlayerStaticSwitch() = default;
     virtual void SetPlayerStatic() = 0;
 };

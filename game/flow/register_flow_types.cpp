@@ -5,9 +5,9 @@
 #include "game/flow/game_manager.hpp"
 #include "game/flow/level_hint_text.hpp"
 #include "game/flow/outcome_dialogs.hpp"
-#include "game/flow/zone_feedback.hpp"
 #include "game/flow/sound_manager.hpp"
 #include "game/flow/sound_music_vibrate_manager.hpp"
+#include "game/flow/zone_feedback.hpp"
 
 namespace fr::game {
 

@@ -60,11 +60,23 @@ void Sound_Manager::Game_PlaySound_Stop() {
     if (audio::AudioSource* s = required_source(Playarea_BG, "Playarea_BG")) s->set_volume(0);
 }
 
-void Sound_Manager::BT_CLICK_Sound() { play_effect(BT_Sound, "BT_Sound"); }
-void Sound_Manager::BT_Tap_CLICK_Sound() { play_effect(BT_Tap_Sound, "BT_Tap_Sound"); }
-void Sound_Manager::BT_Destroy_Animal_Sound() { play_effect(Animal_Destroy_Sound, "Animal_Destroy_Sound"); }
-void Sound_Manager::BT_Wrong_TAP_Sound() { play_effect(Wrong_Tap, "Wrong_Tap"); }
-void Sound_Manager::Win_Dialog_Sound() { play_effect(Win_Dialog, "Win_Dialog"); }
-void Sound_Manager::Fail_Dialog_Sound() { play_effect(Fail_dialog, "Fail_dialog"); }
+void Sound_Manager::BT_CLICK_Sound() {
+    play_effect(BT_Sound, "BT_Sound");
+}
+void Sound_Manager::BT_Tap_CLICK_Sound() {
+    play_effect(BT_Tap_Sound, "BT_Tap_Sound");
+}
+void Sound_Manager::BT_Destroy_Animal_Sound() {
+    play_effect(Animal_Destroy_Sound, "Animal_Destroy_Sound");
+}
+void Sound_Manager::BT_Wrong_TAP_Sound() {
+    play_effect(Wrong_Tap, "Wrong_Tap");
+}
+void Sound_Manager::Win_Dialog_Sound() {
+    play_effect(Win_Dialog, "Win_Dialog");
+}
+void Sound_Manager::Fail_Dialog_Sound() {
+    play_effect(Fail_dialog, "Fail_dialog");
+}
 
 }  // namespace fr::game

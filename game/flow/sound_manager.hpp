@@ -26,7 +26,7 @@ namespace fr::game {
 using SourceRef = Ref<audio::AudioSource>;
 
 class Sound_Manager : public Component {
-public:
+  public:
     static constexpr float k_music_volume = 0.15f;
 
     /// The surviving sound player (absent when none was made, or once destroyed).
@@ -57,7 +57,7 @@ public:
 
     void wake() override;
 
-private:
+  private:
     /// Plays `source` from its start when "SoundOnOff" is 0.
     void play_effect(const SourceRef& source, const char* field);
 };

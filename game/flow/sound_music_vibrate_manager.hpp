@@ -21,7 +21,7 @@
 namespace fr::game {
 
 class Sound_Music_Vibrate_Manager : public Component {
-public:
+  public:
     static constexpr float k_sound_on_master_volume = 0.5f;
     static constexpr int k_defaults_written = 100;
 
@@ -37,7 +37,7 @@ public:
 
     void start() override;
 
-private:
+  private:
     void CheckSound_Music();
     void Vibrate_Call();
 };

@@ -9,7 +9,7 @@
 namespace fr::game {
 
 class TapSelectable {
-public:
+  public:
     virtual ~TapSelectable() = default;
     /// Sets the component's IS_SELECT to false.
     virtual void clear_tap_selection() = 0;

@@ -15,7 +15,9 @@ void GameManager::describe(TypeInfo<GameManager>& t) {
     t.call("AddCoins", &GameManager::AddCoins);
 }
 
-void GameManager::start() { load(); }
+void GameManager::start() {
+    load();
+}
 
 void GameManager::load() {
     if (loaded_) return;

@@ -30,7 +30,7 @@
 namespace fr::game {
 
 class GameManager : public Component {
-public:
+  public:
     /// The preference key of the coin total.
     static constexpr const char* k_coins_key = "COINS";
 
@@ -48,7 +48,7 @@ public:
 
     void start() override;
 
-private:
+  private:
     /// Takes the label and reads the stored total, once.
     void load();
     void show();

@@ -30,7 +30,8 @@ void Loading_Fill::describe(TypeInfo<Loading_Fill>& t) {
 void Loading_Fill::start() {
     world().set_time_scale(1);
     if (All_Scene_name.empty()) {
-        log::error("Loading_Fill on '" + object().name() + "': All_Scene_name is empty; there is no scene to open");
+        log::error("Loading_Fill on '" + object().name() +
+                   "': All_Scene_name is empty; there is no scene to open");
         return;
     }
     start_task(WaitFor_LoadingBar());
@@ -82,7 +83,8 @@ void NextLevel::Load() {
     if (next >= wrap) next = 1;
     if (next >= count) next = 0;  // a build list of one scene: it opens itself again
     if (count == 0) {
-        log::error("NextLevel on '" + object().name() + "': the build list is empty; there is no scene to open");
+        log::error("NextLevel on '" + object().name() +
+                   "': the build list is empty; there is no scene to open");
         return;
     }
     world().load_scene(next);
@@ -126,7 +128,9 @@ void Scene_RELOAD_TEST::describe(TypeInfo<Scene_RELOAD_TEST>& t) {
     t.call("BT_Restart", &Scene_RELOAD_TEST::BT_Restart);
 }
 
-void Scene_RELOAD_TEST::BT_Restart() { world().load_scene(0); }
+void Scene_RELOAD_TEST::BT_Restart() {
+    world().load_scene(0);
+}
 
 void ExitToMenu::update() {
     if (world().input().key_down("Escape")) world().quit();

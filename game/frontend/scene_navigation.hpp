@@ -35,7 +35,7 @@
 namespace fr::game {
 
 class Loading_Fill : public Component {
-public:
+  public:
     Ref<ui::Image> Loading_FillBar;
     float Fill_Value = 0;  ///< percent
     std::vector<std::string> All_Scene_name;
@@ -44,33 +44,33 @@ public:
     void start() override;
     void update() override;
 
-private:
+  private:
     Task WaitFor_LoadingBar();
     void open_scene();
 };
 
 class Starter : public Component {
-public:
+  public:
     static void describe(TypeInfo<Starter>&) {}
     void start() override;
 };
 
 class NextLevel : public Component {
-public:
+  public:
     Ref<SceneObject> panel;
     static void describe(TypeInfo<NextLevel>& t);
     void Load();
 };
 
 class Replay : public Component {
-public:
+  public:
     Ref<SceneObject> panel;
     static void describe(TypeInfo<Replay>& t);
     void Reload();
 };
 
 class Pause : public Component {
-public:
+  public:
     Ref<SceneObject> audioSource;
     Ref<SceneObject> panel;
     static void describe(TypeInfo<Pause>& t);
@@ -78,7 +78,7 @@ public:
 };
 
 class Continue : public Component {
-public:
+  public:
     Ref<SceneObject> panel;
     Ref<SceneObject> audioSource;
     static void describe(TypeInfo<Continue>& t);
@@ -86,13 +86,13 @@ public:
 };
 
 class Scene_RELOAD_TEST : public Component {
-public:
+  public:
     static void describe(TypeInfo<Scene_RELOAD_TEST>& t);
     void BT_Restart();
 };
 
 class ExitToMenu : public Component {
-public:
+  public:
     static void describe(TypeInfo<ExitToMenu>&) {}
     void update() override;
 };

@@ -11,7 +11,9 @@ std::vector<GravitySource*>& CustomGravity::list() {
     return sources;
 }
 
-const std::vector<GravitySource*>& CustomGravity::sources() { return list(); }
+const std::vector<GravitySource*>& CustomGravity::sources() {
+    return list();
+}
 
 Vec3 CustomGravity::GetGravity(Vec3 position) {
     Vec3 sum{};
@@ -26,7 +28,9 @@ Vec3 CustomGravity::GetGravity(Vec3 position, Vec3& upAxis) {
     return sum;
 }
 
-Vec3 CustomGravity::GetUpAxis(Vec3 position) { return up_axis_of(GetGravity(position)); }
+Vec3 CustomGravity::GetUpAxis(Vec3 position) {
+    return up_axis_of(GetGravity(position));
+}
 
 Vec3 CustomGravity::up_axis_of(Vec3 gravity) {
     float length = gravity.length();
@@ -34,7 +38,9 @@ Vec3 CustomGravity::up_axis_of(Vec3 gravity) {
     return {};
 }
 
-void CustomGravity::Register(GravitySource& source) { list().push_back(&source); }
+void CustomGravity::Register(GravitySource& source) {
+    list().push_back(&source);
+}
 
 void CustomGravity::Unregister(GravitySource& source) {
     auto& all = list();

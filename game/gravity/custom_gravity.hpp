@@ -23,7 +23,7 @@ namespace fr::game {
 class GravitySource;
 
 class CustomGravity {
-public:
+  public:
     CustomGravity() = delete;
 
     /// The listed sources in registration order.
@@ -43,7 +43,7 @@ public:
     /// 0.00001, otherwise (0, 0, 0).
     static Vec3 up_axis_of(Vec3 gravity);
 
-private:
+  private:
     friend class GravitySource;
     static std::vector<GravitySource*>& list();
     /// Removes every occurrence (a source that is being freed must not stay listed).

@@ -20,7 +20,7 @@
 namespace fr::game {
 
 class GravityBox : public GravitySource {
-public:
+  public:
     // Level data, in declaration order (metres, m/s²); the editor keeps the four distances at 0
     // or more.
     float gravity = 9.81f;
@@ -40,7 +40,7 @@ public:
     void validate() override;
     void wake() override { derive(); }
 
-private:
+  private:
     void derive();
 };
 

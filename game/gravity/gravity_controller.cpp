@@ -5,8 +5,12 @@
 
 namespace fr::game {
 
-void GravityController::describe(TypeInfo<GravityController>& t) { t.field("gravity", &GravityController::gravity); }
+void GravityController::describe(TypeInfo<GravityController>& t) {
+    t.field("gravity", &GravityController::gravity);
+}
 
-void GravityController::start() { world().system<physics::PhysicsWorld>().set_gravity({0, -gravity, 0}); }
+void GravityController::start() {
+    world().system<physics::PhysicsWorld>().set_gravity({0, -gravity, 0});
+}
 
 }  // namespace fr::game

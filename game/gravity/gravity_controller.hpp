@@ -9,7 +9,7 @@
 namespace fr::game {
 
 class GravityController : public Component {
-public:
+  public:
     float gravity = 3.0f;  ///< level data: magnitude of the downward global gravity, m/s²
 
     static void describe(TypeInfo<GravityController>& t);

@@ -11,7 +11,7 @@
 namespace fr::game {
 
 class GravityPlane : public GravitySource {
-public:
+  public:
     // Level data
     float gravity = 9.81f;  ///< strength of the pull, m/s²
     float range = 1.0f;     ///< metres above the plane up to which it pulls; editor range 0 or more

@@ -16,7 +16,11 @@ Vec3 GravitySource::GetGravity(Vec3) const {
     return {0, -9.81f, 0};  // the physics world's default, before it exists
 }
 
-void GravitySource::on_enable() { CustomGravity::Register(*this); }
-void GravitySource::on_disable() { CustomGravity::Unregister(*this); }
+void GravitySource::on_enable() {
+    CustomGravity::Register(*this);
+}
+void GravitySource::on_disable() {
+    CustomGravity::Unregister(*this);
+}
 
 }  // namespace fr::game

@@ -14,7 +14,7 @@
 namespace fr::game {
 
 class GravitySource : public Component {
-public:
+  public:
     ~GravitySource() override;
 
     /// The pull at a world position, in m/s².

@@ -24,7 +24,9 @@ void GravitySphere::derive() {
     outerFalloffFactor = 1.0f / (outerFalloffRadius - outerRadius);
 }
 
-void GravitySphere::validate() { derive(); }
+void GravitySphere::validate() {
+    derive();
+}
 
 Vec3 GravitySphere::GetGravity(Vec3 position) const {
     Vec3 vector = transform().position() - position;

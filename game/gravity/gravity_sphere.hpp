@@ -14,7 +14,7 @@
 namespace fr::game {
 
 class GravitySphere : public GravitySource {
-public:
+  public:
     // Level data, in declaration order (metres, m/s²); the editor keeps the radii at 0 or more.
     float gravity = 9.81f;
     float outerRadius = 10.0f;
@@ -32,7 +32,7 @@ public:
     void validate() override;
     void wake() override { validate(); }
 
-private:
+  private:
     void derive();
 };
 

@@ -38,7 +38,7 @@
 namespace fr::game {
 
 class Check_Point_Effect_ON : public Component {
-public:
+  public:
     /// Level data, optional: the checkpoint's effect, inactive until the player first passes.
     Ref<SceneObject> Ch_Point_Effect_Obj;
 
@@ -46,12 +46,12 @@ public:
     void start() override;
     void on_trigger_enter(physics::Collider& other) override;
 
-private:
+  private:
     bool IS_Onetime_ = false;  // "IS_Onetime": while false, each pass vibrates
 };
 
 class Finish_Line_Script : public Component {
-public:
+  public:
     /// Level data, optional: the celebration effect at the finish.
     Ref<anim::ParticleEffect> Finish_Particle;
 
@@ -60,7 +60,7 @@ public:
 };
 
 class Tutorial_Fruit_IMG : public Component {
-public:
+  public:
     // Level data, in declaration order
     bool IS_Current_Fruit = false;  ///< shows the fruit to collect now
     bool IS_Next_Fruit = false;     ///< shows the fruit after it

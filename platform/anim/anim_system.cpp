@@ -6,7 +6,9 @@
 
 namespace fr::anim {
 
-void AnimSystem::after_tasks(World& world) { advance(world.time().delta()); }
+void AnimSystem::after_tasks(World& world) {
+    advance(world.time().delta());
+}
 
 void AnimSystem::advance(float seconds) {
     const std::uint64_t frame = world_.time().frame_count();

@@ -31,7 +31,7 @@ class ParticleEffect;
 /// runs them (a particle effect that switches its object off when it ends).
 template <class T>
 class RunList {
-public:
+  public:
     void add(T* c) {
         for (T* x : items_)
             if (x == c) return;
@@ -58,7 +58,7 @@ public:
         return n;
     }
 
-private:
+  private:
     void compact() {
         if (!dirty_) return;
         std::size_t out = 0;
@@ -73,7 +73,7 @@ private:
 };
 
 class AnimSystem : public WorldSystem {
-public:
+  public:
     explicit AnimSystem(World& world) : world_(world) {}
     static AnimSystem& of(World& world) { return world.system<AnimSystem>(); }
 
@@ -85,7 +85,7 @@ public:
     void advance(float seconds);
     void after_tasks(World& world) override;
 
-private:
+  private:
     World& world_;
     RunList<ClipPlayer> clips_;
     RunList<StateMachinePlayer> machines_;

@@ -13,7 +13,8 @@ Vec3 ClipTrack::evaluate(float time) const {
     if (keys.empty()) return {};
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
-    auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const ClipKey& k) { return t < k.time; });
+    auto it = std::upper_bound(keys.begin(), keys.end(), time,
+                               [](float t, const ClipKey& k) { return t < k.time; });
     const ClipKey& b = *it;
     const ClipKey& a = *(it - 1);
     float span = b.time - a.time;
@@ -48,7 +49,8 @@ std::string read_track(const Json& j, ClipTrack& out) {
 }  // namespace
 
 std::string read_clip(const Json& j, AnimationClip& out) {
-    if (auto e = json_read::check_object(j, "a clip", {"name", "loop", "speed", "length", "tracks"}); !e.empty())
+    if (auto e = json_read::check_object(j, "a clip", {"name", "loop", "speed", "length", "tracks"});
+        !e.empty())
         return e;
     AnimationClip c;
     if (auto e = json_read::required_string(j, "name", c.name); !e.empty()) return e;
@@ -62,7 +64,8 @@ std::string read_clip(const Json& j, AnimationClip& out) {
         if (!t->is_array()) return where + "\"tracks\" must be a list";
         for (std::size_t i = 0; i < t->size(); ++i) {
             ClipTrack track;
-            if (auto e = read_track((*t)[i], track); !e.empty()) return where + "track [" + std::to_string(i) + "]: " + e;
+            if (auto e = read_track((*t)[i], track); !e.empty())
+                return where + "track [" + std::to_string(i) + "]: " + e;
             c.length = std::max(c.length, track.keys.back().time);
             c.tracks.push_back(std::move(track));
         }
@@ -76,9 +79,14 @@ Json write_clip(const AnimationClip& clip) {
     for (const auto& t : clip.tracks) {
         Json keys = Json::array();
         for (const auto& k : t.keys) keys.push_back(Json::array({k.time, k.value.x, k.value.y, k.value.z}));
-        tracks.push_back({{"path", t.path}, {"property", FieldCodec<ClipProperty>::write(t.property)}, {"keys", keys}});
+        tracks.push_back(
+            {{"path", t.path}, {"property", FieldCodec<ClipProperty>::write(t.property)}, {"keys", keys}});
     }
-    return {{"name", clip.name}, {"loop", clip.loop}, {"speed", clip.speed}, {"length", clip.length}, {"tracks", tracks}};
+    return {{"name", clip.name},
+            {"loop", clip.loop},
+            {"speed", clip.speed},
+            {"length", clip.length},
+            {"tracks", tracks}};
 }
 
 std::shared_ptr<const std::vector<AnimationClip>> ClipFileCache::find(const std::string& key) const {
@@ -90,7 +98,8 @@ void ClipFileCache::keep(const std::string& key, std::shared_ptr<const std::vect
     files_[key] = std::move(clips);
 }
 
-std::shared_ptr<const std::vector<AnimationClip>> load_clip_file(World& world, const std::filesystem::path& file,
+std::shared_ptr<const std::vector<AnimationClip>> load_clip_file(World& world,
+                                                                 const std::filesystem::path& file,
                                                                  std::string& error) {
     ClipFileCache& cache = world.system<ClipFileCache>();
     const std::string key = file.lexically_normal().string();

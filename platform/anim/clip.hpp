@@ -51,8 +51,8 @@ struct ClipTrack {
 struct AnimationClip {
     std::string name;
     bool loop = true;
-    float speed = 1.0f;  // playback speed; ClipPlayer::set_speed changes it
-    float length = 0.0f; // seconds; at least the last key's time
+    float speed = 1.0f;   // playback speed; ClipPlayer::set_speed changes it
+    float length = 0.0f;  // seconds; at least the last key's time
     std::vector<ClipTrack> tracks;
     bool operator==(const AnimationClip&) const = default;
 };
@@ -68,18 +68,19 @@ struct ClipFile {};
 /// run: the cache is `world`'s ClipFileCache, so a second world (a second run, the next test)
 /// reads the files afresh. nullptr with `error` naming the file (and line and column, or the clip
 /// and member); a failed load is not cached.
-std::shared_ptr<const std::vector<AnimationClip>> load_clip_file(World& world, const std::filesystem::path& file,
+std::shared_ptr<const std::vector<AnimationClip>> load_clip_file(World& world,
+                                                                 const std::filesystem::path& file,
                                                                  std::string& error);
 
 /// The clip files a world has loaded, by normalised path (see load_clip_file).
 class ClipFileCache : public WorldSystem {
-public:
+  public:
     explicit ClipFileCache(World&) {}
     std::shared_ptr<const std::vector<AnimationClip>> find(const std::string& key) const;
     void keep(const std::string& key, std::shared_ptr<const std::vector<AnimationClip>> clips);
     std::size_t size() const { return files_.size(); }
 
-private:
+  private:
     std::map<std::string, std::shared_ptr<const std::vector<AnimationClip>>> files_;
 };
 
@@ -98,7 +99,9 @@ struct EnumNames<anim::ClipProperty> {
 template <>
 struct FieldCodec<anim::AnimationClip> : FieldCodecDefaults<anim::AnimationClip> {
     static constexpr const char* kind = "a clip {\"name\", \"loop\", \"speed\", \"tracks\"}";
-    static std::string read(const Json& j, anim::AnimationClip& out, LoadContext&) { return anim::read_clip(j, out); }
+    static std::string read(const Json& j, anim::AnimationClip& out, LoadContext&) {
+        return anim::read_clip(j, out);
+    }
     static Json write(const anim::AnimationClip& c) { return anim::write_clip(c); }
 };
 }  // namespace fr

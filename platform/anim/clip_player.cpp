@@ -17,7 +17,8 @@ namespace {
 /// "Walker/Model_2": the object's place in the hierarchy, for messages.
 std::string object_path(const SceneObject& o) {
     std::string path = o.name();
-    for (const Transform* t = o.transform().parent(); t; t = t->parent()) path = t->object().name() + "/" + path;
+    for (const Transform* t = o.transform().parent(); t; t = t->parent())
+        path = t->object().name() + "/" + path;
     return path;
 }
 
@@ -34,7 +35,9 @@ void ClipPlayer::describe(TypeInfo<ClipPlayer>& t) {
     t.call("SetCurrentSpeed", &ClipPlayer::set_current_speed);
 }
 
-void ClipPlayer::wake() { ensure_bound(); }
+void ClipPlayer::wake() {
+    ensure_bound();
+}
 
 void ClipPlayer::ensure_bound() {
     if (bound_once_) return;
@@ -67,8 +70,8 @@ void ClipPlayer::bind() {
     auto add = [&](AnimationClip& c) {
         for (const auto& b : bound_)
             if (b.clip->name == c.name) {
-                log::warning("anim: ClipPlayer on '" + object_path(object()) + "' has two clips named \"" + c.name +
-                             "\"; the first is used");
+                log::warning("anim: ClipPlayer on '" + object_path(object()) + "' has two clips named \"" +
+                             c.name + "\"; the first is used");
                 return;
             }
         Bound b;
@@ -76,8 +79,8 @@ void ClipPlayer::bind() {
         for (const auto& track : c.tracks) {
             Transform* t = track.path.empty() ? &object().transform() : object().transform().find(track.path);
             if (!t)
-                log::warning("anim: clip \"" + c.name + "\" on '" + object_path(object()) + "' animates \"" + track.path +
-                             "\", which is not below it; that track is skipped");
+                log::warning("anim: clip \"" + c.name + "\" on '" + object_path(object()) + "' animates \"" +
+                             track.path + "\", which is not below it; that track is skipped");
             b.targets.emplace_back(t ? &t->object() : nullptr);
         }
         bound_.push_back(std::move(b));
@@ -99,7 +102,9 @@ void ClipPlayer::on_enable() {
     }
 }
 
-void ClipPlayer::on_disable() { AnimSystem::of(world()).clip_players().remove(this); }
+void ClipPlayer::on_disable() {
+    AnimSystem::of(world()).clip_players().remove(this);
+}
 
 ClipPlayer::Bound* ClipPlayer::find(std::string_view name) {
     ensure_bound();
@@ -143,10 +148,13 @@ void ClipPlayer::start_clip(Bound& b) {
     started_frame_ = world().time().frame_count();
     apply(b, time_);
     if (trace::enabled("anim"))
-        trace::emit("anim", "play '" + object().name() + "' " + b.clip->name + " speed " + format_number(b.clip->speed));
+        trace::emit("anim", "play '" + object().name() + "' " + b.clip->name + " speed " +
+                                format_number(b.clip->speed));
 }
 
-void ClipPlayer::stop() { playing_ = false; }
+void ClipPlayer::stop() {
+    playing_ = false;
+}
 
 void ClipPlayer::set_speed(std::string_view name, float value) {
     Bound* b = find_or_warn(name);
@@ -165,9 +173,13 @@ void ClipPlayer::set_current_speed(float value) {
     if (current_) set_speed(current_->clip->name, value);
 }
 
-bool ClipPlayer::is_playing(std::string_view name) const { return playing_ && current_ && current_->clip->name == name; }
+bool ClipPlayer::is_playing(std::string_view name) const {
+    return playing_ && current_ && current_->clip->name == name;
+}
 
-bool ClipPlayer::has_clip(std::string_view name) const { return find(name) != nullptr; }
+bool ClipPlayer::has_clip(std::string_view name) const {
+    return find(name) != nullptr;
+}
 
 const std::string& ClipPlayer::current_clip() const {
     static const std::string none;
@@ -210,9 +222,15 @@ void ClipPlayer::apply(const Bound& b, float t) {
         if (!o) continue;
         const Vec3 v = tracks[i].evaluate(t);
         switch (tracks[i].property) {
-            case ClipProperty::position: o->transform().set_local_position(v); break;
-            case ClipProperty::rotation: o->transform().set_local_rotation(Quat::from_euler(v)); break;
-            case ClipProperty::scale: o->transform().set_local_scale(v); break;
+            case ClipProperty::position:
+                o->transform().set_local_position(v);
+                break;
+            case ClipProperty::rotation:
+                o->transform().set_local_rotation(Quat::from_euler(v));
+                break;
+            case ClipProperty::scale:
+                o->transform().set_local_scale(v);
+                break;
         }
     }
 }

@@ -42,7 +42,7 @@
 namespace fr::anim {
 
 class ClipPlayer : public Component {
-public:
+  public:
     // Level data
     std::vector<AnimationClip> clips;
     std::vector<Asset<ClipFile>> clip_assets;
@@ -82,7 +82,7 @@ public:
     /// A clip started during `frame` does not advance in that frame.
     void advance(float seconds, std::uint64_t frame);
 
-private:
+  private:
     // Level-data forms of the operations.
     void op_play(std::string name) { play(name); }
     void op_restart(std::string name) { restart(name); }

@@ -25,13 +25,16 @@ std::string check_object(const Json& j, const char* what, std::initializer_list<
         for (const auto& n : names) known |= it.key() == n;
         if (known) continue;
         std::string near = nearest_name(it.key(), names);
-        return "unknown member \"" + it.key() + "\" in " + what + (near.empty() ? "" : "; did you mean \"" + near + "\"?");
+        return "unknown member \"" + it.key() + "\" in " + what +
+               (near.empty() ? "" : "; did you mean \"" + near + "\"?");
     }
     return {};
 }
 
 namespace {
-std::string member(const char* key, const std::string& e) { return std::string("\"") + key + "\": " + e; }
+std::string member(const char* key, const std::string& e) {
+    return std::string("\"") + key + "\": " + e;
+}
 }  // namespace
 
 std::string optional_number(const Json& j, const char* key, float& out) {

@@ -41,7 +41,9 @@ std::uint64_t name_seed(const std::string& name) {
     return h;
 }
 
-Vec2 ordered(Vec2 v) { return v.x <= v.y ? v : Vec2{v.y, v.x}; }
+Vec2 ordered(Vec2 v) {
+    return v.x <= v.y ? v : Vec2{v.y, v.x};
+}
 }  // namespace
 
 void ParticleEffect::describe(TypeInfo<ParticleEffect>& t) {
@@ -96,11 +98,14 @@ void ParticleEffect::on_enable() {
     if (play_on_enable) play();
 }
 
-void ParticleEffect::on_disable() { AnimSystem::of(world()).particle_effects().remove(this); }
+void ParticleEffect::on_disable() {
+    AnimSystem::of(world()).particle_effects().remove(this);
+}
 
 void ParticleEffect::play() {
     if (pool_.empty()) allocate();  // played before it woke
-    rng_.seed(seed != 0 ? static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed)) : name_seed(object().name()));
+    rng_.seed(seed != 0 ? static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed))
+                        : name_seed(object().name()));
     count_ = 0;
     dropped_ = 0;
     emitting_ = true;
@@ -117,7 +122,9 @@ void ParticleEffect::stop(bool clear_too) {
     if (clear_too) count_ = 0;
 }
 
-void ParticleEffect::clear() { count_ = 0; }
+void ParticleEffect::clear() {
+    count_ = 0;
+}
 
 Vec3 ParticleEffect::particle_position(const Particle& p) const {
     return space == ParticleSpace::world ? p.position : transform().transform_point(p.position);
@@ -181,7 +188,8 @@ void ParticleEffect::simulate(float seconds, std::uint64_t frame) {
 
     // Age and move what lives; a dead particle's place is taken by the last one.
     Vec3 gravity{0, -k_gravity * gravity_factor, 0};
-    if (space == ParticleSpace::local && gravity_factor != 0.0f) gravity = transform().inverse_transform_direction(gravity);
+    if (space == ParticleSpace::local && gravity_factor != 0.0f)
+        gravity = transform().inverse_transform_direction(gravity);
     for (int i = 0; i < count_;) {
         Particle& p = pool_[static_cast<std::size_t>(i)];
         p.age += seconds;

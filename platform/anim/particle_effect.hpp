@@ -64,7 +64,7 @@ struct Particle {
 };
 
 class ParticleEffect : public Component {
-public:
+  public:
     // Level data
     int max_particles = 100;
     float duration = 1.0f;
@@ -72,10 +72,10 @@ public:
     bool play_on_enable = true;
     float rate = 10.0f;
     std::vector<ParticleBurst> bursts;
-    Vec2 lifetime{1, 1};         // min, max seconds
-    Vec2 speed{5, 5};            // min, max metres per second
-    Vec2 size{1, 1};             // min, max metres
-    Vec2 size_over_life{1, 1};   // size factor at birth, at death
+    Vec2 lifetime{1, 1};        // min, max seconds
+    Vec2 speed{5, 5};           // min, max metres per second
+    Vec2 size{1, 1};            // min, max metres
+    Vec2 size_over_life{1, 1};  // size factor at birth, at death
     Color start_color = Color::white();
     Color end_color = Color::white();
     float gravity_factor = 0.0f;
@@ -113,7 +113,7 @@ public:
     /// Frame step 6: ages, moves and emits. An effect played during `frame` does not move then.
     void simulate(float seconds, std::uint64_t frame);
 
-private:
+  private:
     void emit(int n);
     void emit_one();
     void allocate();

@@ -27,7 +27,8 @@ Json FieldCodec<anim::AnimState>::write(const anim::AnimState& s) {
 
 std::string FieldCodec<anim::AnimTransition>::read(const Json& j, anim::AnimTransition& out, LoadContext&) {
     using namespace anim::json_read;
-    if (auto e = check_object(j, "a transition", {"from", "to", "trigger", "onClipEnd"}); !e.empty()) return e;
+    if (auto e = check_object(j, "a transition", {"from", "to", "trigger", "onClipEnd"}); !e.empty())
+        return e;
     anim::AnimTransition t;
     if (auto e = required_string(j, "from", t.from); !e.empty()) return e;
     if (auto e = required_string(j, "to", t.to); !e.empty()) return e;
@@ -68,8 +69,10 @@ void StateMachinePlayer::wake() {
     if (!clip_player) clip_player = Ref<ClipPlayer>(object().get_component<ClipPlayer>());
     if (!clip_player) warn_once("#player", "no ClipPlayer to play the states' clips");
     for (const auto& t : transitions) {
-        if (t.from != "*" && !find_state(t.from)) warn_once("state:" + t.from, "a transition leaves the unknown state \"" + t.from + "\"");
-        if (!find_state(t.to)) warn_once("state:" + t.to, "a transition leads to the unknown state \"" + t.to + "\"");
+        if (t.from != "*" && !find_state(t.from))
+            warn_once("state:" + t.from, "a transition leaves the unknown state \"" + t.from + "\"");
+        if (!find_state(t.to))
+            warn_once("state:" + t.to, "a transition leads to the unknown state \"" + t.to + "\"");
     }
 }
 
@@ -84,7 +87,9 @@ void StateMachinePlayer::on_enable() {
     enter(*s);
 }
 
-void StateMachinePlayer::on_disable() { AnimSystem::of(world()).state_machines().remove(this); }
+void StateMachinePlayer::on_disable() {
+    AnimSystem::of(world()).state_machines().remove(this);
+}
 
 const AnimState* StateMachinePlayer::find_state(std::string_view name) const {
     for (const auto& s : states)
@@ -115,7 +120,8 @@ void StateMachinePlayer::set_trigger(std::string_view trigger) {
     bool used = false;
     for (const auto& t : transitions) used |= t.trigger == trigger;
     if (!used) {
-        warn_once("trigger:" + std::string(trigger), "no transition uses the trigger \"" + std::string(trigger) + "\"");
+        warn_once("trigger:" + std::string(trigger),
+                  "no transition uses the trigger \"" + std::string(trigger) + "\"");
         return;
     }
     if (!is_trigger_set(trigger)) raised_.emplace_back(trigger);

@@ -43,14 +43,14 @@ struct AnimState {
 };
 
 struct AnimTransition {
-    std::string from;     // a state name, or "*" for any state
+    std::string from;  // a state name, or "*" for any state
     std::string to;
     std::string trigger;  // "" when the transition waits for the clip's end
     bool on_clip_end = false;
 };
 
 class StateMachinePlayer : public Component {
-public:
+  public:
     // Level data
     std::vector<AnimState> states;
     std::vector<AnimTransition> transitions;
@@ -74,7 +74,7 @@ public:
     /// Frame step 6, after the clip players: follows at most one transition.
     void advance();
 
-private:
+  private:
     // Level-data forms of the operations.
     void op_play(std::string state) { play(state); }
     void op_set_trigger(std::string trigger) { set_trigger(trigger); }

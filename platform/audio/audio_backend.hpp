@@ -40,17 +40,17 @@ using VoiceId = std::uint64_t;
 
 /// Everything a voice is started with.
 struct VoiceSettings {
-    std::string source;      ///< name of the source's scene object ("" for a one-shot at a point)
-    std::string clip;        ///< asset path of the clip
-    float volume = 1.0f;     ///< 0..1
-    float pitch = 1.0f;      ///< > 0
+    std::string source;   ///< name of the source's scene object ("" for a one-shot at a point)
+    std::string clip;     ///< asset path of the clip
+    float volume = 1.0f;  ///< 0..1
+    float pitch = 1.0f;   ///< > 0
     bool loop = false;
     float spatial_blend = 0.0f;  ///< 0 = 2D, 1 = 3D at `position`
     Vec3 position;
 };
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
 
     virtual void begin_frame(std::uint64_t frame, double game_time, float real_seconds) = 0;

@@ -21,6 +21,8 @@ using ClipAsset = Asset<AudioClip>;
 
 /// "sounds/Fail_dialog.wav" → "Fail_dialog"; "" for an empty path.
 std::string clip_name(std::string_view path);
-inline std::string clip_name(const ClipAsset& clip) { return clip_name(clip.path); }
+inline std::string clip_name(const ClipAsset& clip) {
+    return clip_name(clip.path);
+}
 
 }  // namespace fr::audio

@@ -6,10 +6,15 @@
 namespace fr::audio {
 
 void AudioListener::describe(TypeInfo<AudioListener>& t) {
-    t.state("masterVolume", [](const AudioListener& l) { return l.world().system<AudioSystem>().master_volume(); });
+    t.state("masterVolume",
+            [](const AudioListener& l) { return l.world().system<AudioSystem>().master_volume(); });
 }
 
-void AudioListener::on_enable() { world().system<AudioSystem>().listener_enabled(*this, true); }
-void AudioListener::on_disable() { world().system<AudioSystem>().listener_enabled(*this, false); }
+void AudioListener::on_enable() {
+    world().system<AudioSystem>().listener_enabled(*this, true);
+}
+void AudioListener::on_disable() {
+    world().system<AudioSystem>().listener_enabled(*this, false);
+}
 
 }  // namespace fr::audio

@@ -8,7 +8,7 @@
 namespace fr::audio {
 
 class AudioListener : public Component {
-public:
+  public:
     /// No level data; the run-time state `masterVolume` is the audio module's master volume.
     static void describe(TypeInfo<AudioListener>& t);
     void on_enable() override;

@@ -26,7 +26,9 @@ void AudioSource::validate() {
     }
 }
 
-void AudioSource::wake() { world().system<AudioSystem>(); }
+void AudioSource::wake() {
+    world().system<AudioSystem>();
+}
 
 void AudioSource::on_enable() {
     if (play_on_awake_) play();
@@ -57,7 +59,8 @@ VoiceId AudioSource::live_voice() const {
 
 void AudioSource::play() {
     if (!is_active_and_enabled()) {
-        log::warning("AudioSource on '" + object().name() + "' cannot play: it is disabled or its object is inactive");
+        log::warning("AudioSource on '" + object().name() +
+                     "' cannot play: it is disabled or its object is inactive");
         return;
     }
     AudioSystem& sys = world().system<AudioSystem>();
@@ -104,7 +107,8 @@ void AudioSource::set_volume(float volume) {
 
 void AudioSource::set_pitch(float pitch) {
     if (!(pitch > 0)) {
-        log::warning("AudioSource on '" + object().name() + "': pitch must be above 0, not " + std::to_string(pitch));
+        log::warning("AudioSource on '" + object().name() + "': pitch must be above 0, not " +
+                     std::to_string(pitch));
         return;
     }
     pitch_ = pitch;
@@ -122,7 +126,8 @@ void AudioSource::set_spatial_blend(float blend) {
 
 void AudioSource::late_update() {
     if (spatial_blend_ <= 0) return;
-    if (VoiceId v = live_voice()) world().system<AudioSystem>().backend().set_position(v, transform().position());
+    if (VoiceId v = live_voice())
+        world().system<AudioSystem>().backend().set_position(v, transform().position());
 }
 
 }  // namespace fr::audio

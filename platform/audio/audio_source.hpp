@@ -26,7 +26,7 @@ namespace fr::audio {
 class AudioSystem;
 
 class AudioSource : public Component {
-public:
+  public:
     static void describe(TypeInfo<AudioSource>& t);
 
     /// Plays the clip from its start (see the header manual).
@@ -61,7 +61,7 @@ public:
     void late_update() override;
     void validate() override;
 
-private:
+  private:
     VoiceSettings settings() const;
     /// The voice when it still belongs to the current backend, else 0.
     VoiceId live_voice() const;

@@ -20,7 +20,9 @@ AudioSystem::AudioSystem(World&) : backend_(std::make_unique<RecordingBackend>()
 
 AudioSystem::~AudioSystem() = default;
 
-RecordingBackend* AudioSystem::recording() { return dynamic_cast<RecordingBackend*>(backend_.get()); }
+RecordingBackend* AudioSystem::recording() {
+    return dynamic_cast<RecordingBackend*>(backend_.get());
+}
 
 void AudioSystem::set_backend(std::unique_ptr<AudioBackend> backend) {
     if (!backend) backend = std::make_unique<RecordingBackend>();
@@ -57,7 +59,8 @@ VoiceId AudioSystem::play_clip_at_point(const ClipAsset& clip, Vec3 position, fl
 }
 
 void AudioSystem::frame_start(World& world) {
-    backend_->begin_frame(world.time().frame_count(), world.time().time_precise(), world.time().unscaled_delta());
+    backend_->begin_frame(world.time().frame_count(), world.time().time_precise(),
+                          world.time().unscaled_delta());
 }
 
 void AudioSystem::listener_enabled(AudioListener& listener, bool enabled) {

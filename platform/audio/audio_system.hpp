@@ -32,7 +32,7 @@ class RecordingBackend;
 class AudioListener;
 
 class AudioSystem : public WorldSystem {
-public:
+  public:
     explicit AudioSystem(World& world);
     ~AudioSystem() override;
 
@@ -67,7 +67,7 @@ public:
     void frame_start(World& world) override;
     void after_late_update(World& world) override;
 
-private:
+  private:
     std::unique_ptr<AudioBackend> backend_;
     float master_ = 1.0f;
     std::uint64_t generation_ = 1;

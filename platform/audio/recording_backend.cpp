@@ -9,17 +9,26 @@
 
 namespace fr::audio {
 
-std::string AudioRecord::clip_name() const { return audio::clip_name(settings.clip); }
+std::string AudioRecord::clip_name() const {
+    return audio::clip_name(settings.clip);
+}
 
 const char* kind_name(AudioRecord::Kind kind) {
     switch (kind) {
-        case AudioRecord::Kind::play: return "play";
-        case AudioRecord::Kind::stop: return "stop";
-        case AudioRecord::Kind::volume: return "volume";
-        case AudioRecord::Kind::pitch: return "pitch";
-        case AudioRecord::Kind::loop: return "loop";
-        case AudioRecord::Kind::master: return "master";
-        case AudioRecord::Kind::pause: return "pause";
+        case AudioRecord::Kind::play:
+            return "play";
+        case AudioRecord::Kind::stop:
+            return "stop";
+        case AudioRecord::Kind::volume:
+            return "volume";
+        case AudioRecord::Kind::pitch:
+            return "pitch";
+        case AudioRecord::Kind::loop:
+            return "loop";
+        case AudioRecord::Kind::master:
+            return "master";
+        case AudioRecord::Kind::pause:
+            return "pause";
     }
     return "?";
 }
@@ -29,7 +38,8 @@ void RecordingBackend::begin_frame(std::uint64_t frame, double game_time, float 
     time_ = game_time;
     for (auto it = voices_.begin(); it != voices_.end();) {
         Voice& v = it->second;
-        if (!v.paused) v.played += static_cast<double>(real_seconds) * std::fabs(static_cast<double>(v.settings.pitch));
+        if (!v.paused)
+            v.played += static_cast<double>(real_seconds) * std::fabs(static_cast<double>(v.settings.pitch));
         if (v.playing && !v.settings.loop && v.played >= v.length) v.playing = false;
         // Ended voices are forgotten; their ids read as not playing from now on.
         it = v.playing ? std::next(it) : voices_.erase(it);
@@ -50,7 +60,8 @@ double RecordingBackend::clip_length(const std::string& path) {
     return length;
 }
 
-void RecordingBackend::record(AudioRecord::Kind kind, VoiceId id, const VoiceSettings& s, float value, bool was_playing) {
+void RecordingBackend::record(AudioRecord::Kind kind, VoiceId id, const VoiceSettings& s, float value,
+                              bool was_playing) {
     AudioRecord r;
     r.kind = kind;
     r.voice = id;
@@ -131,7 +142,9 @@ void RecordingBackend::set_master_volume(float volume) {
     record(AudioRecord::Kind::master, 0, VoiceSettings{}, volume);
 }
 
-void RecordingBackend::set_listener(Vec3 position, Quat) { listener_position_ = position; }
+void RecordingBackend::set_listener(Vec3 position, Quat) {
+    listener_position_ = position;
+}
 
 std::vector<AudioRecord> RecordingBackend::records_of(AudioRecord::Kind kind) const {
     std::vector<AudioRecord> out;

@@ -1,7 +1,7 @@
 #pragma once
 // RecordingBackend: the audio backend of headless runs and tests. It makes no sound; it keeps a
-// list of every play, stop, volume/pitch/loop/pause change and master-volume change with the voice's settings,
-// the frame number and the game time, and it tracks which voices are still playing.
+// list of every play, stop, volume/pitch/loop/pause change and master-volume change with the voice's
+// settings, the frame number and the game time, and it tracks which voices are still playing.
 //
 // A non-looping voice ends when its clip's length has passed in real time (pitch speeds it up);
 // the length comes from the WAV header of the file (assets dir + clip path). A clip whose file
@@ -21,13 +21,13 @@ namespace fr::audio {
 struct AudioRecord {
     enum class Kind { play, stop, volume, pitch, loop, master, pause };
     Kind kind = Kind::play;
-    VoiceId voice = 0;           ///< 0 for master
-    VoiceSettings settings;      ///< the voice's settings after this call (play: as started)
-    float value = 0;             ///< volume / pitch / master value of a change; loop and pause as 0 or 1
-    bool was_playing = false;    ///< stop: the voice was still playing
-    VoiceId restarted = 0;       ///< play: the still-playing voice this play cut off, else 0
-    std::uint64_t frame = 0;     ///< frame number at the call
-    double time = 0;             ///< scaled game time at the call, seconds
+    VoiceId voice = 0;         ///< 0 for master
+    VoiceSettings settings;    ///< the voice's settings after this call (play: as started)
+    float value = 0;           ///< volume / pitch / master value of a change; loop and pause as 0 or 1
+    bool was_playing = false;  ///< stop: the voice was still playing
+    VoiceId restarted = 0;     ///< play: the still-playing voice this play cut off, else 0
+    std::uint64_t frame = 0;   ///< frame number at the call
+    double time = 0;           ///< scaled game time at the call, seconds
 
     /// The clip's name (file name without folder and extension).
     std::string clip_name() const;
@@ -37,7 +37,7 @@ struct AudioRecord {
 const char* kind_name(AudioRecord::Kind kind);
 
 class RecordingBackend : public AudioBackend {
-public:
+  public:
     void begin_frame(std::uint64_t frame, double game_time, float real_seconds) override;
     VoiceId play(const VoiceSettings& settings, VoiceId restart) override;
     void stop(VoiceId voice, const VoiceSettings& source) override;
@@ -61,16 +61,17 @@ public:
     float master_volume() const { return master_; }
     Vec3 listener_position() const { return listener_position_; }
 
-private:
+  private:
     struct Voice {
         VoiceSettings settings;
-        double length = 0;   // seconds at pitch 1
-        double played = 0;   // seconds of clip played
+        double length = 0;  // seconds at pitch 1
+        double played = 0;  // seconds of clip played
         bool playing = true;
         bool paused = false;  // held: the clip position does not advance
     };
     double clip_length(const std::string& path);
-    void record(AudioRecord::Kind kind, VoiceId id, const VoiceSettings& s, float value, bool was_playing = false);
+    void record(AudioRecord::Kind kind, VoiceId id, const VoiceSettings& s, float value,
+                bool was_playing = false);
 
     std::map<VoiceId, Voice> voices_;
     std::map<std::string, double> lengths_;

@@ -12,7 +12,9 @@ std::uint32_t u32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
-std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint16_t u16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
 
 void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -31,17 +33,21 @@ std::int16_t to_16(const std::uint8_t* p, int bits, bool is_float) {
         return static_cast<std::int16_t>(std::lround(f * 32767.0f));
     }
     switch (bits) {
-        case 8: return static_cast<std::int16_t>((static_cast<int>(p[0]) - 128) << 8);
-        case 16: return static_cast<std::int16_t>(u16(p));
-        case 24: return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[1] | p[2] << 8));
-        default: return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[2] | p[3] << 8));
+        case 8:
+            return static_cast<std::int16_t>((static_cast<int>(p[0]) - 128) << 8);
+        case 16:
+            return static_cast<std::int16_t>(u16(p));
+        case 24:
+            return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[1] | p[2] << 8));
+        default:
+            return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[2] | p[3] << 8));
     }
 }
 
 }  // namespace
 
-std::optional<WavData> decode_wav(const std::vector<std::uint8_t>& bytes, const std::string& label, bool header_only,
-                                  std::string& error) {
+std::optional<WavData> decode_wav(const std::vector<std::uint8_t>& bytes, const std::string& label,
+                                  bool header_only, std::string& error) {
     auto fail = [&](const std::string& what) -> std::optional<WavData> {
         error = label + ": " + what;
         return std::nullopt;
@@ -65,7 +71,8 @@ std::optional<WavData> decode_wav(const std::vector<std::uint8_t>& bytes, const 
             out.info.bits_per_sample = u16(b + body + 14);
             if (format == 0xFFFE && size >= 40 && body + 26 <= n) format = u16(b + body + 24);
             if (format != 1 && format != 3)
-                return fail("unsupported sample format " + std::to_string(format) + " (PCM or 32-bit float only)");
+                return fail("unsupported sample format " + std::to_string(format) +
+                            " (PCM or 32-bit float only)");
             out.info.is_float = format == 3;
             int bits = out.info.bits_per_sample;
             if (out.info.is_float ? bits != 32 : (bits != 8 && bits != 16 && bits != 24 && bits != 32))
@@ -75,17 +82,18 @@ std::optional<WavData> decode_wav(const std::vector<std::uint8_t>& bytes, const 
             have_fmt = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (!have_fmt) return fail("the \"data\" chunk comes before the \"fmt \" chunk");
-            const std::size_t frame_bytes =
-                static_cast<std::size_t>(out.info.channels) * static_cast<std::size_t>(out.info.bits_per_sample / 8);
+            const std::size_t frame_bytes = static_cast<std::size_t>(out.info.channels) *
+                                            static_cast<std::size_t>(out.info.bits_per_sample / 8);
             std::uint64_t available = n - body < size ? n - body : size;
             out.info.frames = available / frame_bytes;
             if (!header_only) {
-                const std::size_t count = static_cast<std::size_t>(out.info.frames) * static_cast<std::size_t>(out.info.channels);
+                const std::size_t count =
+                    static_cast<std::size_t>(out.info.frames) * static_cast<std::size_t>(out.info.channels);
                 out.samples.resize(count);
                 const int step = out.info.bits_per_sample / 8;
                 for (std::size_t i = 0; i < count; ++i)
-                    out.samples[i] = to_16(b + body + i * static_cast<std::size_t>(step), out.info.bits_per_sample,
-                                           out.info.is_float);
+                    out.samples[i] = to_16(b + body + i * static_cast<std::size_t>(step),
+                                           out.info.bits_per_sample, out.info.is_float);
             }
             return out;
         }

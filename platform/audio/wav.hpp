@@ -17,11 +17,13 @@ namespace fr::audio {
 
 struct WavInfo {
     int channels = 0;
-    int sample_rate = 0;       ///< frames per second
+    int sample_rate = 0;  ///< frames per second
     int bits_per_sample = 0;
     bool is_float = false;
     std::uint64_t frames = 0;  ///< sample frames (one sample per channel each)
-    double duration_seconds() const { return sample_rate > 0 ? static_cast<double>(frames) / sample_rate : 0.0; }
+    double duration_seconds() const {
+        return sample_rate > 0 ? static_cast<double>(frames) / sample_rate : 0.0;
+    }
 };
 
 struct WavData {
@@ -35,8 +37,8 @@ std::optional<WavInfo> read_wav_info(const std::filesystem::path& file, std::str
 /// Reads and decodes the whole file; nullopt with `error` set on a refused file.
 std::optional<WavData> load_wav(const std::filesystem::path& file, std::string& error);
 /// Decodes WAV bytes held in memory; `label` names them in messages.
-std::optional<WavData> decode_wav(const std::vector<std::uint8_t>& bytes, const std::string& label, bool header_only,
-                                  std::string& error);
+std::optional<WavData> decode_wav(const std::vector<std::uint8_t>& bytes, const std::string& label,
+                                  bool header_only, std::string& error);
 
 /// A mono 16-bit PCM WAV file of `frames` frames, for tools and tests (samples: a quiet tone).
 std::vector<std::uint8_t> make_wav_bytes(int sample_rate, std::uint64_t frames);

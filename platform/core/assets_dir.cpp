@@ -12,7 +12,9 @@ std::filesystem::path& current_assets_dir() {
 
 }  // namespace
 
-const std::filesystem::path& assets_dir() { return current_assets_dir(); }
+const std::filesystem::path& assets_dir() {
+    return current_assets_dir();
+}
 
 void set_assets_dir(std::filesystem::path dir) {
     current_assets_dir() = dir.empty() ? std::filesystem::path("assets") : std::move(dir);

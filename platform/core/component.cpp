@@ -10,9 +10,15 @@ namespace fr {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
-World& Component::world() const { return object_->world(); }
-const Time& Component::time() const { return object_->world().time(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
+World& Component::world() const {
+    return object_->world();
+}
+const Time& Component::time() const {
+    return object_->world().time();
+}
 
 void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -43,7 +49,11 @@ void Component::stop_all_tasks() {
     if (object_) world().tasks().stop_owner(*this);
 }
 
-WaitSeconds Component::wait(float seconds) const { return {&world().tasks(), seconds}; }
-NextFrame Component::next_frame() const { return {&world().tasks()}; }
+WaitSeconds Component::wait(float seconds) const {
+    return {&world().tasks(), seconds};
+}
+NextFrame Component::next_frame() const {
+    return {&world().tasks()};
+}
 
 }  // namespace fr

@@ -38,7 +38,7 @@ struct Collision;
 }  // namespace physics
 
 class Component : public EngineObject {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -94,7 +94,7 @@ public:
     /// Awaitable: resumes in the next frame.
     NextFrame next_frame() const;
 
-private:
+  private:
     friend class World;
     friend class SceneObject;
     SceneObject* object_ = nullptr;
@@ -109,6 +109,8 @@ private:
 
 /// The most derived type of a component (its registered type is looked up by it). A function, so
 /// that `typeid(*ptr)` through a smart pointer is never written inside typeid.
-inline const std::type_info& dynamic_type(const Component& component) { return typeid(component); }
+inline const std::type_info& dynamic_type(const Component& component) {
+    return typeid(component);
+}
 
 }  // namespace fr

@@ -47,7 +47,7 @@ OpArg to_op_arg(const A& a) {
 
 template <class... Args>
 class Event {
-public:
+  public:
     std::vector<PersistentCall> persistent;
 
     /// Adds a listener; returns a token for remove_listener.
@@ -88,7 +88,7 @@ public:
         }
     }
 
-private:
+  private:
     static constexpr std::size_t k_inline_calls = 8;
     template <class A, class... Rest>
     static OpArg first_arg(const A& a, const Rest&...) {

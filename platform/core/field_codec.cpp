@@ -8,17 +8,22 @@ namespace fr {
 
 std::string describe_json(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return j.get<bool>() ? "true" : "false";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return j.get<bool>() ? "true" : "false";
         case Json::value_t::string:
             return "the string " + json_excerpt(j);
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
         case Json::value_t::number_float:
             return "the number " + json_excerpt(j);
-        case Json::value_t::array: return "a list";
-        case Json::value_t::object: return "an object";
-        default: return "a value of another kind";
+        case Json::value_t::array:
+            return "a list";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "a value of another kind";
     }
 }
 
@@ -105,7 +110,8 @@ std::string read_color(const Json& j, Color& out) {
         float v[4] = {1, 1, 1, 1};
         for (std::size_t i = 0; i < j.size(); ++i) {
             double d = 0;
-            if (auto e = read_float(j[i], d); !e.empty()) return "colour channel " + std::to_string(i) + ": " + e;
+            if (auto e = read_float(j[i], d); !e.empty())
+                return "colour channel " + std::to_string(i) + ": " + e;
             v[i] = static_cast<float>(d);
         }
         out = {v[0], v[1], v[2], v[3]};
@@ -118,7 +124,8 @@ std::string read_object_ref(const Json& j, LoadContext& ctx, SceneObject*& out, 
     if (!j.is_object()) return "expected a reference {\"ref\": \"id\"} or null, found " + describe_json(j);
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "ref" && it.key() != "template" && it.key() != "component")
-            return "unknown member \"" + it.key() + "\" in a reference (expected \"ref\", \"template\" or \"component\")";
+            return "unknown member \"" + it.key() +
+                   "\" in a reference (expected \"ref\", \"template\" or \"component\")";
     if (auto c = j.find("component"); c != j.end()) {
         if (!c->is_string()) return "\"component\" must be a type name";
         if (component_name) *component_name = c->get<std::string>();
@@ -137,7 +144,8 @@ std::string read_object_ref(const Json& j, LoadContext& ctx, SceneObject*& out, 
     return {};
 }
 
-Component* find_named_component(const SceneObject& o, const std::string& named, const TypeRegistry& registry) {
+Component* find_named_component(const SceneObject& o, const std::string& named,
+                                const TypeRegistry& registry) {
     for (const auto& c : o.components()) {
         const TypeDesc* d = registry.find(dynamic_type(*c));
         if (d && d->name == named) return c.get();
@@ -151,7 +159,8 @@ std::string type_display_name(const std::type_info& type, const TypeRegistry& re
 }
 
 std::string read_calls(const Json& j, LoadContext& ctx, std::vector<PersistentCall>& out) {
-    if (!j.is_array()) return "expected a list of calls [{\"target\": id, \"call\": name}], found " + describe_json(j);
+    if (!j.is_array())
+        return "expected a list of calls [{\"target\": id, \"call\": name}], found " + describe_json(j);
     std::vector<PersistentCall> calls;
     for (std::size_t i = 0; i < j.size(); ++i) {
         const Json& c = j[i];
@@ -160,8 +169,10 @@ std::string read_calls(const Json& j, LoadContext& ctx, std::vector<PersistentCa
         for (auto it = c.begin(); it != c.end(); ++it)
             if (it.key() != "target" && it.key() != "call" && it.key() != "component" && it.key() != "arg")
                 return where + "unknown member \"" + it.key() + "\" (expected target, call, component, arg)";
-        if (!c.contains("target") || !c["target"].is_string()) return where + "\"target\" must be an object id";
-        if (!c.contains("call") || !c["call"].is_string()) return where + "\"call\" must be an operation name";
+        if (!c.contains("target") || !c["target"].is_string())
+            return where + "\"target\" must be an object id";
+        if (!c.contains("call") || !c["call"].is_string())
+            return where + "\"call\" must be an operation name";
         std::string target_id = c["target"].get<std::string>();
         std::string op = c["call"].get<std::string>();
         SceneObject* target = ctx.object_by_id(target_id);
@@ -206,8 +217,8 @@ std::string read_calls(const Json& j, LoadContext& ctx, std::vector<PersistentCa
             for (const auto& cc : TypeRegistry::component_calls())
                 if (cc.name == op)
                     return where + "\"" + op + "\" sets a component's flag: name the component, e.g. " +
-                           "{\"target\": \"" + target_id + "\", \"component\": \"<type>\", \"call\": \"" + op +
-                           "\", \"arg\": true}";
+                           "{\"target\": \"" + target_id + "\", \"component\": \"<type>\", \"call\": \"" +
+                           op + "\", \"arg\": true}";
         if (!pc.call) {
             std::string near = nearest_name(op, known);
             return where + "object '" + target->name() + "' has no operation \"" + op + "\"" +
@@ -219,11 +230,25 @@ std::string read_calls(const Json& j, LoadContext& ctx, std::vector<PersistentCa
             ArgKind k = pc.call->arg;
             bool ok = true;
             switch (k) {
-                case ArgKind::none: ok = false; break;
-                case ArgKind::boolean: ok = a->is_boolean(); if (ok) pc.arg = a->get<bool>(); break;
-                case ArgKind::integer: ok = a->is_number_integer(); if (ok) pc.arg = a->get<int>(); break;
-                case ArgKind::number: ok = a->is_number(); if (ok) pc.arg = a->get<float>(); break;
-                case ArgKind::text: ok = a->is_string(); if (ok) pc.arg = a->get<std::string>(); break;
+                case ArgKind::none:
+                    ok = false;
+                    break;
+                case ArgKind::boolean:
+                    ok = a->is_boolean();
+                    if (ok) pc.arg = a->get<bool>();
+                    break;
+                case ArgKind::integer:
+                    ok = a->is_number_integer();
+                    if (ok) pc.arg = a->get<int>();
+                    break;
+                case ArgKind::number:
+                    ok = a->is_number();
+                    if (ok) pc.arg = a->get<float>();
+                    break;
+                case ArgKind::text:
+                    ok = a->is_string();
+                    if (ok) pc.arg = a->get<std::string>();
+                    break;
                 case ArgKind::object: {
                     SceneObject* o = nullptr;
                     if (auto e = read_object_ref(*a, ctx, o, nullptr); !e.empty()) return where + e;

@@ -81,7 +81,8 @@ struct FieldCodec<bool> : FieldCodecDefaults<bool> {
 };
 
 template <class T>
-struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> : FieldCodecDefaults<T> {
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>>
+    : FieldCodecDefaults<T> {
     static constexpr const char* kind = "a whole number";
     static std::string read(const Json& j, T& out, LoadContext&) {
         long long v = 0;
@@ -118,14 +119,18 @@ struct FieldCodec<std::string> : FieldCodecDefaults<std::string> {
 template <>
 struct FieldCodec<Vec2> : FieldCodecDefaults<Vec2> {
     static constexpr const char* kind = "[x, y]";
-    static std::string read(const Json& j, Vec2& out, LoadContext&) { return codec_detail::read_vec(j, &out.x, 2); }
+    static std::string read(const Json& j, Vec2& out, LoadContext&) {
+        return codec_detail::read_vec(j, &out.x, 2);
+    }
     static Json write(const Vec2& v) { return Json::array({v.x, v.y}); }
 };
 
 template <>
 struct FieldCodec<Vec3> : FieldCodecDefaults<Vec3> {
     static constexpr const char* kind = "[x, y, z]";
-    static std::string read(const Json& j, Vec3& out, LoadContext&) { return codec_detail::read_vec(j, &out.x, 3); }
+    static std::string read(const Json& j, Vec3& out, LoadContext&) {
+        return codec_detail::read_vec(j, &out.x, 3);
+    }
     static Json write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
 };
 
@@ -135,7 +140,8 @@ struct FieldCodec<Quat> : FieldCodecDefaults<Quat> {
     static std::string read(const Json& j, Quat& out, LoadContext&) {
         if (j.is_object() && j.contains("w")) {
             float q[4];
-            Json arr = Json::array({j.value("x", 0.0), j.value("y", 0.0), j.value("z", 0.0), j.value("w", 1.0)});
+            Json arr =
+                Json::array({j.value("x", 0.0), j.value("y", 0.0), j.value("z", 0.0), j.value("w", 1.0)});
             if (auto e = codec_detail::read_vec(arr, q, 4); !e.empty()) return e;
             out = Quat{q[0], q[1], q[2], q[3]}.normalized();
             return {};
@@ -154,7 +160,9 @@ struct FieldCodec<Quat> : FieldCodecDefaults<Quat> {
 template <>
 struct FieldCodec<Color> : FieldCodecDefaults<Color> {
     static constexpr const char* kind = "a colour [r, g, b, a] or \"#rrggbb\"";
-    static std::string read(const Json& j, Color& out, LoadContext&) { return codec_detail::read_color(j, out); }
+    static std::string read(const Json& j, Color& out, LoadContext&) {
+        return codec_detail::read_color(j, out);
+    }
     static Json write(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
 };
 
@@ -262,9 +270,9 @@ struct FieldCodec<Ref<T>> {
             out = Ref<SceneObject>(o);
         } else {
             static_assert(std::is_base_of_v<Component, T>, "Ref fields hold scene objects or components");
-            T* typed = component_name.empty()
-                           ? o->get_component<T>()
-                           : dynamic_cast<T*>(codec_detail::find_named_component(*o, component_name, ctx.registry()));
+            T* typed = component_name.empty() ? o->get_component<T>()
+                                              : dynamic_cast<T*>(codec_detail::find_named_component(
+                                                    *o, component_name, ctx.registry()));
             if (!typed)
                 return "object '" + o->name() + "' has no " +
                        (component_name.empty() ? codec_detail::type_display_name(typeid(T), ctx.registry())

@@ -70,8 +70,10 @@ bool InputMap::load(const std::string& path, std::string& error) {
                 error = path + ": " + where + " must be {\"positive\": keys, \"negative\": keys}";
                 return false;
             }
-            if (a.contains("positive") && !keys_of(a["positive"], where + " positive", axis.positive)) return false;
-            if (a.contains("negative") && !keys_of(a["negative"], where + " negative", axis.negative)) return false;
+            if (a.contains("positive") && !keys_of(a["positive"], where + " positive", axis.positive))
+                return false;
+            if (a.contains("negative") && !keys_of(a["negative"], where + " negative", axis.negative))
+                return false;
             m.axes[it.key()] = std::move(axis);
         }
     }
@@ -87,7 +89,9 @@ void Input::feed_press(Vec2 position) {
     raw_position_ = position;
 }
 
-void Input::feed_move(Vec2 position) { raw_position_ = position; }
+void Input::feed_move(Vec2 position) {
+    raw_position_ = position;
+}
 
 void Input::feed_release() {
     if (raw_held_ || pending_press_) pending_release_ = true;

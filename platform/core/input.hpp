@@ -24,8 +24,8 @@ enum class TouchPhase { began, moved, stationary, ended, canceled };
 struct Touch {
     int finger_id = 0;
     TouchPhase phase = TouchPhase::began;
-    Vec2 position;       // pixels, bottom-left origin
-    Vec2 delta_position; // since the previous frame
+    Vec2 position;        // pixels, bottom-left origin
+    Vec2 delta_position;  // since the previous frame
 };
 
 /// Buttons and axes by name, read from assets/input.json:
@@ -43,11 +43,11 @@ struct InputMap {
 };
 
 class Input {
-public:
+  public:
     // --- what game code reads ----------------------------------------------------------------
     bool pointer_down() const { return pointer_down_; }  ///< went down this frame
     bool pointer_held() const { return pointer_held_; }
-    bool pointer_up() const { return pointer_up_; }      ///< went up this frame
+    bool pointer_up() const { return pointer_up_; }  ///< went up this frame
     Vec2 pointer_position() const { return pointer_position_; }
     const std::vector<Touch>& touches() const { return touches_; }
     int touch_count() const { return static_cast<int>(touches_.size()); }
@@ -77,7 +77,7 @@ public:
     /// Latches the fed events into this frame's state. Called by World at frame step 1.
     void begin_frame();
 
-private:
+  private:
     struct KeyState {
         bool held = false, down = false, up = false;
         bool pending_down = false, pending_up = false;

@@ -12,7 +12,7 @@ namespace fr {
 
 namespace {
 class MapRemap : public RefRemap {
-public:
+  public:
     std::unordered_map<EngineObject*, EngineObject*> copies;
     EngineObject* map(EngineObject* original) const override {
         auto it = copies.find(original);
@@ -25,7 +25,8 @@ SceneObject& World::instantiate(const SceneObject& original, Transform* parent) 
     return instantiate(original, original.transform().position(), original.transform().rotation(), parent);
 }
 
-SceneObject& World::instantiate(const SceneObject& original, Vec3 position, Quat rotation, Transform* parent) {
+SceneObject& World::instantiate(const SceneObject& original, Vec3 position, Quat rotation,
+                                Transform* parent) {
     const TypeRegistry& registry = *registry_;
     MapRemap remap;
     std::vector<std::unique_ptr<SceneObject>> built;
@@ -50,8 +51,8 @@ SceneObject& World::instantiate(const SceneObject& original, Vec3 position, Quat
         for (const auto& c : src.components_) {
             const TypeDesc* d = registry.find(dynamic_type(*c));
             if (!d || !d->create_component) {
-                log::warning("instantiate: component " + std::string(dynamic_type(*c).name()) + " on '" + src.name() +
-                             "' is not registered and was not copied");
+                log::warning("instantiate: component " + std::string(dynamic_type(*c).name()) + " on '" +
+                             src.name() + "' is not registered and was not copied");
                 continue;
             }
             auto made = d->create_component();

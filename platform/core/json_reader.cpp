@@ -145,12 +145,15 @@ struct DuplicateFinder : nlohmann::json_sax<Json> {
     bool end_array() override { return open.pop_back(), true; }
     bool key(string_t& name) override {
         if (!open.back().insert(name).second) {
-            problem = "member \"" + name + "\" appears twice in " + (open.size() == 1 ? "the document" : "an object");
+            problem = "member \"" + name + "\" appears twice in " +
+                      (open.size() == 1 ? "the document" : "an object");
             return false;  // the first repeat is the answer
         }
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
 };
 }  // namespace
 

@@ -11,7 +11,9 @@ struct LayerMask {
 
     static constexpr LayerMask everything() { return {0xFFFFFFFFu}; }
     static constexpr LayerMask of_layer(int layer) { return {1u << layer}; }
-    constexpr bool contains(int layer) const { return layer >= 0 && layer < 32 && (bits & (1u << layer)) != 0; }
+    constexpr bool contains(int layer) const {
+        return layer >= 0 && layer < 32 && (bits & (1u << layer)) != 0;
+    }
     constexpr bool operator==(const LayerMask&) const = default;
 };
 

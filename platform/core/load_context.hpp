@@ -12,7 +12,7 @@ class EngineObject;
 class TypeRegistry;
 
 class LoadContext {
-public:
+  public:
     virtual ~LoadContext() = default;
     /// An object of the file being loaded by its id, or nullptr.
     virtual SceneObject* object_by_id(std::string_view id) = 0;
@@ -28,7 +28,7 @@ public:
 
 /// Maps originals to their copies while instantiate() fixes references.
 class RefRemap {
-public:
+  public:
     virtual ~RefRemap() = default;
     /// The copy of `original`, or `original` itself when it lies outside the copied tree.
     virtual EngineObject* map(EngineObject* original) const = 0;

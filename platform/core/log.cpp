@@ -31,9 +31,8 @@ std::string ansi_for(std::string_view color) {
         const char* code;
     };
     static constexpr Named table[] = {
-        {"red", "31"},  {"green", "32"},   {"yellow", "33"}, {"blue", "34"},
-        {"magenta", "35"}, {"cyan", "36"}, {"white", "37"},  {"grey", "90"},
-        {"gray", "90"},  {"orange", "38;5;208"},
+        {"red", "31"},  {"green", "32"}, {"yellow", "33"}, {"blue", "34"}, {"magenta", "35"},
+        {"cyan", "36"}, {"white", "37"}, {"grey", "90"},   {"gray", "90"}, {"orange", "38;5;208"},
     };
     for (const auto& n : table)
         if (n.name == color) return std::string("\x1b[") + n.code + "m";
@@ -73,15 +72,24 @@ size_t utf8_sequence(std::string_view s) {
     if (c < 0x80) return 1;
     size_t n = 0;
     unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) n = 2;
-    else if (c == 0xE0) n = 3, lo = 0xA0;
-    else if (c >= 0xE1 && c <= 0xEC) n = 3;
-    else if (c == 0xED) n = 3, hi = 0x9F;
-    else if (c >= 0xEE && c <= 0xEF) n = 3;
-    else if (c == 0xF0) n = 4, lo = 0x90;
-    else if (c >= 0xF1 && c <= 0xF3) n = 4;
-    else if (c == 0xF4) n = 4, hi = 0x8F;
-    else return 0;
+    if (c >= 0xC2 && c <= 0xDF)
+        n = 2;
+    else if (c == 0xE0)
+        n = 3, lo = 0xA0;
+    else if (c >= 0xE1 && c <= 0xEC)
+        n = 3;
+    else if (c == 0xED)
+        n = 3, hi = 0x9F;
+    else if (c >= 0xEE && c <= 0xEF)
+        n = 3;
+    else if (c == 0xF0)
+        n = 4, lo = 0x90;
+    else if (c >= 0xF1 && c <= 0xF3)
+        n = 4;
+    else if (c == 0xF4)
+        n = 4, hi = 0x8F;
+    else
+        return 0;
     if (s.size() < n) return 0;
     if (b(1) < lo || b(1) > hi) return 0;
     for (size_t i = 2; i < n; ++i)
@@ -89,7 +97,9 @@ size_t utf8_sequence(std::string_view s) {
     return n;
 }
 
-bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
+bool is_control(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
 
 /// A line break directly followed by a tab is the log's own indented continuation (the consent
 /// flow writes its status that way): it stays, since it cannot start a line of its own.
@@ -126,9 +136,15 @@ std::string escape_for_log(std::string_view text) {
         }
         if (is_control(c)) {
             switch (c) {
-                case '\n': out += "\\n"; break;
-                case '\r': out += "\\r"; break;
-                case '\t': out += "\\t"; break;
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\r':
+                    out += "\\r";
+                    break;
+                case '\t':
+                    out += "\\t";
+                    break;
                 default: {
                     static constexpr char hex[] = "0123456789abcdef";
                     out += "\\u00";
@@ -153,7 +169,9 @@ std::string escape_for_log(std::string_view text) {
 
 std::string format_line(const Line& line, bool ansi) {
     std::string out;
-    const char* prefix = line.level == Level::warning ? "warning: " : line.level == Level::error ? "error: " : "";
+    const char* prefix = line.level == Level::warning ? "warning: "
+                         : line.level == Level::error ? "error: "
+                                                      : "";
     std::string color = ansi ? ansi_for(line.color) : std::string();
     if (ansi && color.empty() && line.level != Level::info)
         color = ansi_for(line.level == Level::warning ? "yellow" : "red");
@@ -164,9 +182,15 @@ std::string format_line(const Line& line, bool ansi) {
     return out;
 }
 
-void info(std::string_view text) { emit({Level::info, std::string(text), {}}); }
-void warning(std::string_view text) { emit({Level::warning, std::string(text), {}}); }
-void error(std::string_view text) { emit({Level::error, std::string(text), {}}); }
+void info(std::string_view text) {
+    emit({Level::info, std::string(text), {}});
+}
+void warning(std::string_view text) {
+    emit({Level::warning, std::string(text), {}});
+}
+void error(std::string_view text) {
+    emit({Level::error, std::string(text), {}});
+}
 void colored(std::string_view text, std::string_view color) {
     emit({Level::info, std::string(text), std::string(color)});
 }
@@ -188,13 +212,17 @@ void remove_sink(int token) {
     }
 }
 
-void set_stdout_enabled(bool enabled) { state().stdout_enabled = enabled; }
+void set_stdout_enabled(bool enabled) {
+    state().stdout_enabled = enabled;
+}
 
 LogCapture::LogCapture() {
     token_ = add_sink([this](const Line& line) { lines_.push_back(line); });
 }
 
-LogCapture::~LogCapture() { remove_sink(token_); }
+LogCapture::~LogCapture() {
+    remove_sink(token_);
+}
 
 std::vector<std::string> LogCapture::texts() const {
     std::vector<std::string> out;

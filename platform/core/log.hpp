@@ -48,7 +48,7 @@ std::string format_line(const Line& line, bool ansi);
 
 /// Records every line while alive; the test-side view of the log.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -60,7 +60,7 @@ public:
     bool contains(std::string_view fragment) const;
     void clear() { lines_.clear(); }
 
-private:
+  private:
     std::vector<Line> lines_;
     int token_ = 0;
 };

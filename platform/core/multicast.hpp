@@ -39,7 +39,7 @@ namespace fr {
 
 template <class... Args>
 class Multicast {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
     /// Identifies one subscription of one list; never 0.
     using Token = std::uint64_t;
@@ -56,8 +56,8 @@ public:
 
     /// Adds `object.*member`; identified by the (object, member) pair.
     template <class C, class M>
-        requires std::is_member_function_pointer_v<M> && std::is_invocable_v<M, C&, Args...>
-    Token subscribe(C& object, M member) {
+    requires std::is_member_function_pointer_v<M> && std::is_invocable_v<M, C&, Args...> Token
+    subscribe(C& object, M member) {
         C* target = &object;
         Handler fn = [target, member](Args... args) { (target->*member)(args...); };
         EngineObject* weak = nullptr;
@@ -78,7 +78,7 @@ public:
 
     /// Removes the most recently added occurrence of (object, member). False when there is none.
     template <class C, class M>
-        requires std::is_member_function_pointer_v<M>
+    requires std::is_member_function_pointer_v<M>
     bool unsubscribe(C& object, M member) {
         const Key key = make_key(&object, member);
         for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
@@ -92,7 +92,7 @@ public:
 
     /// True when (object, member) is subscribed at least once.
     template <class C, class M>
-        requires std::is_member_function_pointer_v<M>
+    requires std::is_member_function_pointer_v<M>
     bool contains(C& object, M member) const {
         const Key key = make_key(&object, member);
         for (const Entry& e : entries_)
@@ -123,7 +123,7 @@ public:
     /// Removes every subscription.
     void clear() { entries_.clear(); }
 
-private:
+  private:
     // Identity of an (object, member) pair: the object's address, the member pointer's type and
     // its bytes. An empty key (object null) never matches a pair.
     struct Key {
@@ -131,7 +131,8 @@ private:
         const std::type_info* member_type = nullptr;
         std::array<unsigned char, 32> member_bytes{};
         bool operator==(const Key& o) const {
-            return object != nullptr && object == o.object && member_type != nullptr && o.member_type != nullptr &&
+            return object != nullptr && object == o.object && member_type != nullptr &&
+                   o.member_type != nullptr &&
                    std::type_index(*member_type) == std::type_index(*o.member_type) &&
                    member_bytes == o.member_bytes;
         }

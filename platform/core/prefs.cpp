@@ -28,7 +28,9 @@
 namespace fr {
 namespace {
 
-std::string errno_text(int err) { return std::strerror(err); }
+std::string errno_text(int err) {
+    return std::strerror(err);
+}
 
 // ---- float text -------------------------------------------------------------------------------
 
@@ -89,7 +91,8 @@ std::variant<PrefValue, std::string> parse_entry(const Json& e) {
             // number_integer covers both signed and unsigned storage; compare in the wider type.
             if (value->is_number_unsigned()) {
                 auto u = value->get<std::uint64_t>();
-                if (u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return PrefValue(static_cast<int>(u));
+                if (u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+                    return PrefValue(static_cast<int>(u));
             } else {
                 auto i = value->get<std::int64_t>();
                 if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max())
@@ -167,8 +170,8 @@ bool sync_dir(const std::filesystem::path& dir, std::string& problem) {
 // ---- moving a damaged file aside ------------------------------------------------------------
 
 /// Renames the damaged file to <file>.corrupt-<n>; the new path, or nullopt with `problem` set.
-std::optional<std::filesystem::path> move_aside(const std::filesystem::path& file, const std::filesystem::path& dir,
-                                                std::string& problem) {
+std::optional<std::filesystem::path> move_aside(const std::filesystem::path& file,
+                                                const std::filesystem::path& dir, std::string& problem) {
     for (int n = 1; n < 100000; ++n) {
         std::filesystem::path target = file;
         target += ".corrupt-" + std::to_string(n);
@@ -209,15 +212,24 @@ size_t utf8_sequence(std::string_view s) {
     if (c < 0x80) return 1;
     size_t n = 0;
     unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) n = 2;
-    else if (c == 0xE0) n = 3, lo = 0xA0;
-    else if (c >= 0xE1 && c <= 0xEC) n = 3;
-    else if (c == 0xED) n = 3, hi = 0x9F;
-    else if (c >= 0xEE && c <= 0xEF) n = 3;
-    else if (c == 0xF0) n = 4, lo = 0x90;
-    else if (c >= 0xF1 && c <= 0xF3) n = 4;
-    else if (c == 0xF4) n = 4, hi = 0x8F;
-    else return 0;
+    if (c >= 0xC2 && c <= 0xDF)
+        n = 2;
+    else if (c == 0xE0)
+        n = 3, lo = 0xA0;
+    else if (c >= 0xE1 && c <= 0xEC)
+        n = 3;
+    else if (c == 0xED)
+        n = 3, hi = 0x9F;
+    else if (c >= 0xEE && c <= 0xEF)
+        n = 3;
+    else if (c == 0xF0)
+        n = 4, lo = 0x90;
+    else if (c >= 0xF1 && c <= 0xF3)
+        n = 4;
+    else if (c == 0xF4)
+        n = 4, hi = 0x8F;
+    else
+        return 0;
     if (s.size() < n) return 0;
     if (b(1) < lo || b(1) > hi) return 0;
     for (size_t i = 2; i < n; ++i)
@@ -244,13 +256,27 @@ void append_json_string(std::string& out, std::string_view s) {
             continue;
         }
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
             default:
                 if (c < 0x20) {
                     out += "\\u00";
@@ -313,9 +339,12 @@ void serialise(const std::map<std::string, PrefValue, std::less<>>& values, std:
 
 std::string_view type_name(PrefType type) {
     switch (type) {
-        case PrefType::integer: return "int";
-        case PrefType::floating: return "float";
-        case PrefType::string: return "string";
+        case PrefType::integer:
+            return "int";
+        case PrefType::floating:
+            return "float";
+        case PrefType::string:
+            return "string";
     }
     return "?";
 }
@@ -340,7 +369,9 @@ Prefs Prefs::open(const std::filesystem::path& dir) {
     return p;
 }
 
-Prefs Prefs::in_memory() { return Prefs(); }
+Prefs Prefs::in_memory() {
+    return Prefs();
+}
 
 void Prefs::load() {
     bool missing = false;
@@ -485,11 +516,19 @@ std::string Prefs::get_string(std::string_view key, std::string_view fallback) c
     return v ? *v : std::string(fallback);
 }
 
-bool Prefs::set_int(std::string_view key, int value) { return store(key, value); }
-bool Prefs::set_float(std::string_view key, float value) { return store(key, value); }
-bool Prefs::set_string(std::string_view key, std::string_view value) { return store(key, std::string(value)); }
+bool Prefs::set_int(std::string_view key, int value) {
+    return store(key, value);
+}
+bool Prefs::set_float(std::string_view key, float value) {
+    return store(key, value);
+}
+bool Prefs::set_string(std::string_view key, std::string_view value) {
+    return store(key, std::string(value));
+}
 
-bool Prefs::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool Prefs::has_key(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 std::optional<PrefType> Prefs::type_of(std::string_view key) const {
     auto it = values_.find(key);

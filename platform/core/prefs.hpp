@@ -75,7 +75,7 @@ struct PrefEntry {
 };
 
 class Prefs {
-public:
+  public:
     static constexpr std::string_view k_file_name = "prefs.json";
 
     /// Opens (or creates) the store in `dir`; see "Damaged files" above for bad files.
@@ -123,7 +123,7 @@ public:
     /// Whole-store file writes attempted since the store was opened.
     std::uint64_t file_writes() const { return file_writes_; }
 
-private:
+  private:
     Prefs() = default;
     bool store(std::string_view key, PrefValue value);
     bool mark_dirty();
@@ -157,13 +157,13 @@ bool flush_current_prefs();
 
 /// Installs a store for the lifetime of this object, then restores the previous one.
 class ScopedCurrentPrefs {
-public:
+  public:
     explicit ScopedCurrentPrefs(Prefs& store) : previous_(set_current_prefs(&store)) {}
     ~ScopedCurrentPrefs() { set_current_prefs(previous_); }
     ScopedCurrentPrefs(const ScopedCurrentPrefs&) = delete;
     ScopedCurrentPrefs& operator=(const ScopedCurrentPrefs&) = delete;
 
-private:
+  private:
     Prefs* previous_;
 };
 

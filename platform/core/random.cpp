@@ -6,7 +6,9 @@
 namespace fr::random {
 namespace {
 
-constexpr std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+constexpr std::uint64_t rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 std::uint64_t splitmix64(std::uint64_t& s) {
     std::uint64_t z = (s += 0x9e3779b97f4a7c15ull);
@@ -80,7 +82,8 @@ float Generator::range(float min, float max) {
 int Generator::range(int min, int max) {
     if (min == max) return min;
     const std::int64_t span = static_cast<std::int64_t>(max) - static_cast<std::int64_t>(min);
-    if (span > 0) return static_cast<int>(min + static_cast<std::int64_t>(below(static_cast<std::uint64_t>(span))));
+    if (span > 0)
+        return static_cast<int>(min + static_cast<std::int64_t>(below(static_cast<std::uint64_t>(span))));
     return static_cast<int>(min - static_cast<std::int64_t>(below(static_cast<std::uint64_t>(-span))));
 }
 

@@ -32,7 +32,7 @@ struct State {
 };
 
 class Generator {
-public:
+  public:
     explicit Generator(std::uint64_t seed_value = k_default_seed) { seed(seed_value); }
 
     /// Restarts the sequence: the same seed always gives the same sequence.
@@ -64,7 +64,7 @@ public:
     /// A uniformly distributed unit rotation.
     Quat rotation();
 
-private:
+  private:
     State state_;
 };
 
@@ -72,15 +72,35 @@ private:
 Generator& engine();
 
 // Shorthands for the engine-wide generator.
-inline void seed(std::uint64_t seed_value) { engine().seed(seed_value); }
-inline State state() { return engine().state(); }
-inline void set_state(const State& s) { engine().set_state(s); }
-inline float value() { return engine().value(); }
-inline float range(float min, float max) { return engine().range(min, max); }
-inline int range(int min, int max) { return engine().range(min, max); }
-inline Vec3 inside_unit_sphere() { return engine().inside_unit_sphere(); }
-inline Vec3 on_unit_sphere() { return engine().on_unit_sphere(); }
-inline Vec2 inside_unit_circle() { return engine().inside_unit_circle(); }
-inline Quat rotation() { return engine().rotation(); }
+inline void seed(std::uint64_t seed_value) {
+    engine().seed(seed_value);
+}
+inline State state() {
+    return engine().state();
+}
+inline void set_state(const State& s) {
+    engine().set_state(s);
+}
+inline float value() {
+    return engine().value();
+}
+inline float range(float min, float max) {
+    return engine().range(min, max);
+}
+inline int range(int min, int max) {
+    return engine().range(min, max);
+}
+inline Vec3 inside_unit_sphere() {
+    return engine().inside_unit_sphere();
+}
+inline Vec3 on_unit_sphere() {
+    return engine().on_unit_sphere();
+}
+inline Vec2 inside_unit_circle() {
+    return engine().inside_unit_circle();
+}
+inline Quat rotation() {
+    return engine().rotation();
+}
 
 }  // namespace fr::random

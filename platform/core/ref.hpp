@@ -25,7 +25,7 @@ class RefBlock;
 }
 
 class EngineObject {
-public:
+  public:
     EngineObject();
     virtual ~EngineObject();
     EngineObject(const EngineObject&) = delete;
@@ -36,14 +36,14 @@ public:
 
     detail::RefBlock* ref_block() const;
 
-private:
+  private:
     mutable detail::RefBlock* block_ = nullptr;
     std::uint64_t instance_id_;
 };
 
 namespace detail {
 class RefBlock {
-public:
+  public:
     EngineObject* target = nullptr;
     std::uint32_t count = 0;  // Refs pointing here, plus one while the target is alive
 
@@ -55,7 +55,7 @@ public:
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : block_(target ? target->ref_block() : nullptr) {
@@ -89,7 +89,7 @@ public:
     bool operator==(const T* p) const { return get() == p; }
     void reset() { *this = Ref(); }
 
-private:
+  private:
     template <class U>
     friend class Ref;
     detail::RefBlock* block_ = nullptr;
@@ -104,12 +104,12 @@ T* ref_cast(const Ref<U>& r) {
 /// A Ref for callbacks that may outlive their component (see the top of this header).
 template <class T>
 class WeakHandle {
-public:
+  public:
     explicit WeakHandle(T* target) : ref_(std::make_shared<const Ref<T>>(target)) {}
     T* get() const { return ref_->get(); }
     explicit operator bool() const { return get() != nullptr; }
 
-private:
+  private:
     std::shared_ptr<const Ref<T>> ref_;
 };
 

@@ -18,7 +18,8 @@ std::filesystem::path& root_override() {
 }
 
 void refuse(std::string_view resource_path, std::string_view why) {
-    log::error("resources: refused resource path \"" + std::string(resource_path) + "\": " + std::string(why));
+    log::error("resources: refused resource path \"" + std::string(resource_path) +
+               "\": " + std::string(why));
 }
 
 /// Why a resource path is refused, or an empty view when it is acceptable.
@@ -49,7 +50,9 @@ std::filesystem::path root() {
     return over.empty() ? assets_dir() / "resources" : over;
 }
 
-void set_root(std::filesystem::path dir) { root_override() = std::move(dir); }
+void set_root(std::filesystem::path dir) {
+    root_override() = std::move(dir);
+}
 
 std::optional<std::filesystem::path> resolve(std::string_view resource_path, std::string_view extension) {
     if (std::string_view why = problem_with(resource_path); !why.empty()) {

@@ -51,7 +51,8 @@ int SceneLibrary::index_of(std::string_view name) const {
     return -1;
 }
 
-std::optional<LoadedScene> SceneLibrary::build_scene(World& world, int build_index, std::string& error) const {
+std::optional<LoadedScene> SceneLibrary::build_scene(World& world, int build_index,
+                                                     std::string& error) const {
     if (build_index < 0 || build_index >= scene_count()) {
         error = "there is no scene with build index " + std::to_string(build_index);
         return std::nullopt;

@@ -24,7 +24,7 @@ struct BuildEntry {
 };
 
 class SceneLibrary {
-public:
+  public:
     /// Uses `registry` to build components and `assets_dir` to find files.
     SceneLibrary(const TypeRegistry& registry, std::string assets_dir);
 
@@ -34,7 +34,9 @@ public:
     void set_entries(std::vector<BuildEntry> entries) { entries_ = std::move(entries); }
 
     int scene_count() const { return static_cast<int>(entries_.size()); }
-    const BuildEntry& entry(int build_index) const { return entries_.at(static_cast<std::size_t>(build_index)); }
+    const BuildEntry& entry(int build_index) const {
+        return entries_.at(static_cast<std::size_t>(build_index));
+    }
     /// Build index of a scene by name (or by file path), −1 when absent.
     int index_of(std::string_view name) const;
     const std::string& assets_dir() const { return assets_dir_; }
@@ -43,7 +45,7 @@ public:
     /// Reads and builds a scene for `world` without attaching it; nullopt with `error` set.
     std::optional<LoadedScene> build_scene(World& world, int build_index, std::string& error) const;
 
-private:
+  private:
     const TypeRegistry& registry_;
     std::string assets_dir_;
     std::vector<BuildEntry> entries_;

@@ -21,18 +21,20 @@ const std::vector<std::string> k_top_keys = {"scene", "shared_templates", "templ
 const std::vector<std::string> k_level_keys = {"shared_templates", "templates", "object"};
 const std::vector<std::string> k_shared_keys = {"templates"};
 const std::vector<std::string> k_scene_keys = {"sky"};
-const std::vector<std::string> k_object_keys = {"id",       "name",       "tag",      "layer", "active",
-                                                "position", "rotation",   "scale",    "components",
-                                                "children", "template",   "set"};
+const std::vector<std::string> k_object_keys = {"id",         "name",     "tag",      "layer",
+                                                "active",     "position", "rotation", "scale",
+                                                "components", "children", "template", "set"};
 
 /// Thrown inside the loader only, to unwind to the entry point with one message.
 struct LoadFailure {
     std::string message;
 };
 
-std::string unknown_key(std::string_view what, const std::string& key, const std::vector<std::string>& valid) {
+std::string unknown_key(std::string_view what, const std::string& key,
+                        const std::vector<std::string>& valid) {
     std::string near = nearest_name(key, valid);
-    return "unknown " + std::string(what) + " \"" + key + "\"" + (near.empty() ? "" : "; did you mean \"" + near + "\"?");
+    return "unknown " + std::string(what) + " \"" + key + "\"" +
+           (near.empty() ? "" : "; did you mean \"" + near + "\"?");
 }
 
 /// One file of the load: the scene itself, a level file it includes, or a shared template file.
@@ -40,9 +42,9 @@ std::string unknown_key(std::string_view what, const std::string& key, const std
 struct SourceFile {
     enum class Kind { scene, level, shared };
     Kind kind = Kind::scene;
-    std::string label;        // names the file in messages
-    std::string path;         // canonical path (levels and shared files), for "included twice"
-    Json root;                // the parsed file (levels and shared files)
+    std::string label;  // names the file in messages
+    std::string path;   // canonical path (levels and shared files), for "included twice"
+    Json root;          // the parsed file (levels and shared files)
     std::map<std::string, const Json*> templates;
     std::vector<std::size_t> shared;  // shared template files it uses, in order
 };
@@ -66,7 +68,7 @@ struct OverrideJob {
 };
 
 class Loader : public LoadContext {
-public:
+  public:
     Loader(World& world, std::string label, const TypeRegistry& registry, const SceneLoadOptions& options)
         : world_(world), label_(std::move(label)), registry_(registry), options_(options) {}
 
@@ -77,8 +79,9 @@ public:
         file_ = 0;
         if (!root.is_object()) fail_file("the file must hold a JSON object {\"objects\": [ … ]}");
         if (root.contains("object") && root["object"].is_object() && !root.contains("objects"))
-            fail_file("this is a level file (one root \"object\"): a scene includes it with "
-                      "{\"include\": \"levels/NAME.json\"}");
+            fail_file(
+                "this is a level file (one root \"object\"): a scene includes it with "
+                "{\"include\": \"levels/NAME.json\"}");
         for (auto it = root.begin(); it != root.end(); ++it)
             if (std::find(k_top_keys.begin(), k_top_keys.end(), it.key()) == k_top_keys.end())
                 fail_file(unknown_key("top-level member", it.key(), k_top_keys));
@@ -137,7 +140,8 @@ public:
         if (path.rfind("builtin:", 0) == 0) return {};
         std::filesystem::path p(path);
         if (p.is_absolute() || std::string(path).find("..") != std::string::npos)
-            return "asset paths are relative to the assets folder and stay inside it: \"" + std::string(path) + "\"";
+            return "asset paths are relative to the assets folder and stay inside it: \"" +
+                   std::string(path) + "\"";
         std::error_code ec;
         if (!std::filesystem::exists(std::filesystem::path(options_.assets_dir) / p, ec))
             return "missing asset \"" + std::string(path) + "\" (looked in " + options_.assets_dir + ")";
@@ -145,8 +149,10 @@ public:
     }
     const TypeRegistry& registry() const override { return registry_; }
 
-private:
-    [[noreturn]] void fail_file(const std::string& what) { throw LoadFailure{files_[file_]->label + ": " + what}; }
+  private:
+    [[noreturn]] void fail_file(const std::string& what) {
+        throw LoadFailure{files_[file_]->label + ": " + what};
+    }
     [[noreturn]] void fail_object(const std::string& where, const std::string& name, const std::string& id,
                                   const std::string& what) {
         std::string who = name.empty() ? where : "object \"" + name + "\"";
@@ -157,13 +163,13 @@ private:
     // ------------------------------------------------------------ source files
     /// Switches the current file for the life of the guard (messages, templates, id rules).
     class InFile {
-    public:
+      public:
         InFile(Loader& l, std::size_t f) : l_(l), saved_(l.file_) { l.file_ = f; }
         ~InFile() { l_.file_ = saved_; }
         InFile(const InFile&) = delete;
         InFile& operator=(const InFile&) = delete;
 
-    private:
+      private:
         Loader& l_;
         std::size_t saved_;
     };
@@ -191,7 +197,8 @@ private:
             for (std::size_t i = 0; i < list->size(); ++i) {
                 const Json& entry = (*list)[i];
                 const std::string where = "shared_templates[" + std::to_string(i) + "]: ";
-                if (!entry.is_string()) fail_file(where + "expected a template file path (\"templates/NAME.json\")");
+                if (!entry.is_string())
+                    fail_file(where + "expected a template file path (\"templates/NAME.json\")");
                 const std::size_t shared = shared_file(entry.get<std::string>(), where);
                 files_[file_]->shared.push_back(shared);
             }
@@ -206,8 +213,7 @@ private:
         auto f = std::make_unique<SourceFile>();
         f->kind = SourceFile::Kind::shared;
         f->path = path;
-        if (auto e = read_source(relative, f->root, f->label); !e.empty())
-            fail_file(where + e);
+        if (auto e = read_source(relative, f->root, f->label); !e.empty()) fail_file(where + e);
         files_.push_back(std::move(f));
         const std::size_t index = files_.size() - 1;
         InFile in(*this, index);
@@ -260,8 +266,8 @@ private:
                                std::vector<std::unique_ptr<SceneObject>>& out) {
         for (auto it = def.begin(); it != def.end(); ++it)
             if (it.key() != "include")
-                fail_file(where + ": an include holds only \"include\": \"levels/NAME.json\" (found \"" + it.key() +
-                          "\"); set the level's own root object in its file");
+                fail_file(where + ": an include holds only \"include\": \"levels/NAME.json\" (found \"" +
+                          it.key() + "\"); set the level's own root object in its file");
         if (!def["include"].is_string()) fail_file(where + ": \"include\" must be a level file path");
         if (files_[file_]->kind != SourceFile::Kind::scene)
             fail_file(where + ": only a scene includes level files");
@@ -309,7 +315,8 @@ private:
     void validate_component(SceneObject& o, Component& c) {
         // Editor ranges first, so validate() derives its values from numbers inside them.
         const TypeDesc* desc = registry_.find(typeid(c));
-        if (desc && desc->component_to_object) apply_field_ranges(*desc, desc->component_to_object(&c), o.name());
+        if (desc && desc->component_to_object)
+            apply_field_ranges(*desc, desc->component_to_object(&c), o.name());
         std::vector<std::string> errors;
         const int token = log::add_sink([&errors](const log::Line& line) {
             if (line.level == log::Level::error) errors.push_back(line.text);
@@ -318,7 +325,8 @@ private:
         log::remove_sink(token);
         const std::string type = desc ? desc->name : c.type_name();
         for (const std::string& e : errors)
-            result_.validation_errors.push_back(file_of(o) + ": object \"" + object_path(o) + "\": " + type + ": " + e);
+            result_.validation_errors.push_back(file_of(o) + ": object \"" + object_path(o) + "\": " + type +
+                                                ": " + e);
     }
 
     /// The file that defined the object (a level file, a template file, the scene).
@@ -329,7 +337,8 @@ private:
 
     static std::string object_path(const SceneObject& o) {
         std::string path = o.name();
-        for (const Transform* t = o.transform().parent(); t; t = t->parent()) path = t->object().name() + "/" + path;
+        for (const Transform* t = o.transform().parent(); t; t = t->parent())
+            path = t->object().name() + "/" + path;
         return path;
     }
 
@@ -340,7 +349,8 @@ private:
                 fail_file("scene settings: " + unknown_key("setting", it.key(), k_scene_keys));
         if (auto sky = s.find("sky"); sky != s.end()) {
             if (!sky->is_string()) fail_file("scene settings: \"sky\" must be a material asset path");
-            if (auto e = check_asset(sky->get<std::string>()); !e.empty()) fail_file("scene settings: \"sky\": " + e);
+            if (auto e = check_asset(sky->get<std::string>()); !e.empty())
+                fail_file("scene settings: \"sky\": " + e);
             result_.sky_material = sky->get<std::string>();
         }
     }
@@ -359,16 +369,20 @@ private:
     }
 
     // ------------------------------------------------------------ pass 1
-    SceneObject* build_object(const Json& def, SceneObject* parent, const std::string& scope, const std::string& where,
-                              std::vector<std::unique_ptr<SceneObject>>& out, std::string template_scope = {}) {
+    SceneObject* build_object(const Json& def, SceneObject* parent, const std::string& scope,
+                              const std::string& where, std::vector<std::unique_ptr<SceneObject>>& out,
+                              std::string template_scope = {}) {
         if (!def.is_object()) fail_file(where + ": expected an object definition {…}");
         if (def.contains("include")) return include_level(def, parent, where, out);
-        std::string name = def.contains("name") && def["name"].is_string() ? def["name"].get<std::string>() : "";
-        std::string local_id = def.contains("id") && def["id"].is_string() ? def["id"].get<std::string>() : "";
+        std::string name =
+            def.contains("name") && def["name"].is_string() ? def["name"].get<std::string>() : "";
+        std::string local_id =
+            def.contains("id") && def["id"].is_string() ? def["id"].get<std::string>() : "";
         for (auto it = def.begin(); it != def.end(); ++it)
             if (std::find(k_object_keys.begin(), k_object_keys.end(), it.key()) == k_object_keys.end())
                 fail_object(where, name, local_id, unknown_key("member", it.key(), k_object_keys));
-        if (def.contains("id") && !def["id"].is_string()) fail_object(where, name, "", "\"id\" must be a string");
+        if (def.contains("id") && !def["id"].is_string())
+            fail_object(where, name, "", "\"id\" must be a string");
         if (def.contains("name") && !def["name"].is_string())
             fail_object(where, "", local_id, "\"name\" must be a string");
 
@@ -382,12 +396,13 @@ private:
                 fail_object(where, name, local_id,
                             "dangling reference: " + unknown_key("template", tid, visible_templates()));
             const std::string key = template_key(found.file, tid);
-            if (active_templates_.count(key)) fail_object(where, name, local_id, "template '" + tid + "' contains itself");
+            if (active_templates_.count(key))
+                fail_object(where, name, local_id, "template '" + tid + "' contains itself");
             active_templates_.insert(key);
             // The template's own ids live under the instance's id (or a generated one).
             std::string inner_scope = !template_scope.empty() ? template_scope
-                                      : full_id.empty()      ? scope + "#" + std::to_string(++anonymous_) + "/"
-                                                             : full_id + "/";
+                                      : full_id.empty() ? scope + "#" + std::to_string(++anonymous_) + "/"
+                                                        : full_id + "/";
             {
                 // The template's contents are read in its own file (its templates, its messages).
                 InFile in(*this, found.file);
@@ -405,7 +420,8 @@ private:
         }
         if (def.contains("set")) fail_object(where, name, local_id, "\"set\" is only for template instances");
 
-        auto owned = std::make_unique<SceneObject>(world_, name.empty() ? (local_id.empty() ? "Object" : local_id) : name);
+        auto owned = std::make_unique<SceneObject>(
+            world_, name.empty() ? (local_id.empty() ? "Object" : local_id) : name);
         o = owned.get();
         object_file_[o] = file_;
         if (parent) {
@@ -419,7 +435,8 @@ private:
         return o;
     }
 
-    void register_id(const std::string& id, SceneObject* o, const std::string& where, const std::string& name) {
+    void register_id(const std::string& id, SceneObject* o, const std::string& where,
+                     const std::string& name) {
         auto [it, added] = ids_.emplace(id, IdEntry{o, file_});
         if (added) return;
         fail_object(where, name, id,
@@ -429,8 +446,8 @@ private:
                                                         "; ids are shared by a scene and its level files)"));
     }
 
-    void apply_object_settings(const Json& def, SceneObject& o, const std::string& where, const std::string& name,
-                               const std::string& id) {
+    void apply_object_settings(const Json& def, SceneObject& o, const std::string& where,
+                               const std::string& name, const std::string& id) {
         auto need = [&](const char* key, bool ok, const char* expected) {
             if (!ok) fail_object(where, name, id, std::string("\"") + key + "\" must be " + expected);
         };
@@ -440,7 +457,8 @@ private:
             o.set_tag(v->get<std::string>());
         }
         if (auto v = def.find("layer"); v != def.end()) {
-            need("layer", v->is_number_integer() && v->get<int>() >= 0 && v->get<int>() <= 31, "a layer number 0..31");
+            need("layer", v->is_number_integer() && v->get<int>() >= 0 && v->get<int>() <= 31,
+                 "a layer number 0..31");
             o.set_layer(v->get<int>());
         }
         if (auto v = def.find("active"); v != def.end()) {
@@ -453,11 +471,14 @@ private:
         current_scope_.clear();
         std::string err;
         if (auto v = def.find("position"); v != def.end())
-            if (err = FieldCodec<Vec3>::read(*v, p, *this); !err.empty()) fail_object(where, name, id, "\"position\": " + err);
+            if (err = FieldCodec<Vec3>::read(*v, p, *this); !err.empty())
+                fail_object(where, name, id, "\"position\": " + err);
         if (auto v = def.find("rotation"); v != def.end())
-            if (err = FieldCodec<Quat>::read(*v, r, *this); !err.empty()) fail_object(where, name, id, "\"rotation\": " + err);
+            if (err = FieldCodec<Quat>::read(*v, r, *this); !err.empty())
+                fail_object(where, name, id, "\"rotation\": " + err);
         if (auto v = def.find("scale"); v != def.end())
-            if (err = FieldCodec<Vec3>::read(*v, s, *this); !err.empty()) fail_object(where, name, id, "\"scale\": " + err);
+            if (err = FieldCodec<Vec3>::read(*v, s, *this); !err.empty())
+                fail_object(where, name, id, "\"scale\": " + err);
         o.transform().set_local_position(p);
         o.transform().set_local_rotation(r);
         o.transform().set_local_scale(s);
@@ -478,12 +499,17 @@ private:
             if (!d || !d->is_component) {
                 std::string near = registry_.nearest(type);
                 fail_object(where, o.name(), id,
-                            "unknown component type \"" + type + "\"" + (near.empty() ? "" : "; did you mean \"" + near + "\"?"));
+                            "unknown component type \"" + type + "\"" +
+                                (near.empty() ? "" : "; did you mean \"" + near + "\"?"));
             }
-            if (!d->create_component) fail_object(where, o.name(), id, "component type " + type + " cannot be made from level data");
+            if (!d->create_component)
+                fail_object(where, o.name(), id,
+                            "component type " + type + " cannot be made from level data");
             auto made = d->create_component();
             if (auto e = c.find("enabled"); e != c.end()) {
-                if (!e->is_boolean()) fail_object(where, o.name(), id, "component " + type + ": \"enabled\" must be true or false");
+                if (!e->is_boolean())
+                    fail_object(where, o.name(), id,
+                                "component " + type + ": \"enabled\" must be true or false");
                 made->set_enabled(e->get<bool>());
             }
             Component& comp = o.attach_component(std::move(made));
@@ -530,7 +556,8 @@ private:
     void apply_overrides(const OverrideJob& job) {
         file_ = job.file;
         if (!job.set->is_object())
-            fail_object("", job.root->name(), job.root_id, "\"set\" must map \"[child/path:]Type.field\" to values");
+            fail_object("", job.root->name(), job.root_id,
+                        "\"set\" must map \"[child/path:]Type.field\" to values");
         for (auto it = job.set->begin(); it != job.set->end(); ++it) {
             const std::string& key = it.key();
             std::string path, rest = key;
@@ -540,12 +567,15 @@ private:
             }
             auto dot = rest.find('.');
             if (dot == std::string::npos)
-                fail_object("", job.root->name(), job.root_id, "\"set\": key \"" + key + "\" must read \"[child/path:]Type.field\"");
+                fail_object("", job.root->name(), job.root_id,
+                            "\"set\": key \"" + key + "\" must read \"[child/path:]Type.field\"");
             std::string type = rest.substr(0, dot), field = rest.substr(dot + 1);
             SceneObject* target = job.root;
             if (!path.empty()) {
                 Transform* t = job.root->transform().find(path);
-                if (!t) fail_object("", job.root->name(), job.root_id, "\"set\": no child \"" + path + "\" in the template");
+                if (!t)
+                    fail_object("", job.root->name(), job.root_id,
+                                "\"set\": no child \"" + path + "\" in the template");
                 target = &t->object();
             }
             Component* comp = codec_detail::find_named_component(*target, type, registry_);
@@ -567,7 +597,7 @@ private:
     };
     LoadedScene result_;
     std::vector<std::unique_ptr<SourceFile>> files_;  // [0] the scene; stable addresses for the JSON
-    std::size_t file_ = 0;                             // the file being read
+    std::size_t file_ = 0;                            // the file being read
     std::map<std::string, IdEntry> ids_;
     std::set<std::string> left_out_ids_;
     std::map<const SceneObject*, std::size_t> object_file_;
@@ -599,8 +629,9 @@ std::optional<LoadedScene> load_scene_text(World& world, std::string_view text, 
     }
 }
 
-std::optional<LoadedScene> load_scene_file(World& world, const std::string& path, const TypeRegistry& registry,
-                                           const SceneLoadOptions& options, std::string& error) {
+std::optional<LoadedScene> load_scene_file(World& world, const std::string& path,
+                                           const TypeRegistry& registry, const SceneLoadOptions& options,
+                                           std::string& error) {
     auto text = read_input_file(path, error);
     if (!text) return std::nullopt;
     return load_scene_text(world, *text, path, registry, options, error);

@@ -39,7 +39,7 @@ struct LoadedScene {
     /// "FILE: object "PATH": TYPE: message". The scene still loads and plays with them (the
     /// components fall back to safe values); `fruitroll check` refuses the file.
     std::vector<std::string> validation_errors;
-    std::vector<std::string> level_files;                 // the level files it included, in order
+    std::vector<std::string> level_files;  // the level files it included, in order
 };
 
 struct SceneLoadOptions {
@@ -51,8 +51,9 @@ struct SceneLoadOptions {
 };
 
 /// Loads a scene file. `label` names the file in messages (default: the path).
-std::optional<LoadedScene> load_scene_file(World& world, const std::string& path, const TypeRegistry& registry,
-                                           const SceneLoadOptions& options, std::string& error);
+std::optional<LoadedScene> load_scene_file(World& world, const std::string& path,
+                                           const TypeRegistry& registry, const SceneLoadOptions& options,
+                                           std::string& error);
 /// Loads scene JSON held in memory; `label` stands for the file name in messages.
 std::optional<LoadedScene> load_scene_text(World& world, std::string_view text, std::string_view label,
                                            const TypeRegistry& registry, const SceneLoadOptions& options,

@@ -31,6 +31,8 @@ Component& SceneObject::attach_component(std::unique_ptr<Component> component) {
     return c;
 }
 
-void SceneObject::hierarchy_changed() { world_->object_reparented(*this); }
+void SceneObject::hierarchy_changed() {
+    world_->object_reparented(*this);
+}
 
 }  // namespace fr

@@ -25,7 +25,7 @@ namespace fr {
 class World;
 
 class SceneObject : public EngineObject {
-public:
+  public:
     SceneObject(World& world, std::string name);
     ~SceneObject() override;
 
@@ -134,7 +134,7 @@ public:
         return nullptr;
     }
 
-private:
+  private:
     friend class World;
     friend class Transform;
     friend class Component;

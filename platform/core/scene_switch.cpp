@@ -21,6 +21,8 @@ Task SceneSwitch::open_after_delay() {
     world().load_scene(scene);
 }
 
-void register_core_types(TypeRegistry& registry) { registry.add<SceneSwitch>("SceneSwitch"); }
+void register_core_types(TypeRegistry& registry) {
+    registry.add<SceneSwitch>("SceneSwitch");
+}
 
 }  // namespace fr

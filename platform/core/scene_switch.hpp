@@ -12,14 +12,14 @@
 namespace fr {
 
 class SceneSwitch : public Component {
-public:
+  public:
     std::string scene;   ///< build-list name of the scene to open
     float delay = 0.0f;  ///< seconds of scaled time after start; 0 = at the end of the first frame
 
     static void describe(TypeInfo<SceneSwitch>& t);
     void start() override;
 
-private:
+  private:
     Task open_after_delay();
 };
 

@@ -28,10 +28,16 @@ void TaskPromise::unhandled_exception() {
     std::terminate();
 }
 
-void WaitSeconds::await_suspend(Task::Handle h) const { scheduler->begin_seconds_wait(h.promise(), seconds); }
-void NextFrame::await_suspend(Task::Handle h) const { scheduler->begin_frame_wait(h.promise()); }
+void WaitSeconds::await_suspend(Task::Handle h) const {
+    scheduler->begin_seconds_wait(h.promise(), seconds);
+}
+void NextFrame::await_suspend(Task::Handle h) const {
+    scheduler->begin_frame_wait(h.promise());
+}
 
-TaskScheduler::~TaskScheduler() { clear(); }
+TaskScheduler::~TaskScheduler() {
+    clear();
+}
 
 void TaskScheduler::clear() {
     for (auto& e : entries_)
@@ -59,7 +65,8 @@ TaskId TaskScheduler::start(Component& owner, Task task) {
     h.promise().scheduler = this;
     TaskId id = next_id_++;
     if (trace::enabled("tasks"))
-        trace::emit("tasks", "start #" + std::to_string(id) + " " + owner.type_name() + " on '" + owner.object().name() + "'");
+        trace::emit("tasks", "start #" + std::to_string(id) + " " + owner.type_name() + " on '" +
+                                 owner.object().name() + "'");
     entries_.push_back({h, &owner, id});
     resume(entries_.size() - 1);
     return id;
@@ -74,7 +81,8 @@ void TaskScheduler::resume(std::size_t index) {
     Entry& e = entries_[index];
     e.running = false;
     if (h.done() || e.stopped) {
-        if (trace::enabled("tasks")) trace::emit("tasks", (h.done() ? "end #" : "stop #") + std::to_string(e.id));
+        if (trace::enabled("tasks"))
+            trace::emit("tasks", (h.done() ? "end #" : "stop #") + std::to_string(e.id));
         h.destroy();
         e.handle = {};
         dirty_ = true;
@@ -116,7 +124,8 @@ void TaskScheduler::resume_ready() {
         if (!e.handle || e.stopped || e.running) continue;
         const TaskPromise& p = e.handle.promise();
         if (p.wait_frame >= frame) continue;  // never in the frame it suspended
-        bool ready = p.wait_kind == WaitKind::frame || (p.wait_kind == WaitKind::seconds && now >= p.resume_at);
+        bool ready =
+            p.wait_kind == WaitKind::frame || (p.wait_kind == WaitKind::seconds && now >= p.resume_at);
         if (ready) ready_.push_back(i);
     }
     std::sort(ready_.begin(), ready_.end(), [&](std::size_t a, std::size_t b) {

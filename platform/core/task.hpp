@@ -38,7 +38,7 @@ using TaskId = std::uint64_t;
 struct TaskPromise;
 
 class Task {
-public:
+  public:
     using promise_type = TaskPromise;
     using Handle = std::coroutine_handle<TaskPromise>;
 
@@ -56,7 +56,7 @@ public:
         return h;
     }
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -64,9 +64,9 @@ enum class WaitKind : std::uint8_t { none, seconds, frame };
 
 struct TaskPromise {
     WaitKind wait_kind = WaitKind::none;
-    double resume_at = 0;           // scaled time at which a seconds-wait ends
-    std::uint64_t wait_frame = 0;   // frame in which the wait began
-    std::uint64_t wait_seq = 0;     // order in which waits began
+    double resume_at = 0;          // scaled time at which a seconds-wait ends
+    std::uint64_t wait_frame = 0;  // frame in which the wait began
+    std::uint64_t wait_seq = 0;    // order in which waits began
     TaskScheduler* scheduler = nullptr;
 
     Task get_return_object() { return Task(Task::Handle::from_promise(*this)); }
@@ -95,7 +95,7 @@ struct NextFrame {
 
 /// The world's list of running tasks. Owned by World; components reach it through start_task.
 class TaskScheduler {
-public:
+  public:
     explicit TaskScheduler(World& world) : world_(world) {}
     ~TaskScheduler();
     TaskScheduler(const TaskScheduler&) = delete;
@@ -115,7 +115,7 @@ public:
     void begin_seconds_wait(TaskPromise& p, double seconds);
     void begin_frame_wait(TaskPromise& p);
 
-private:
+  private:
     struct Entry {
         Task::Handle handle;
         Component* owner;

@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <type_traits>
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <type_traits>
 
 #include "platform/core/log.hpp"
 
@@ -55,9 +55,9 @@ Decimal integer_decimal(bool negative, std::uint64_t magnitude) {
 // ---- positional rendering with rounding --------------------------------------------------------
 
 struct NumberSpec {
-    int min_int = 1;    // at least this many integer digits, zero-padded
-    int decimals = 0;   // exactly this many decimals
-    int optional = 0;   // up to this many further decimals, trailing zeros dropped
+    int min_int = 1;   // at least this many integer digits, zero-padded
+    int decimals = 0;  // exactly this many decimals
+    int optional = 0;  // up to this many further decimals, trailing zeros dropped
 };
 
 /// Positional text of `d` under `spec`, rounded half away from zero at the last kept decimal.
@@ -208,7 +208,8 @@ std::optional<std::string> render(const FormatArg& arg, std::string_view spec_te
     bool integers_only = false;
     auto spec = parse_spec(spec_text, integers_only);
     if (!spec) {
-        report(pattern, "unknown number format \"" + std::string(spec_text) + "\" in " + std::string(placeholder));
+        report(pattern,
+               "unknown number format \"" + std::string(spec_text) + "\" in " + std::string(placeholder));
         return std::nullopt;
     }
     if (std::holds_alternative<bool>(v) || std::holds_alternative<std::string_view>(v)) {
@@ -230,13 +231,23 @@ std::optional<std::string> render(const FormatArg& arg, std::string_view spec_te
 
 }  // namespace
 
-std::string format_number(float value) { return shortest_text(value); }
-std::string format_number(double value) { return shortest_text(value); }
+std::string format_number(float value) {
+    return shortest_text(value);
+}
+std::string format_number(double value) {
+    return shortest_text(value);
+}
 
-std::string format_bool(bool value) { return value ? "True" : "False"; }
+std::string format_bool(bool value) {
+    return value ? "True" : "False";
+}
 
-std::string format_fixed(float value, int decimals) { return fixed_text(value, NumberSpec{1, decimals, 0}); }
-std::string format_fixed(double value, int decimals) { return fixed_text(value, NumberSpec{1, decimals, 0}); }
+std::string format_fixed(float value, int decimals) {
+    return fixed_text(value, NumberSpec{1, decimals, 0});
+}
+std::string format_fixed(double value, int decimals) {
+    return fixed_text(value, NumberSpec{1, decimals, 0});
+}
 
 std::string format_vec3(float x, float y, float z) {
     // Appended in order into one string: a leading "(" + temporary inserts at the front, which
@@ -252,7 +263,9 @@ std::string format_vec3(float x, float y, float z) {
     out += ')';
     return out;
 }
-std::string format_vec3(Vec3 v) { return format_vec3(v.x, v.y, v.z); }
+std::string format_vec3(Vec3 v) {
+    return format_vec3(v.x, v.y, v.z);
+}
 
 std::string pad2(int value) {
     std::uint64_t mag = value < 0 ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(value))
@@ -297,12 +310,14 @@ std::string format_args(std::string_view pattern, std::initializer_list<FormatAr
         const std::string_view body = pattern.substr(i + 1, close - i - 1);
         const size_t colon = body.find(':');
         const std::string_view index_text = body.substr(0, colon);
-        const std::string_view spec = colon == std::string_view::npos ? std::string_view() : body.substr(colon + 1);
+        const std::string_view spec =
+            colon == std::string_view::npos ? std::string_view() : body.substr(colon + 1);
         size_t index = 0;
         auto res = std::from_chars(index_text.data(), index_text.data() + index_text.size(), index);
         std::optional<std::string> text;
         if (index_text.empty() || res.ec != std::errc() || res.ptr != index_text.data() + index_text.size()) {
-            report(pattern, "placeholder " + std::string(placeholder) + " does not start with an argument number");
+            report(pattern,
+                   "placeholder " + std::string(placeholder) + " does not start with an argument number");
         } else if (index >= args.size()) {
             report(pattern, "placeholder " + std::string(placeholder) + " has no argument (" +
                                 std::to_string(args.size()) + " given)");

@@ -42,8 +42,7 @@ std::string format_number(float value);
 std::string format_number(double value);
 /// Integers print as they are.
 template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-std::string format_number(T value) {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) std::string format_number(T value) {
     return std::to_string(value);
 }
 
@@ -63,10 +62,10 @@ std::string format_fixed(double value, int decimals);
 
 /// One argument of format(): an integer, a float, a double, a flag or a piece of text.
 class FormatArg {
-public:
+  public:
     template <class T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
-    FormatArg(T v) {  // NOLINT: implicit on purpose, so format("…", 3, 2.5f) reads naturally
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
+        FormatArg(T v) {  // NOLINT: implicit on purpose, so format("…", 3, 2.5f) reads naturally
         if constexpr (std::is_signed_v<T>)
             value_ = static_cast<std::int64_t>(v);
         else
@@ -82,7 +81,7 @@ public:
     using Value = std::variant<std::int64_t, std::uint64_t, float, double, bool, std::string_view>;
     const Value& value() const { return value_; }
 
-private:
+  private:
     Value value_;
 };
 

@@ -11,7 +11,7 @@
 namespace fr {
 
 class Time {
-public:
+  public:
     static constexpr float k_fixed_step = 0.02f;
     /// At most this much simulated time of physics steps per frame (16 steps).
     static constexpr float k_max_step_time_per_frame = 0.333f;
@@ -32,7 +32,7 @@ public:
     bool in_physics_step() const { return in_physics_; }
     int max_steps_per_frame() const { return static_cast<int>(k_max_step_time_per_frame / fixed_delta_); }
 
-private:
+  private:
     friend class World;
     float delta_ = 0;
     float unscaled_delta_ = 0;

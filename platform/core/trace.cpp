@@ -16,9 +16,15 @@ State& state() {
 }
 }  // namespace
 
-void enable(std::string_view kind) { state().kinds.emplace(kind); }
-void disable_all() { state().kinds.clear(); }
-bool enabled(std::string_view kind) { return state().kinds.count(kind) > 0; }
+void enable(std::string_view kind) {
+    state().kinds.emplace(kind);
+}
+void disable_all() {
+    state().kinds.clear();
+}
+bool enabled(std::string_view kind) {
+    return state().kinds.count(kind) > 0;
+}
 
 void emit(std::string_view kind, std::string_view text) {
     auto& s = state();
@@ -31,6 +37,8 @@ void emit(std::string_view kind, std::string_view text) {
     log::info(line);
 }
 
-void set_clock(std::function<std::string()> prefix) { state().clock = std::move(prefix); }
+void set_clock(std::function<std::string()> prefix) {
+    state().clock = std::move(prefix);
+}
 
 }  // namespace fr::trace

@@ -166,6 +166,8 @@ void Transform::look_at(Vec3 world_target, Vec3 world_up) {
     set_rotation(look_rotation(dir, world_up));
 }
 
-Mat4 Transform::local_to_world() const { return Mat4::trs(position(), rotation(), lossy_scale()); }
+Mat4 Transform::local_to_world() const {
+    return Mat4::trs(position(), rotation(), lossy_scale());
+}
 
 }  // namespace fr

@@ -20,7 +20,7 @@ class SceneObject;
 enum class Space { self, world };
 
 class Transform {
-public:
+  public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -88,7 +88,7 @@ public:
     /// here (compare world values when that matters).
     unsigned change_count() const { return change_count_; }
 
-private:
+  private:
     friend class SceneObject;
     friend class World;
 

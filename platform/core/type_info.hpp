@@ -103,7 +103,7 @@ struct RangeClamp<Vec3> {
 
 template <class T>
 class TypeInfo {
-public:
+  public:
     explicit TypeInfo(TypeDesc& desc) : desc_(desc) {}
 
     /// A level-data field. `member` may belong to a base class of T.
@@ -121,7 +121,9 @@ public:
         f.copy = [member](void* to, const void* from) {
             FieldCodec<M>::copy(static_cast<T*>(to)->*member, static_cast<const T*>(from)->*member);
         };
-        f.remap = [member](void* o, const RefRemap& r) { FieldCodec<M>::remap(static_cast<T*>(o)->*member, r); };
+        f.remap = [member](void* o, const RefRemap& r) {
+            FieldCodec<M>::remap(static_cast<T*>(o)->*member, r);
+        };
         if constexpr (detail::RangeClamp<M>::supported) {
             f.clamp = [member, name = f.name](void* o, const FieldRange& r, std::vector<ClampedValue>& out) {
                 detail::RangeClamp<M>::apply(static_cast<T*>(o)->*member, r, name, out);
@@ -156,11 +158,9 @@ public:
 
     /// Read-only run-time state held in a member the code writes (see type_registry.hpp).
     template <class M, class B>
-        requires(!std::is_function_v<M>)
-    TypeInfo& state(std::string name, M B::*member) {
+    requires(!std::is_function_v<M>) TypeInfo& state(std::string name, M B::*member) {
         static_assert(std::is_base_of_v<B, T>, "the state must belong to the type or a base of it");
-        return add_state<M>(std::move(name),
-                            [member](const T& o) -> const M& { return o.*member; });
+        return add_state<M>(std::move(name), [member](const T& o) -> const M& { return o.*member; });
     }
 
     /// Read-only run-time state given by a const getter.
@@ -172,8 +172,7 @@ public:
 
     /// Read-only run-time state computed by `get(const T&)`.
     template <class F>
-        requires std::is_invocable_v<F, const T&>
-    TypeInfo& state(std::string name, F get) {
+    requires std::is_invocable_v<F, const T&> TypeInfo& state(std::string name, F get) {
         using R = std::decay_t<std::invoke_result_t<F, const T&>>;
         return add_state<R>(std::move(name), std::move(get));
     }
@@ -197,21 +196,23 @@ public:
         CallDesc c;
         c.name = std::move(name);
         c.arg = detail::arg_kind_of<A>();
-        c.invoke = [fn](EngineObject& target, const OpArg& arg) { (cast(target).*fn)(detail::from_op_arg<A>(arg)); };
+        c.invoke = [fn](EngineObject& target, const OpArg& arg) {
+            (cast(target).*fn)(detail::from_op_arg<A>(arg));
+        };
         desc_.calls.push_back(std::move(c));
         return *this;
     }
 
     TypeDesc& desc() { return desc_; }
 
-private:
-  FieldRange& last_range() {
-      assert(!desc_.fields.empty() && desc_.fields.back().clamp && !desc_.fields.back().read_only &&
-             "a range follows the level-data number (or vector) field it bounds");
-      FieldDesc& f = desc_.fields.back();
-      if (!f.range) f.range = FieldRange{};
-      return *f.range;
-  }
+  private:
+    FieldRange& last_range() {
+        assert(!desc_.fields.empty() && desc_.fields.back().clamp && !desc_.fields.back().read_only &&
+               "a range follows the level-data number (or vector) field it bounds");
+        FieldDesc& f = desc_.fields.back();
+        if (!f.range) f.range = FieldRange{};
+        return *f.range;
+    }
 
     template <class R, class G>
     TypeInfo& add_state(std::string name, G get) {

@@ -9,12 +9,18 @@ namespace fr {
 
 const char* arg_kind_name(ArgKind kind) {
     switch (kind) {
-        case ArgKind::none: return "no argument";
-        case ArgKind::boolean: return "true or false";
-        case ArgKind::integer: return "a whole number";
-        case ArgKind::number: return "a number";
-        case ArgKind::text: return "a string";
-        case ArgKind::object: return "an object reference";
+        case ArgKind::none:
+            return "no argument";
+        case ArgKind::boolean:
+            return "true or false";
+        case ArgKind::integer:
+            return "a whole number";
+        case ArgKind::number:
+            return "a number";
+        case ArgKind::text:
+            return "a string";
+        case ArgKind::object:
+            return "an object reference";
     }
     return "?";
 }
@@ -90,7 +96,9 @@ std::vector<std::string> TypeRegistry::names() const {
     return out;
 }
 
-std::string TypeRegistry::nearest(std::string_view name) const { return nearest_name(name, names()); }
+std::string TypeRegistry::nearest(std::string_view name) const {
+    return nearest_name(name, names());
+}
 
 const std::vector<CallDesc>& TypeRegistry::object_calls() {
     static const std::vector<CallDesc> calls = [] {

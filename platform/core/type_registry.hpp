@@ -82,7 +82,7 @@ struct TypeDesc {
     std::type_index type = std::type_index(typeid(void));
     bool is_component = false;
     std::function<std::unique_ptr<Component>()> create_component;  // components only
-    void* (*component_to_object)(Component*) = nullptr;             // components only: Component* → T*
+    void* (*component_to_object)(Component*) = nullptr;            // components only: Component* → T*
     std::vector<FieldDesc> fields;
     std::vector<CallDesc> calls;
 
@@ -99,7 +99,7 @@ template <class T>
 class TypeInfo;
 
 class TypeRegistry {
-public:
+  public:
     /// The registry the app fills at start-up and the loader reads.
     static TypeRegistry& global();
 
@@ -119,7 +119,7 @@ public:
     /// The registered name closest to `name` (edit distance), for "did you mean" messages.
     std::string nearest(std::string_view name) const;
 
-private:
+  private:
     TypeDesc& insert(TypeDesc desc);
     std::vector<std::unique_ptr<TypeDesc>> types_;
     std::unordered_map<std::string, TypeDesc*> by_name_;

@@ -100,7 +100,8 @@ void World::dont_destroy_on_load(SceneObject& object) {
     if (object.transform_.parent() != nullptr) {
         object.transform_.set_parent(nullptr, true);
         log::info("'" + object.name_ +
-                  "' is kept across scene loads, so it was moved to the root of the scene (its world pose is kept)");
+                  "' is kept across scene loads, so it was moved to the root of the scene (its world pose is "
+                  "kept)");
     }
     object.survives_scene_load_ = true;
 }
@@ -206,7 +207,9 @@ void World::wake_and_enable(const std::vector<SceneObject*>& objects) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) update_running(*o->components_[i]);
 }
 
-void World::component_enabled_changed(Component& c) { update_running(c); }
+void World::component_enabled_changed(Component& c) {
+    update_running(c);
+}
 
 void World::update_running(Component& c) {
     const SceneObject& o = *c.object_;
@@ -285,11 +288,13 @@ void World::run_physics(float scaled_seconds) {
         time_.fixed_time_ += step;
         time_.in_physics_ = true;
         for_each_running([](Component& c) { c.physics_step(); });
-        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->simulate(*this, time_.fixed_delta_);
+        for (std::size_t i = 0; i < systems_.size(); ++i)
+            systems_[i].system->simulate(*this, time_.fixed_delta_);
         time_.in_physics_ = false;
         ++steps;
     }
-    if (steps == max_steps && time_.accumulator_ >= step) time_.accumulator_ = 0;  // drop what we can't catch up
+    if (steps == max_steps && time_.accumulator_ >= step)
+        time_.accumulator_ = 0;  // drop what we can't catch up
     if (time_.accumulator_ < 0) time_.accumulator_ = 0;
 }
 
@@ -298,8 +303,9 @@ void World::route_taps() {
     if (tap_order_.size() != systems_.size()) {
         tap_order_.clear();
         for (auto& e : systems_) tap_order_.push_back(e.system.get());
-        std::stable_sort(tap_order_.begin(), tap_order_.end(),
-                         [](WorldSystem* a, WorldSystem* b) { return a->tap_priority() > b->tap_priority(); });
+        std::stable_sort(tap_order_.begin(), tap_order_.end(), [](WorldSystem* a, WorldSystem* b) {
+            return a->tap_priority() > b->tap_priority();
+        });
     }
     for (WorldSystem* s : tap_order_)
         if (s->tap(*this, input_.pointer_position())) return;

@@ -64,7 +64,7 @@ struct AppSettings {
 };
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -191,7 +191,7 @@ public:
     void component_enabled_changed(Component& c);
     void object_reparented(SceneObject& o);
 
-private:
+  private:
     struct SystemEntry {
         std::type_index type;
         std::unique_ptr<WorldSystem> system;
@@ -212,10 +212,10 @@ private:
     void free_dead();
     bool replace_scene(int build_index);
 
-    std::vector<std::unique_ptr<SceneObject>> objects_;    // creation order
+    std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
     std::vector<std::unique_ptr<SceneObject>> templates_;
     std::vector<Transform*> roots_;
-    std::vector<Component*> components_;     // dispatch order (attach order); nullptr = freed
+    std::vector<Component*> components_;  // dispatch order (attach order); nullptr = freed
     std::vector<Component*> pending_starts_;
     std::vector<EngineObject*> destroy_queue_;
     std::vector<EngineObject*> destroy_batch_;

@@ -25,7 +25,7 @@ class World;
 class SceneObject;
 
 class WorldSystem {
-public:
+  public:
     virtual ~WorldSystem() = default;
     virtual void frame_start(World&) {}
     virtual void simulate(World&, float /*step_seconds*/) {}

@@ -30,7 +30,7 @@ bool is_uuid(std::string_view s) {
 
 // Holds the requests of one world; answers them at the start of the frame after the request.
 class AdvertisingIdSystem : public WorldSystem {
-public:
+  public:
     explicit AdvertisingIdSystem(World&) {}
 
     void add(std::uint64_t frame, AdvertisingIdCallback callback) {
@@ -51,7 +51,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Request {
         std::uint64_t frame;
         AdvertisingIdCallback callback;
@@ -70,7 +70,9 @@ std::size_t pending_advertising_id_requests(World& world) {
     return s ? s->pending() : 0;
 }
 
-void set_advertising_id_source(std::function<AdvertisingIdAnswer()> source) { source_slot() = std::move(source); }
+void set_advertising_id_source(std::function<AdvertisingIdAnswer()> source) {
+    source_slot() = std::move(source);
+}
 
 AdvertisingIdAnswer desktop_advertising_id() {
     AdvertisingIdAnswer a;

@@ -43,7 +43,8 @@ std::optional<Platform>& platform_override() {
 Platform build_platform() {
     static const Platform value = [] {
         if (auto p = platform_from_name(FR_DEVICE_PLATFORM_NAME)) return *p;
-        log::error(std::string("device: the build setting FR_DEVICE_PLATFORM_NAME \"") + FR_DEVICE_PLATFORM_NAME +
+        log::error(std::string("device: the build setting FR_DEVICE_PLATFORM_NAME \"") +
+                   FR_DEVICE_PLATFORM_NAME +
                    "\" names no platform (Android, IPhonePlayer, LinuxPlayer, WindowsPlayer, OSXPlayer); "
                    "presenting Android");
         return Platform::android;
@@ -78,8 +79,8 @@ std::string read_first_line(const std::filesystem::path& file) {
 
 // DMI placeholders that firmware fills in when it has nothing to say.
 bool is_placeholder(const std::string& s) {
-    return s.empty() || s == "To be filled by O.E.M." || s == "System manufacturer" || s == "System Product Name" ||
-           s == "Default string" || s == "None";
+    return s.empty() || s == "To be filled by O.E.M." || s == "System manufacturer" ||
+           s == "System Product Name" || s == "Default string" || s == "None";
 }
 
 std::string machine_name() {
@@ -115,7 +116,8 @@ AppIdentity load_identity() {
     const std::string file = "resources " + std::string(k_identity_path) + ".json";
     auto doc = resources::load_json(k_identity_path);
     if (!doc) {
-        log::warning("device: " + file + " was not found or could not be read; using the built-in application identity");
+        log::warning("device: " + file +
+                     " was not found or could not be read; using the built-in application identity");
         return id;
     }
     if (!doc->is_object()) {
@@ -180,7 +182,8 @@ std::string load_or_make_user_id() {
         std::ofstream out(tmp, std::ios::trunc);
         out << id << '\n';
         if (!out) {
-            log::warning("device: could not write " + tmp + "; the analytics user id lasts for this run only");
+            log::warning("device: could not write " + tmp +
+                         "; the analytics user id lasts for this run only");
             return id;
         }
     }
@@ -209,8 +212,12 @@ Platform platform() {
     return build_platform();
 }
 
-ScopedPlatform::ScopedPlatform(Platform p) : previous_(platform_override()) { platform_override() = p; }
-ScopedPlatform::~ScopedPlatform() { platform_override() = previous_; }
+ScopedPlatform::ScopedPlatform(Platform p) : previous_(platform_override()) {
+    platform_override() = p;
+}
+ScopedPlatform::~ScopedPlatform() {
+    platform_override() = previous_;
+}
 
 const std::string& device_model() {
     static const std::string value = [] {
@@ -232,7 +239,8 @@ const std::string& device_model() {
 const std::string& operating_system() {
     static const std::string value = [] {
         utsname u{};
-        std::string text = uname(&u) == 0 ? clean(std::string(u.sysname) + " " + u.release) : std::string("Linux");
+        std::string text =
+            uname(&u) == 0 ? clean(std::string(u.sysname) + " " + u.release) : std::string("Linux");
         const std::string pretty = os_release_pretty_name();
         const std::string machine = machine_name();
         if (!pretty.empty() || !machine.empty()) {
@@ -249,7 +257,9 @@ const AppIdentity& app_identity() {
     return *slot;
 }
 
-void set_app_identity(std::optional<AppIdentity> identity) { identity_slot() = std::move(identity); }
+void set_app_identity(std::optional<AppIdentity> identity) {
+    identity_slot() = std::move(identity);
+}
 
 const AnalyticsSession& analytics_session() {
     static const AnalyticsSession value = [] {

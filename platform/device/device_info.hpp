@@ -38,18 +38,20 @@ Platform platform();
 
 /// Replaces platform() while alive (tests).
 class ScopedPlatform {
-public:
+  public:
     explicit ScopedPlatform(Platform platform);
     ~ScopedPlatform();
     ScopedPlatform(const ScopedPlatform&) = delete;
     ScopedPlatform& operator=(const ScopedPlatform&) = delete;
 
-private:
+  private:
     std::optional<Platform> previous_;
 };
 
 /// Whether the game runs inside the level editor: never, in this engine.
-constexpr bool is_editor() { return false; }
+constexpr bool is_editor() {
+    return false;
+}
 
 /// The device's model name ("LENOVO 20XW", else e.g. "x86_64 PC"); never empty.
 const std::string& device_model();
@@ -58,7 +60,7 @@ const std::string& operating_system();
 
 struct AppIdentity {
     std::string identifier = "com.fruitroll.game";  ///< store identifier ("id" of the store links)
-    std::string version = "1.0";                     ///< the application's version text
+    std::string version = "1.0";                    ///< the application's version text
     std::string product_name = "FruitRoll";
     std::string company_name = "FruitRoll";
 };
@@ -69,7 +71,7 @@ const AppIdentity& app_identity();
 void set_app_identity(std::optional<AppIdentity> identity);
 
 struct AnalyticsSession {
-    std::string user_id;         ///< 32 lowercase hex digits, stable per data directory
+    std::string user_id;          ///< 32 lowercase hex digits, stable per data directory
     std::int64_t session_id = 0;  ///< positive, new each process
 };
 

@@ -5,7 +5,9 @@
 
 namespace fr::device {
 
-const char* effect_name(HapticEffect effect) { return effect == HapticEffect::success ? "success" : "vibrate"; }
+const char* effect_name(HapticEffect effect) {
+    return effect == HapticEffect::success ? "success" : "vibrate";
+}
 
 // ---------------------------------------------------------------- recording backend
 
@@ -14,7 +16,9 @@ void RecordingHaptics::begin_frame(std::uint64_t frame, double game_time) {
     time_ = game_time;
 }
 
-void RecordingHaptics::play(HapticEffect effect) { records_.push_back({effect, frame_, time_}); }
+void RecordingHaptics::play(HapticEffect effect) {
+    records_.push_back({effect, frame_, time_});
+}
 
 std::vector<std::string> RecordingHaptics::names() const {
     std::vector<std::string> out;
@@ -26,7 +30,9 @@ std::vector<std::string> RecordingHaptics::names() const {
 
 HapticsSystem::HapticsSystem(World&) : backend_(std::make_unique<RecordingHaptics>()) {}
 
-RecordingHaptics* HapticsSystem::recording() { return dynamic_cast<RecordingHaptics*>(backend_.get()); }
+RecordingHaptics* HapticsSystem::recording() {
+    return dynamic_cast<RecordingHaptics*>(backend_.get());
+}
 
 void HapticsSystem::set_backend(std::unique_ptr<HapticsBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<RecordingHaptics>();
@@ -53,15 +59,21 @@ void Haptics::describe(TypeInfo<Haptics>& t) {
     t.call("Success", &Haptics::success);
 }
 
-const Ref<Haptics>& Haptics::instance() { return instance_; }
+const Ref<Haptics>& Haptics::instance() {
+    return instance_;
+}
 
 void Haptics::wake() {
     instance_ = Ref<Haptics>(this);
     world().system<HapticsSystem>();
 }
 
-void Haptics::vibrate() { world().system<HapticsSystem>().play(HapticEffect::vibrate); }
+void Haptics::vibrate() {
+    world().system<HapticsSystem>().play(HapticEffect::vibrate);
+}
 
-void Haptics::success() { world().system<HapticsSystem>().play(HapticEffect::success); }
+void Haptics::success() {
+    world().system<HapticsSystem>().play(HapticEffect::success);
+}
 
 }  // namespace fr::device

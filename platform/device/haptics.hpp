@@ -33,7 +33,7 @@ const char* effect_name(HapticEffect effect);
 
 /// What plays haptic effects on a device.
 class HapticsBackend {
-public:
+  public:
     virtual ~HapticsBackend() = default;
     /// Once per frame, before any effect of that frame: frame number and scaled game time.
     virtual void begin_frame(std::uint64_t frame, double game_time) = 0;
@@ -48,7 +48,7 @@ struct HapticRecord {
 
 /// The headless backend: feels nothing, remembers everything.
 class RecordingHaptics : public HapticsBackend {
-public:
+  public:
     void begin_frame(std::uint64_t frame, double game_time) override;
     void play(HapticEffect effect) override;
     const std::vector<HapticRecord>& records() const { return records_; }
@@ -56,7 +56,7 @@ public:
     std::vector<std::string> names() const;
     void clear() { records_.clear(); }
 
-private:
+  private:
     std::vector<HapticRecord> records_;
     std::uint64_t frame_ = 0;
     double time_ = 0;
@@ -64,7 +64,7 @@ private:
 
 /// The haptics part of a World: its backend.
 class HapticsSystem : public WorldSystem {
-public:
+  public:
     explicit HapticsSystem(World&);
     HapticsBackend& backend() { return *backend_; }
     /// The backend when it is the recording one, else nullptr.
@@ -75,7 +75,7 @@ public:
     void play(HapticEffect effect);
     void frame_start(World& world) override;
 
-private:
+  private:
     std::unique_ptr<HapticsBackend> backend_;
     std::uint64_t frame_ = 0;
     double time_ = 0;
@@ -83,7 +83,7 @@ private:
 
 /// The haptics service instance (see the manual above).
 class Haptics : public Component {
-public:
+  public:
     static void describe(TypeInfo<Haptics>& t);
     /// The service, or an absent Ref.
     static const Ref<Haptics>& instance();
@@ -95,7 +95,7 @@ public:
 
     void wake() override;
 
-private:
+  private:
     static Ref<Haptics> instance_;
 };
 

@@ -4,6 +4,8 @@
 
 namespace fr::device {
 
-void register_device_types(TypeRegistry& registry) { registry.add<Haptics>("Haptics"); }
+void register_device_types(TypeRegistry& registry) {
+    registry.add<Haptics>("Haptics");
+}
 
 }  // namespace fr::device

@@ -30,7 +30,9 @@ struct Quat {
     static Quat from_axis_angle(Vec3 axis, float degrees);
     /// Euler angles in degrees, applied z, then x, then y about fixed axes.
     static Quat from_euler(Vec3 degrees);
-    static Quat from_euler(float x_deg, float y_deg, float z_deg) { return from_euler({x_deg, y_deg, z_deg}); }
+    static Quat from_euler(float x_deg, float y_deg, float z_deg) {
+        return from_euler({x_deg, y_deg, z_deg});
+    }
     /// Euler angles in degrees, each in [0, 360); within 1e-4° of a whole degree reads as it
     /// (worked in double), so a rotation set from whole degrees reads back whole.
     Vec3 euler() const;
@@ -50,7 +52,9 @@ struct Quat {
     Quat normalized() const;
 };
 
-constexpr float dot(const Quat& a, const Quat& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+constexpr float dot(const Quat& a, const Quat& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 /// Angle between two rotations in degrees, 0..180.
 float angle(const Quat& a, const Quat& b);
 /// Shortest rotation that turns direction `from` into direction `to`.

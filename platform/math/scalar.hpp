@@ -10,13 +10,25 @@ inline constexpr float k_pi = 3.14159265358979323846f;
 inline constexpr float k_deg_to_rad = k_pi / 180.0f;
 inline constexpr float k_rad_to_deg = 180.0f / k_pi;
 
-constexpr float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-constexpr int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-constexpr float clamp01(float v) { return clamp(v, 0.0f, 1.0f); }
-constexpr float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
-constexpr float lerp_unclamped(float a, float b, float t) { return a + (b - a) * t; }
+constexpr float clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+constexpr int clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+constexpr float clamp01(float v) {
+    return clamp(v, 0.0f, 1.0f);
+}
+constexpr float lerp(float a, float b, float t) {
+    return a + (b - a) * clamp01(t);
+}
+constexpr float lerp_unclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 /// Where v lies between a and b, clamped to [0, 1]; 0 when a == b.
-constexpr float inverse_lerp(float a, float b, float v) { return a == b ? 0.0f : clamp01((v - a) / (b - a)); }
+constexpr float inverse_lerp(float a, float b, float v) {
+    return a == b ? 0.0f : clamp01((v - a) / (b - a));
+}
 /// Moves current towards target by at most max_delta, never past it.
 inline float move_towards(float current, float target, float max_delta) {
     if (std::fabs(target - current) <= max_delta) return target;
@@ -45,7 +57,11 @@ inline float wrap_degrees(float a) {
     if (r >= 360.0f) r = 0.0f;  // -1e-8 + 360 rounds to 360
     return r;
 }
-inline bool approx_equal(float a, float b, float tolerance = 1e-5f) { return std::fabs(a - b) <= tolerance; }
-inline float sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
+inline bool approx_equal(float a, float b, float tolerance = 1e-5f) {
+    return std::fabs(a - b) <= tolerance;
+}
+inline float sign(float v) {
+    return v >= 0.0f ? 1.0f : -1.0f;
+}
 
 }  // namespace fr

@@ -18,7 +18,9 @@ Vec3 Vec3::normalized() const {
     return len > k_normalize_epsilon ? *this / len : Vec3{};
 }
 
-Vec3 lerp(Vec3 a, Vec3 b, float t) { return lerp_unclamped(a, b, clamp01(t)); }
+Vec3 lerp(Vec3 a, Vec3 b, float t) {
+    return lerp_unclamped(a, b, clamp01(t));
+}
 
 Vec3 move_towards(Vec3 current, Vec3 target, float max_delta) {
     Vec3 d = target - current;

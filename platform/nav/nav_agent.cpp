@@ -61,15 +61,21 @@ void NavAgent::start() {
     if (SceneObject* target = destination_.get()) set_destination(target->transform().position());
 }
 
-void NavAgent::on_enable() { NavSystem::of(world()).add_agent(*this); }
+void NavAgent::on_enable() {
+    NavSystem::of(world()).add_agent(*this);
+}
 
-void NavAgent::on_disable() { NavSystem::of(world()).remove_agent(*this); }
+void NavAgent::on_disable() {
+    NavSystem::of(world()).remove_agent(*this);
+}
 
 void NavAgent::op_set_destination_object(SceneObject* target) {
     if (target) set_destination(target->transform().position());
 }
 
-Vec3 NavAgent::ground_position() const { return transform().position() - Vec3{0, base_offset, 0}; }
+Vec3 NavAgent::ground_position() const {
+    return transform().position() - Vec3{0, base_offset, 0};
+}
 
 NavMeshSurface* NavAgent::find_surface() {
     if (NavMeshSurface* s = surface.get()) return s;
@@ -90,7 +96,9 @@ void NavAgent::stop() {
     velocity_ = {};
 }
 
-void NavAgent::resume() { stopped_ = false; }
+void NavAgent::resume() {
+    stopped_ = false;
+}
 
 void NavAgent::reset_path() {
     has_destination_ = false;
@@ -114,9 +122,13 @@ bool NavAgent::warp(Vec3 point) {
     return true;
 }
 
-Vec3 NavAgent::path_end() const { return path_.valid() ? path_.end() : destination_point_; }
+Vec3 NavAgent::path_end() const {
+    return path_.valid() ? path_.end() : destination_point_;
+}
 
-bool NavAgent::has_path() const { return has_destination_ && path_.valid() && !arrived_; }
+bool NavAgent::has_path() const {
+    return has_destination_ && path_.valid() && !arrived_;
+}
 
 bool NavAgent::plan() {
     if (!has_destination_) return false;
@@ -188,7 +200,8 @@ void NavAgent::step(float dt) {
         arrive(here);
         return;
     }
-    if (n > 1) path_.optimize(corners[1], 30.0f * std::max(0.1f, planned_on_->mesh().settings().agent_radius));
+    if (n > 1)
+        path_.optimize(corners[1], 30.0f * std::max(0.1f, planned_on_->mesh().settings().agent_radius));
 
     // Steer along the ground towards the next corner, braking for the end.
     Vec3 dir = corners[0] - here;
@@ -196,7 +209,8 @@ void NavAgent::step(float dt) {
     dir = dir.sqr_length() > 1e-10f ? dir.normalized() : (corners[0] - here).normalized();
     float target_speed = speed;
     if (auto_braking && reaches_end)
-        target_speed = std::min(target_speed, std::sqrt(2.0f * acceleration * std::max(0.0f, remaining - stopping_distance)));
+        target_speed = std::min(
+            target_speed, std::sqrt(2.0f * acceleration * std::max(0.0f, remaining - stopping_distance)));
     velocity_ = move_towards(velocity_, dir * target_speed, acceleration * dt);
     Vec3 move = velocity_ * dt;
     if (reaches_end) {

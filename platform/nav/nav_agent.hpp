@@ -37,7 +37,7 @@ namespace fr::nav {
 class NavMeshSurface;
 
 class NavAgent : public Component {
-public:
+  public:
     // Level data
     float speed = 3.5f;
     float acceleration = 8.0f;
@@ -86,7 +86,7 @@ public:
     /// Frame step 6: one step of `seconds`.
     void step(float seconds);
 
-private:
+  private:
     void op_set_destination_object(SceneObject* target);
     void op_stop() { stop(); }
     void op_resume() { resume(); }

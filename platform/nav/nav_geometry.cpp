@@ -14,7 +14,8 @@ void NavGeometry::add_box(const Mat4& to_world, Vec3 center, Vec3 size, bool wal
     int base = -1;
     // Corner i has x, y, z signs from bits 0, 1, 2.
     for (int i = 0; i < 8; ++i) {
-        Vec3 local{center.x + ((i & 1) ? h.x : -h.x), center.y + ((i & 2) ? h.y : -h.y), center.z + ((i & 4) ? h.z : -h.z)};
+        Vec3 local{center.x + ((i & 1) ? h.x : -h.x), center.y + ((i & 2) ? h.y : -h.y),
+                   center.z + ((i & 4) ? h.z : -h.z)};
         int index = add_vertex(to_world.transform_point(local));
         if (i == 0) base = index;
     }
@@ -36,8 +37,8 @@ void NavGeometry::add_box(const Mat4& to_world, Vec3 center, Vec3 size, bool wal
     }
 }
 
-void NavGeometry::add_mesh(const Mat4& to_world, std::span<const Vec3> vertices, std::span<const int> triangles,
-                           bool walkable) {
+void NavGeometry::add_mesh(const Mat4& to_world, std::span<const Vec3> vertices,
+                           std::span<const int> triangles, bool walkable) {
     const int base = static_cast<int>(vertices_.size() / 3);
     for (Vec3 v : vertices) add_vertex(to_world.transform_point(v));
     for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {

@@ -17,11 +17,12 @@
 namespace fr::nav {
 
 class NavGeometry {
-public:
+  public:
     /// A box of `size` around `center`, both in the local space that `to_world` maps to the world.
     void add_box(const Mat4& to_world, Vec3 center, Vec3 size, bool walkable);
     /// Triangles (three indices each) over `vertices` in local space.
-    void add_mesh(const Mat4& to_world, std::span<const Vec3> vertices, std::span<const int> triangles, bool walkable);
+    void add_mesh(const Mat4& to_world, std::span<const Vec3> vertices, std::span<const int> triangles,
+                  bool walkable);
     void clear();
 
     bool empty() const { return triangles_.empty(); }
@@ -30,7 +31,7 @@ public:
     std::span<const int> triangles() const { return triangles_; }
     std::span<const std::uint8_t> walkable() const { return walkable_; }  // one per triangle
 
-private:
+  private:
     int add_vertex(Vec3 v);
     std::vector<float> vertices_;
     std::vector<int> triangles_;

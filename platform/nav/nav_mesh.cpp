@@ -20,8 +20,12 @@ constexpr int k_max_nodes = 2048;
 constexpr int k_max_path = 256;
 constexpr unsigned short k_walk_flag = 1;
 
-const float* ptr(const Vec3& v) { return &v.x; }
-Vec3 vec(const float* p) { return {p[0], p[1], p[2]}; }
+const float* ptr(const Vec3& v) {
+    return &v.x;
+}
+Vec3 vec(const float* p) {
+    return {p[0], p[1], p[2]};
+}
 
 /// Frees Recast's intermediate results whatever happens.
 struct RecastScratch {
@@ -60,7 +64,8 @@ struct NavMesh::Impl {
     dtPolyRef nearest(Vec3 p, Vec3 ext, Vec3& on_mesh) const {
         dtPolyRef ref = 0;
         float nearest_pt[3];
-        if (dtStatusFailed(query->findNearestPoly(ptr(p), ptr(ext), &filter, &ref, nearest_pt)) || !ref) return 0;
+        if (dtStatusFailed(query->findNearestPoly(ptr(p), ptr(ext), &filter, &ref, nearest_pt)) || !ref)
+            return 0;
         on_mesh = vec(nearest_pt);
         return ref;
     }
@@ -82,12 +87,14 @@ PlanStatus plan_polys(const NavMesh::Impl& m, const NavBuildSettings& s, Vec3 fr
         if (end_ref) break;
     }
     if (!end_ref) return PlanStatus::no_mesh;
-    dtStatus st = m.query->findPath(start_ref, end_ref, ptr(start), ptr(end), &m.filter, polys, &n, k_max_path);
+    dtStatus st =
+        m.query->findPath(start_ref, end_ref, ptr(start), ptr(end), &m.filter, polys, &n, k_max_path);
     if (dtStatusFailed(st) || n == 0) return PlanStatus::start_off_mesh;
     const bool partial = dtStatusDetail(st, DT_PARTIAL_RESULT) || polys[n - 1] != end_ref;
     if (partial) {
         float closest[3];
-        if (dtStatusSucceed(m.query->closestPointOnPoly(polys[n - 1], ptr(end), closest, nullptr))) end = vec(closest);
+        if (dtStatusSucceed(m.query->closestPointOnPoly(polys[n - 1], ptr(end), closest, nullptr)))
+            end = vec(closest);
     }
     return partial ? PlanStatus::partial : PlanStatus::complete;
 }
@@ -101,9 +108,13 @@ void NavMesh::clear() {
     ++version_;
 }
 
-bool NavMesh::empty() const { return !impl_; }
+bool NavMesh::empty() const {
+    return !impl_;
+}
 
-int NavMesh::polygon_count() const { return impl_ ? impl_->polygons : 0; }
+int NavMesh::polygon_count() const {
+    return impl_ ? impl_->polygons : 0;
+}
 
 bool NavMesh::build(const NavGeometry& geometry, const NavBuildSettings& s, std::string& error) {
     clear();
@@ -148,14 +159,16 @@ bool NavMesh::build(const NavGeometry& geometry, const NavBuildSettings& s, std:
     rcContext ctx(false);
     RecastScratch r;
     r.solid = rcAllocHeightfield();
-    if (!r.solid || !rcCreateHeightfield(&ctx, *r.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    if (!r.solid ||
+        !rcCreateHeightfield(&ctx, *r.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return fail("the height field");
 
     // Areas: walkable where the slope allows and the source is walkable; otherwise solid only.
     std::vector<unsigned char> areas(static_cast<std::size_t>(ntris), 0);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, tris, ntris, areas.data());
     for (int i = 0; i < ntris; ++i)
-        if (!geometry.walkable()[static_cast<std::size_t>(i)]) areas[static_cast<std::size_t>(i)] = RC_NULL_AREA;
+        if (!geometry.walkable()[static_cast<std::size_t>(i)])
+            areas[static_cast<std::size_t>(i)] = RC_NULL_AREA;
     if (!rcRasterizeTriangles(&ctx, verts, nverts, tris, areas.data(), ntris, *r.solid, cfg.walkableClimb))
         return fail("rasterising the triangles");
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *r.solid);
@@ -165,23 +178,26 @@ bool NavMesh::build(const NavGeometry& geometry, const NavBuildSettings& s, std:
     r.chf = rcAllocCompactHeightfield();
     if (!r.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.solid, *r.chf))
         return fail("the compact height field");
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *r.chf)) return fail("keeping the agent radius from walls");
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *r.chf))
+        return fail("keeping the agent radius from walls");
     if (!rcBuildDistanceField(&ctx, *r.chf)) return fail("the distance field");
     if (!rcBuildRegions(&ctx, *r.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("the regions");
     r.cset = rcAllocContourSet();
     if (!r.cset || !rcBuildContours(&ctx, *r.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *r.cset))
         return fail("the contours");
     r.pmesh = rcAllocPolyMesh();
-    if (!r.pmesh || !rcBuildPolyMesh(&ctx, *r.cset, cfg.maxVertsPerPoly, *r.pmesh)) return fail("the polygons");
+    if (!r.pmesh || !rcBuildPolyMesh(&ctx, *r.cset, cfg.maxVertsPerPoly, *r.pmesh))
+        return fail("the polygons");
     if (r.pmesh->npolys == 0) {
         error = "the geometry has no surface an agent can stand on";
         return false;
     }
     r.dmesh = rcAllocPolyMeshDetail();
-    if (!r.dmesh ||
-        !rcBuildPolyMeshDetail(&ctx, *r.pmesh, *r.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *r.dmesh))
+    if (!r.dmesh || !rcBuildPolyMeshDetail(&ctx, *r.pmesh, *r.chf, cfg.detailSampleDist,
+                                           cfg.detailSampleMaxError, *r.dmesh))
         return fail("the detail mesh");
-    for (int i = 0; i < r.pmesh->npolys; ++i) r.pmesh->flags[i] = r.pmesh->areas[i] == RC_WALKABLE_AREA ? k_walk_flag : 0;
+    for (int i = 0; i < r.pmesh->npolys; ++i)
+        r.pmesh->flags[i] = r.pmesh->areas[i] == RC_WALKABLE_AREA ? k_walk_flag : 0;
 
     dtNavMeshCreateParams params;
     std::memset(&params, 0, sizeof(params));
@@ -220,7 +236,8 @@ bool NavMesh::build(const NavGeometry& geometry, const NavBuildSettings& s, std:
         return fail("initialising the Detour mesh");
     }
     impl->query = dtAllocNavMeshQuery();
-    if (!impl->query || dtStatusFailed(impl->query->init(impl->nav, k_max_nodes))) return fail("the path query");
+    if (!impl->query || dtStatusFailed(impl->query->init(impl->nav, k_max_nodes)))
+        return fail("the path query");
     impl->polygons = r.pmesh->npolys;
     impl_ = std::move(impl);
     ++version_;
@@ -249,7 +266,8 @@ std::vector<Vec3> NavMesh::find_path(Vec3 from, Vec3 to, bool* partial) const {
     if (partial) *partial = st == PlanStatus::partial;
     float verts[k_max_path * 3];
     int count = 0;
-    impl_->query->findStraightPath(ptr(start), ptr(end), polys, n, verts, nullptr, nullptr, &count, k_max_path);
+    impl_->query->findStraightPath(ptr(start), ptr(end), polys, n, verts, nullptr, nullptr, &count,
+                                   k_max_path);
     for (int i = 0; i < count; ++i) out.push_back(vec(verts + 3 * i));
     return out;
 }
@@ -270,9 +288,13 @@ struct NavPath::Impl {
 NavPath::NavPath() : impl_(std::make_unique<Impl>()) {}
 NavPath::~NavPath() = default;
 
-void NavPath::reset() { impl_->mesh = nullptr; }
+void NavPath::reset() {
+    impl_->mesh = nullptr;
+}
 
-bool NavPath::valid() const { return impl_->live() != nullptr; }
+bool NavPath::valid() const {
+    return impl_->live() != nullptr;
+}
 
 PlanStatus NavPath::plan(const NavMesh& mesh, Vec3 from, Vec3 to) {
     impl_->mesh = nullptr;
@@ -290,9 +312,13 @@ PlanStatus NavPath::plan(const NavMesh& mesh, Vec3 from, Vec3 to) {
     return st;
 }
 
-Vec3 NavPath::position() const { return vec(impl_->corridor.getPos()); }
+Vec3 NavPath::position() const {
+    return vec(impl_->corridor.getPos());
+}
 
-Vec3 NavPath::end() const { return vec(impl_->corridor.getTarget()); }
+Vec3 NavPath::end() const {
+    return vec(impl_->corridor.getTarget());
+}
 
 int NavPath::corners(Vec3* out, int max, bool& reaches_end) const {
     reaches_end = false;
@@ -309,7 +335,8 @@ int NavPath::corners(Vec3* out, int max, bool& reaches_end) const {
 }
 
 void NavPath::optimize(Vec3 next, float range) {
-    if (const NavMesh::Impl* m = impl_->live()) impl_->corridor.optimizePathVisibility(ptr(next), range, m->query, &m->filter);
+    if (const NavMesh::Impl* m = impl_->live())
+        impl_->corridor.optimizePathVisibility(ptr(next), range, m->query, &m->filter);
 }
 
 Vec3 NavPath::move_to(Vec3 desired) {

@@ -35,7 +35,7 @@ struct NavBuildSettings {
 };
 
 class NavMesh {
-public:
+  public:
     NavMesh();
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;
@@ -59,7 +59,7 @@ public:
 
     struct Impl;  // the Detour mesh and query (nav_mesh.cpp)
 
-private:
+  private:
     friend class NavPath;
     std::unique_ptr<Impl> impl_;
     NavBuildSettings settings_;
@@ -69,7 +69,7 @@ private:
 enum class PlanStatus { no_mesh, start_off_mesh, complete, partial };
 
 class NavPath {
-public:
+  public:
     NavPath();
     ~NavPath();
     NavPath(const NavPath&) = delete;
@@ -92,7 +92,7 @@ public:
     /// position, on the surface.
     Vec3 move_to(Vec3 desired);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

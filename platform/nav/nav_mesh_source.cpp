@@ -19,14 +19,16 @@ void NavMeshSource::validate() {
     if (shape != NavSourceShape::mesh) return;
     // Level data faults that would otherwise read outside the vertex list.
     if (triangles.size() % 3 != 0) {
-        log::warning("nav: NavMeshSource on '" + object().name() + "' has " + std::to_string(triangles.size()) +
+        log::warning("nav: NavMeshSource on '" + object().name() + "' has " +
+                     std::to_string(triangles.size()) +
                      " triangle indices, not a multiple of 3; the last are ignored");
         triangles.resize(triangles.size() - triangles.size() % 3);
     }
     for (std::size_t i = 0; i < triangles.size(); ++i)
         if (triangles[i] < 0 || triangles[i] >= static_cast<int>(vertices.size())) {
-            log::warning("nav: NavMeshSource on '" + object().name() + "': triangle index " + std::to_string(triangles[i]) +
-                         " names no vertex (there are " + std::to_string(vertices.size()) + "); the mesh is ignored");
+            log::warning("nav: NavMeshSource on '" + object().name() + "': triangle index " +
+                         std::to_string(triangles[i]) + " names no vertex (there are " +
+                         std::to_string(vertices.size()) + "); the mesh is ignored");
             triangles.clear();
             return;
         }

@@ -25,7 +25,7 @@ class NavGeometry;
 enum class NavSourceShape { box, mesh };
 
 class NavMeshSource : public Component {
-public:
+  public:
     // Level data
     NavSourceShape shape = NavSourceShape::box;
     Vec3 center;

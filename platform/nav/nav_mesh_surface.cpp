@@ -31,7 +31,9 @@ void NavMeshSurface::wake() {
     build();
 }
 
-void NavMeshSurface::on_destroy() { NavSystem::of(world()).remove_surface(*this); }
+void NavMeshSurface::on_destroy() {
+    NavSystem::of(world()).remove_surface(*this);
+}
 
 namespace {
 
@@ -40,7 +42,8 @@ namespace {
 /// collider has joined the simulation.
 bool is_static(const physics::Collider& c) {
     for (const Transform* t = &c.object().transform(); t; t = t->parent())
-        if (const auto* body = t->object().get_component<physics::RigidBody>(); body && body->enabled()) return false;
+        if (const auto* body = t->object().get_component<physics::RigidBody>(); body && body->enabled())
+            return false;
     return true;
 }
 
@@ -65,15 +68,16 @@ bool add_collider(const physics::Collider& c, NavGeometry& geometry) {
 
 bool NavMeshSurface::build() {
     const bool whole_scene = collect == NavCollect::scene;
-    std::vector<NavMeshSource*> sources =
-        whole_scene ? world().find_components<NavMeshSource>() : object().get_components_in_children<NavMeshSource>();
+    std::vector<NavMeshSource*> sources = whole_scene ? world().find_components<NavMeshSource>()
+                                                      : object().get_components_in_children<NavMeshSource>();
     NavGeometry geometry;
     for (const NavMeshSource* s : sources) s->append_to(geometry);
     sources_ = static_cast<int>(sources.size());
     colliders_ = 0;
     if (use_colliders) {
-        std::vector<physics::Collider*> colliders = whole_scene ? world().find_components<physics::Collider>()
-                                                                : object().get_components_in_children<physics::Collider>();
+        std::vector<physics::Collider*> colliders =
+            whole_scene ? world().find_components<physics::Collider>()
+                        : object().get_components_in_children<physics::Collider>();
         for (const physics::Collider* c : colliders) colliders_ += add_collider(*c, geometry) ? 1 : 0;
     }
     NavBuildSettings settings;
@@ -85,8 +89,8 @@ bool NavMeshSurface::build() {
     settings.cell_height = cell_height;
     std::string error;
     if (mesh_.build(geometry, settings, error)) return true;
-    log::error("nav: NavMeshSurface on '" + object().name() + "' (" + std::to_string(sources_) + " sources, " +
-               std::to_string(colliders_) + " colliders): " + error);
+    log::error("nav: NavMeshSurface on '" + object().name() + "' (" + std::to_string(sources_) +
+               " sources, " + std::to_string(colliders_) + " colliders): " + error);
     return false;
 }
 

@@ -32,7 +32,7 @@ namespace fr::nav {
 enum class NavCollect { children, scene };
 
 class NavMeshSurface : public Component {
-public:
+  public:
     // Level data
     float agent_radius = 0.5f;
     float agent_height = 2.0f;
@@ -56,7 +56,7 @@ public:
     int source_count() const { return sources_; }
     int collider_count() const { return colliders_; }
 
-private:
+  private:
     void op_build() { build(); }
     NavMesh mesh_;
     int sources_ = 0;

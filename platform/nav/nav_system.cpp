@@ -13,7 +13,9 @@ void NavSystem::add_surface(NavMeshSurface& s) {
     if (std::find(surfaces_.begin(), surfaces_.end(), &s) == surfaces_.end()) surfaces_.push_back(&s);
 }
 
-void NavSystem::remove_surface(NavMeshSurface& s) { std::erase(surfaces_, &s); }
+void NavSystem::remove_surface(NavMeshSurface& s) {
+    std::erase(surfaces_, &s);
+}
 
 void NavSystem::add_agent(NavAgent& a) {
     if (std::find(agents_.begin(), agents_.end(), &a) == agents_.end()) agents_.push_back(&a);
@@ -39,7 +41,9 @@ NavMeshSurface* NavSystem::surface_at(Vec3 p, float reach) const {
     return nullptr;
 }
 
-void NavSystem::after_tasks(World& world) { advance(world.time().delta()); }
+void NavSystem::after_tasks(World& world) {
+    advance(world.time().delta());
+}
 
 void NavSystem::advance(float seconds) {
     iterating_ = true;

@@ -18,7 +18,7 @@ class NavAgent;
 class NavMeshSurface;
 
 class NavSystem : public WorldSystem {
-public:
+  public:
     explicit NavSystem(World& world) : world_(world) {}
     static NavSystem& of(World& world) { return world.system<NavSystem>(); }
 
@@ -36,7 +36,7 @@ public:
     void advance(float seconds);
     void after_tasks(World& world) override;
 
-private:
+  private:
     World& world_;
     std::vector<NavMeshSurface*> surfaces_;
     std::vector<NavAgent*> agents_;

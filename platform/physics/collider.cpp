@@ -13,7 +13,9 @@ Collider::~Collider() {
     if (state_ && state_->backend) state_->backend->remove_collider(*this);
 }
 
-void Collider::on_enable() { detail::backend_of(world()).add_collider(*this); }
+void Collider::on_enable() {
+    detail::backend_of(world()).add_collider(*this);
+}
 
 void Collider::on_disable() {
     if (state_ && state_->backend) state_->backend->remove_collider(*this);
@@ -39,7 +41,9 @@ void Collider::set_center(Vec3 center) {
     shape_changed();
 }
 
-bool Collider::in_simulation() const { return state_ && state_->backend && (state_->object || state_->body); }
+bool Collider::in_simulation() const {
+    return state_ && state_->backend && (state_->object || state_->body);
+}
 
 RigidBody* Collider::attached_rigidbody() const {
     if (state_ && state_->backend) return state_->body ? state_->body->owner : nullptr;
@@ -48,6 +52,8 @@ RigidBody* Collider::attached_rigidbody() const {
     return nullptr;
 }
 
-Vec3 Collider::world_center() const { return transform().transform_point(center_); }
+Vec3 Collider::world_center() const {
+    return transform().transform_point(center_);
+}
 
 }  // namespace fr::physics

@@ -8,12 +8,11 @@
 // callback is sent for the pairs it was in.
 //
 // Body: a collider moves with the nearest running RigidBody on its own object or an ancestor
-// (attached_rigidbody()); without one it is static. Re-parenting is noticed at the next step. Solid colliders make up the body's shape;
-// trigger colliders follow the body without pushing anything.
-// Layer: the collider's layer is its object's layer (queries filter on it).
-// Size: the shape is scaled by the object's lossy scale (a sphere by the largest axis). Changes
-// made through the setters act at once (queries see them before the next step); changes of the
-// object's transform are picked up at the start of the next physics step.
+// (attached_rigidbody()); without one it is static. Re-parenting is noticed at the next step. Solid colliders
+// make up the body's shape; trigger colliders follow the body without pushing anything. Layer: the collider's
+// layer is its object's layer (queries filter on it). Size: the shape is scaled by the object's lossy scale
+// (a sphere by the largest axis). Changes made through the setters act at once (queries see them before the
+// next step); changes of the object's transform are picked up at the start of the next physics step.
 // Material: shared friction and bounce, see physics_material.hpp; none = the defaults.
 // Contacts and triggers are delivered to every component of the collider's object, and of the
 // attached body's object when that is another one, enabled or not (Component::on_collision_*,
@@ -37,7 +36,7 @@ class Backend;
 enum class ColliderKind { sphere, box, capsule, mesh };
 
 class Collider : public Component {
-public:
+  public:
     ~Collider() override;
 
     ColliderKind kind() const { return kind_; }
@@ -62,7 +61,7 @@ public:
     void on_disable() override;
     void validate() override;
 
-protected:
+  protected:
     explicit Collider(ColliderKind kind);
     /// Registers the fields every collider has: isTrigger, center, material.
     template <class T>
@@ -74,7 +73,7 @@ protected:
     /// Subclasses call this after a size field changed; rebuilds the shape when in the world.
     void shape_changed();
 
-private:
+  private:
     friend class detail::Backend;
     ColliderKind kind_;
     bool is_trigger_ = false;

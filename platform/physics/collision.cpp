@@ -8,10 +8,18 @@
 
 namespace fr::physics {
 
-SceneObject& Collision::object() const { return collider->object(); }
-Transform& Collision::transform() const { return collider->transform(); }
+SceneObject& Collision::object() const {
+    return collider->object();
+}
+Transform& Collision::transform() const {
+    return collider->transform();
+}
 
-SceneObject* RaycastHit::object() const { return collider ? &collider->object() : nullptr; }
-Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
+SceneObject* RaycastHit::object() const {
+    return collider ? &collider->object() : nullptr;
+}
+Transform* RaycastHit::transform() const {
+    return collider ? &collider->transform() : nullptr;
+}
 
 }  // namespace fr::physics

@@ -29,9 +29,9 @@ class Collider;
 class RigidBody;
 
 struct ContactPoint {
-    Vec3 point;                        ///< world point midway between the two surfaces
-    Vec3 normal;                       ///< unit normal pointing towards the receiving object
-    float separation = 0;              ///< metres; negative while the shapes overlap
+    Vec3 point;            ///< world point midway between the two surfaces
+    Vec3 normal;           ///< unit normal pointing towards the receiving object
+    float separation = 0;  ///< metres; negative while the shapes overlap
     Collider* this_collider = nullptr;
     Collider* other_collider = nullptr;
 };

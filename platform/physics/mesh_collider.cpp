@@ -100,7 +100,8 @@ MeshData make_sphere() {
 }
 
 const MeshData* builtin_mesh(const std::string& name) {
-    static const MeshData cube = make_cube(), plane = make_plane(), quad = make_quad(), sphere = make_sphere();
+    static const MeshData cube = make_cube(), plane = make_plane(), quad = make_quad(),
+                          sphere = make_sphere();
     if (name == "builtin:Cube") return &cube;
     if (name == "builtin:Plane") return &plane;
     if (name == "builtin:Quad") return &quad;
@@ -116,7 +117,8 @@ const std::vector<int> k_no_indices;
 // ---------------------------------------------------------------- checks
 
 const std::vector<std::string>& MeshCollider::builtin_names() {
-    static const std::vector<std::string> names{"builtin:Cube", "builtin:Plane", "builtin:Quad", "builtin:Sphere"};
+    static const std::vector<std::string> names{"builtin:Cube", "builtin:Plane", "builtin:Quad",
+                                                "builtin:Sphere"};
     return names;
 }
 
@@ -126,12 +128,14 @@ bool MeshCollider::check_mesh() {
     if (!mesh_.empty()) {
         if (builtin_mesh(mesh_)) return valid_ = true;
         std::string near = nearest_name(mesh_, builtin_names());
-        log::error(where + "unknown mesh \"" + mesh_ + "\"" + (near.empty() ? "" : "; did you mean \"" + near + "\"?") +
+        log::error(where + "unknown mesh \"" + mesh_ + "\"" +
+                   (near.empty() ? "" : "; did you mean \"" + near + "\"?") +
                    " (built-in meshes: builtin:Cube, builtin:Plane, builtin:Quad, builtin:Sphere)");
         return false;
     }
     if (vertices_.empty() && indices_.empty()) {
-        log::warning(where + "no mesh: give \"mesh\" or \"vertices\" with \"indices\"; it takes part in nothing");
+        log::warning(where +
+                     "no mesh: give \"mesh\" or \"vertices\" with \"indices\"; it takes part in nothing");
         return false;
     }
     if (indices_.size() % 3 != 0) {
@@ -142,8 +146,8 @@ bool MeshCollider::check_mesh() {
     for (std::size_t i = 0; i < indices_.size(); ++i) {
         int v = indices_[i];
         if (v < 0 || static_cast<std::size_t>(v) >= vertices_.size()) {
-            log::error(where + "indices[" + std::to_string(i) + "] is " + std::to_string(v) + ", out of range for " +
-                       std::to_string(vertices_.size()) + " vertices");
+            log::error(where + "indices[" + std::to_string(i) + "] is " + std::to_string(v) +
+                       ", out of range for " + std::to_string(vertices_.size()) + " vertices");
             return false;
         }
     }

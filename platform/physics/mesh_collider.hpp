@@ -24,7 +24,7 @@
 namespace fr::physics {
 
 class MeshCollider : public Collider {
-public:
+  public:
     MeshCollider() : Collider(ColliderKind::mesh) {}
 
     /// Uses a built-in mesh by name ("builtin:Cube", …); false (and an error logged) when unknown.
@@ -46,7 +46,7 @@ public:
     void validate() override;
     static const std::vector<std::string>& builtin_names();
 
-private:
+  private:
     /// Re-checks the mesh data; logs an error naming the object when it fails.
     bool check_mesh();
 

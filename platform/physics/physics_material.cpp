@@ -20,10 +20,14 @@ void PhysicsMaterial::describe(TypeInfo<PhysicsMaterial>& t) {
 
 float combine(float a, CombineMode mode_a, float b, CombineMode mode_b) {
     switch (std::max(mode_a, mode_b)) {
-        case CombineMode::average: return (a + b) * 0.5f;
-        case CombineMode::minimum: return std::min(a, b);
-        case CombineMode::multiply: return a * b;
-        case CombineMode::maximum: return std::max(a, b);
+        case CombineMode::average:
+            return (a + b) * 0.5f;
+        case CombineMode::minimum:
+            return std::min(a, b);
+        case CombineMode::multiply:
+            return a * b;
+        case CombineMode::maximum:
+            return std::max(a, b);
     }
     return (a + b) * 0.5f;
 }

@@ -23,7 +23,7 @@ namespace fr::physics {
 enum class CombineMode { average, minimum, multiply, maximum };
 
 class PhysicsMaterial : public Component {
-public:
+  public:
     // Level data
     float dynamic_friction = 0.6f;  ///< 0 or more; coefficient while sliding
     float static_friction = 0.6f;   ///< 0 or more; coefficient while at rest on the surface

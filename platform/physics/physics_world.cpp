@@ -14,15 +14,20 @@ PhysicsWorld::PhysicsWorld(World& world) : backend_(std::make_unique<detail::Bac
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-Vec3 PhysicsWorld::gravity() const { return backend_->gravity(); }
-void PhysicsWorld::set_gravity(Vec3 gravity) { backend_->set_gravity(gravity); }
+Vec3 PhysicsWorld::gravity() const {
+    return backend_->gravity();
+}
+void PhysicsWorld::set_gravity(Vec3 gravity) {
+    backend_->set_gravity(gravity);
+}
 
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float max_distance, LayerMask mask,
                            QueryTriggers triggers) {
     return backend_->raycast(origin, direction, max_distance, mask, triggers, &hit);
 }
 
-bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance, LayerMask mask, QueryTriggers triggers) {
+bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance, LayerMask mask,
+                           QueryTriggers triggers) {
     return backend_->raycast(origin, direction, max_distance, mask, triggers, nullptr);
 }
 
@@ -52,7 +57,9 @@ int PhysicsWorld::overlap_sphere(Vec3 position, float radius, std::vector<Collid
     return backend_->overlap_sphere(position, radius, mask, triggers, &results, false);
 }
 
-void PhysicsWorld::sync_transforms() { backend_->sync_transforms(); }
+void PhysicsWorld::sync_transforms() {
+    backend_->sync_transforms();
+}
 
 PhysicsWorld::Stats PhysicsWorld::stats() const {
     Stats s;
@@ -63,8 +70,12 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
     return s;
 }
 
-void PhysicsWorld::simulate(World&, float step_seconds) { backend_->step(step_seconds); }
+void PhysicsWorld::simulate(World&, float step_seconds) {
+    backend_->step(step_seconds);
+}
 
-void PhysicsWorld::object_destroyed(World&, SceneObject& object) { backend_->object_destroyed(object); }
+void PhysicsWorld::object_destroyed(World&, SceneObject& object) {
+    backend_->object_destroyed(object);
+}
 
 }  // namespace fr::physics

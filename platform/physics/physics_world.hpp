@@ -48,7 +48,7 @@ class Backend;
 inline constexpr float k_max_query_distance = 100000.0f;
 
 class PhysicsWorld : public WorldSystem {
-public:
+  public:
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
 
@@ -75,16 +75,17 @@ public:
     /// Every collider overlapping the sphere, in the order they entered the world; `results` is
     /// cleared first (its capacity is reused). Returns the count.
     int overlap_sphere(Vec3 position, float radius, std::vector<Collider*>& results,
-                       LayerMask mask = LayerMask::everything(), QueryTriggers triggers = QueryTriggers::collide);
+                       LayerMask mask = LayerMask::everything(),
+                       QueryTriggers triggers = QueryTriggers::collide);
 
     /// Takes over transforms moved by code now instead of at the next step.
     void sync_transforms();
 
     struct Stats {
-        int bodies = 0;         ///< rigid bodies in the world
-        int colliders = 0;      ///< colliders in the world
-        int touching_pairs = 0; ///< collider pairs touching after the last step (solid and trigger)
-        long long steps = 0;    ///< simulation steps run
+        int bodies = 0;          ///< rigid bodies in the world
+        int colliders = 0;       ///< colliders in the world
+        int touching_pairs = 0;  ///< collider pairs touching after the last step (solid and trigger)
+        long long steps = 0;     ///< simulation steps run
     };
     Stats stats() const;
 
@@ -95,7 +96,7 @@ public:
     /// The Bullet side (for this module's components only).
     detail::Backend& backend() { return *backend_; }
 
-private:
+  private:
     std::unique_ptr<detail::Backend> backend_;
 };
 

@@ -13,7 +13,7 @@
 namespace fr::physics {
 
 class SphereCollider : public Collider {
-public:
+  public:
     SphereCollider() : Collider(ColliderKind::sphere) {}
     float radius() const { return radius_; }
     void set_radius(float radius);
@@ -21,12 +21,12 @@ public:
     static void describe(TypeInfo<SphereCollider>& t);
     void validate() override;
 
-private:
+  private:
     float radius_ = 0.5f;
 };
 
 class BoxCollider : public Collider {
-public:
+  public:
     BoxCollider() : Collider(ColliderKind::box) {}
     /// Full size along local x, y, z (metres).
     Vec3 size() const { return size_; }
@@ -35,7 +35,7 @@ public:
     static void describe(TypeInfo<BoxCollider>& t);
     void validate() override;
 
-private:
+  private:
     Vec3 size_{1, 1, 1};
 };
 
@@ -43,7 +43,7 @@ private:
 enum class CapsuleDirection { x_axis = 0, y_axis = 1, z_axis = 2 };
 
 class CapsuleCollider : public Collider {
-public:
+  public:
     CapsuleCollider() : Collider(ColliderKind::capsule) {}
     float radius() const { return radius_; }
     void set_radius(float radius);
@@ -56,7 +56,7 @@ public:
     static void describe(TypeInfo<CapsuleCollider>& t);
     void validate() override;
 
-private:
+  private:
     float radius_ = 0.5f;
     float height_ = 2.0f;
     CapsuleDirection direction_ = CapsuleDirection::y_axis;

@@ -31,7 +31,7 @@ struct RaycastHit {
     Collider* collider = nullptr;    ///< the collider hit
     RigidBody* rigidbody = nullptr;  ///< its rigid body, nullptr for static geometry
 
-    SceneObject* object() const;     ///< the collider's object (nullptr when nothing was hit)
+    SceneObject* object() const;  ///< the collider's object (nullptr when nothing was hit)
     Transform* transform() const;
 };
 

@@ -64,13 +64,17 @@ RigidBody::~RigidBody() {
     if (in_simulation()) state_->backend->remove_body(*this, false);
 }
 
-void RigidBody::on_enable() { detail::backend_of(world()).add_body(*this); }
+void RigidBody::on_enable() {
+    detail::backend_of(world()).add_body(*this);
+}
 
 void RigidBody::on_disable() {
     if (in_simulation()) state_->backend->remove_body(*this);
 }
 
-bool RigidBody::in_simulation() const { return state_ && state_->backend; }
+bool RigidBody::in_simulation() const {
+    return state_ && state_->backend;
+}
 
 // ---------------------------------------------------------------- settings
 
@@ -149,7 +153,8 @@ Vec3 RigidBody::position() const {
 }
 
 Quat RigidBody::rotation() const {
-    return in_simulation() ? detail::fr_quat(state_->rigid->getWorldTransform().getRotation()) : transform().rotation();
+    return in_simulation() ? detail::fr_quat(state_->rigid->getWorldTransform().getRotation())
+                           : transform().rotation();
 }
 
 void RigidBody::set_position(Vec3 position) {
@@ -197,12 +202,15 @@ Vec3 RigidBody::world_center_of_mass() const {
 }
 
 Vec3 RigidBody::point_velocity(Vec3 world_point) const {
-    if (!in_simulation()) return pending_velocity_ + cross(pending_angular_velocity_, world_point - transform().position());
+    if (!in_simulation())
+        return pending_velocity_ + cross(pending_angular_velocity_, world_point - transform().position());
     const btRigidBody& r = *state_->rigid;
     return fr_vec(r.getVelocityInLocalPoint(bt(world_point) - r.getCenterOfMassPosition()));
 }
 
-bool RigidBody::is_sleeping() const { return in_simulation() && !is_kinematic_ && !state_->rigid->isActive(); }
+bool RigidBody::is_sleeping() const {
+    return in_simulation() && !is_kinematic_ && !state_->rigid->isActive();
+}
 
 void RigidBody::sleep() {
     if (!in_simulation() || is_kinematic_) return;
@@ -222,10 +230,18 @@ void RigidBody::add_force(Vec3 force, ForceMode mode) {
     if (!in_simulation() || is_kinematic_ || force.sqr_length() == 0) return;
     btRigidBody& r = *state_->rigid;
     switch (mode) {
-        case ForceMode::force: r.applyCentralForce(bt(force)); break;
-        case ForceMode::acceleration: r.applyCentralForce(bt(force * mass_)); break;
-        case ForceMode::impulse: r.applyCentralImpulse(bt(force)); break;
-        case ForceMode::velocity_change: r.applyCentralImpulse(bt(force * mass_)); break;
+        case ForceMode::force:
+            r.applyCentralForce(bt(force));
+            break;
+        case ForceMode::acceleration:
+            r.applyCentralForce(bt(force * mass_));
+            break;
+        case ForceMode::impulse:
+            r.applyCentralImpulse(bt(force));
+            break;
+        case ForceMode::velocity_change:
+            r.applyCentralImpulse(bt(force * mass_));
+            break;
     }
     r.activate(true);
 }
@@ -235,10 +251,18 @@ void RigidBody::add_force_at_position(Vec3 force, Vec3 world_point, ForceMode mo
     btRigidBody& r = *state_->rigid;
     btVector3 arm = bt(world_point) - r.getCenterOfMassPosition();
     switch (mode) {
-        case ForceMode::force: r.applyForce(bt(force), arm); break;
-        case ForceMode::acceleration: r.applyForce(bt(force * mass_), arm); break;
-        case ForceMode::impulse: r.applyImpulse(bt(force), arm); break;
-        case ForceMode::velocity_change: r.applyImpulse(bt(force * mass_), arm); break;
+        case ForceMode::force:
+            r.applyForce(bt(force), arm);
+            break;
+        case ForceMode::acceleration:
+            r.applyForce(bt(force * mass_), arm);
+            break;
+        case ForceMode::impulse:
+            r.applyImpulse(bt(force), arm);
+            break;
+        case ForceMode::velocity_change:
+            r.applyImpulse(bt(force * mass_), arm);
+            break;
     }
     r.activate(true);
 }
@@ -277,7 +301,8 @@ std::string FieldCodec<physics::RigidbodyConstraints>::read(const Json& j, physi
             }
         if (!found) {
             std::string near = nearest_name(s, names);
-            return "unknown constraint \"" + s + "\"" + (near.empty() ? "" : "; did you mean \"" + near + "\"?");
+            return "unknown constraint \"" + s + "\"" +
+                   (near.empty() ? "" : "; did you mean \"" + near + "\"?");
         }
     }
     out = static_cast<RigidbodyConstraints>(bits);

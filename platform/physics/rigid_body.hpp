@@ -61,7 +61,7 @@ constexpr bool has(RigidbodyConstraints set, RigidbodyConstraints bits) {
 }
 
 class RigidBody : public Component {
-public:
+  public:
     RigidBody();
     ~RigidBody() override;
 
@@ -122,7 +122,7 @@ public:
     void on_disable() override;
     void validate() override;
 
-private:
+  private:
     friend class detail::Backend;
     float mass_ = 1.0f;
     float drag_ = 0.0f;

@@ -50,8 +50,8 @@ struct LightState {
 /// The shadow map meshes are drawn against (this frame's, from the shadow pass).
 struct ShadowState {
     bool enabled = false;
-    Mat4 world_to_map;     // world → map texture coordinates (x, y in 0..1) and depth (0..1)
-    float texel = 0;       // one texel in map coordinates
+    Mat4 world_to_map;  // world → map texture coordinates (x, y in 0..1) and depth (0..1)
+    float texel = 0;    // one texel in map coordinates
     float strength = 0.75f;
 };
 

@@ -171,7 +171,8 @@ void draw_text(Renderer::Impl& r, Batch& batch, const ui::TextLabel& label, cons
     TextBlock block = layout_text(atlas, label.text, box);
     auto& out = batch.use(r.atlas_texture(atlas), SpriteTexture::alpha);
     auto copy = [&](Vec2 offset, Color tint) {
-        for (const GlyphQuad& g : block.glyphs) quad(out, g.min + offset, g.max + offset, g.uv_min, g.uv_max, tint);
+        for (const GlyphQuad& g : block.glyphs)
+            quad(out, g.min + offset, g.max + offset, g.uv_min, g.uv_max, tint);
     };
     // The widget's tint (pressed, disabled) fades the ring and the shadow with the text.
     const float s = node.scale_factor();

@@ -61,6 +61,8 @@ namespace fr {
 template <>
 struct EnumNames<render::ShadowMode> {
     static constexpr std::pair<render::ShadowMode, const char*> values[] = {
-        {render::ShadowMode::none, "None"}, {render::ShadowMode::blob, "Blob"}, {render::ShadowMode::map, "Map"}};
+        {render::ShadowMode::none, "None"},
+        {render::ShadowMode::blob, "Blob"},
+        {render::ShadowMode::map, "Map"}};
 };
 }  // namespace fr

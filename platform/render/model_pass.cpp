@@ -61,9 +61,10 @@ void draw_model_casters(Renderer::Impl& r, const Mat4& light_vp) {
             const Mat4 world = object * node.to_model;
             const bool mirrored = determinant3(world) < 0;
             for (int p : node.primitives)
-                r.gpu.draw_shadow_caster(r.gpu.keyed_mesh(model_key(*model, static_cast<std::size_t>(p)),
-                                                          model->primitives[static_cast<std::size_t>(p)].mesh),
-                                         light_vp * world, mirrored);
+                r.gpu.draw_shadow_caster(
+                    r.gpu.keyed_mesh(model_key(*model, static_cast<std::size_t>(p)),
+                                     model->primitives[static_cast<std::size_t>(p)].mesh),
+                    light_vp * world, mirrored);
         }
     }
 }

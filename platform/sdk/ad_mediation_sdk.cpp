@@ -4,12 +4,18 @@ namespace fr::sdk {
 
 const char* ad_format_name(AdFormat format) {
     switch (format) {
-        case AdFormat::banner: return "BANNER";
-        case AdFormat::interstitial: return "INTER";
-        case AdFormat::rewarded: return "REWARDED";
-        case AdFormat::mrec: return "MREC";
-        case AdFormat::rewarded_interstitial: return "REWARDED_INTER";
-        case AdFormat::cross_promo: return "CROSS_PROMO";
+        case AdFormat::banner:
+            return "BANNER";
+        case AdFormat::interstitial:
+            return "INTER";
+        case AdFormat::rewarded:
+            return "REWARDED";
+        case AdFormat::mrec:
+            return "MREC";
+        case AdFormat::rewarded_interstitial:
+            return "REWARDED_INTER";
+        case AdFormat::cross_promo:
+            return "CROSS_PROMO";
     }
     return "UNKNOWN";
 }
@@ -17,7 +23,8 @@ const char* ad_format_name(AdFormat format) {
 bool is_well_formed_sdk_key(std::string_view key) {
     if (key.size() != 86) return false;
     for (char c : key) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '-' || c == '_';
         if (!ok) return false;
     }
     return true;
@@ -25,7 +32,9 @@ bool is_well_formed_sdk_key(std::string_view key) {
 
 void AdMediationSdk::set_sdk_key(std::string key) {
     key_ = std::move(key);
-    journal_.add(key_.empty() ? "set_sdk_key (missing)" : has_valid_sdk_key() ? "set_sdk_key (well-formed)" : "set_sdk_key (malformed)");
+    journal_.add(key_.empty()          ? "set_sdk_key (missing)"
+                 : has_valid_sdk_key() ? "set_sdk_key (well-formed)"
+                                       : "set_sdk_key (malformed)");
 }
 
 bool AdMediationSdk::initialize(InitCallback on_initialized) {
@@ -97,7 +106,9 @@ void AdMediationSdk::report_paid_impression(AdFormat format, const AdImpression&
     if (revenue_) revenue_(format, impression);
 }
 
-void AdMediationSdk::reset() { *this = AdMediationSdk(); }
+void AdMediationSdk::reset() {
+    *this = AdMediationSdk();
+}
 
 AdMediationSdk& ad_mediation_sdk() {
     static AdMediationSdk instance;

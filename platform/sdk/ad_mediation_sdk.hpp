@@ -46,7 +46,7 @@ struct AdImpression {
 bool is_well_formed_sdk_key(std::string_view key);
 
 class AdMediationSdk {
-public:
+  public:
     using InitCallback = std::function<void()>;
     using ShowCallback = std::function<void(bool shown)>;
     using RevenueCallback = std::function<void(AdFormat, const AdImpression&)>;
@@ -73,7 +73,7 @@ public:
     const CallJournal& journal() const { return journal_; }
     void reset();
 
-private:
+  private:
     std::string key_;
     bool initialized_ = false;
     bool show_succeeds_ = true;

@@ -9,9 +9,12 @@ namespace fr::sdk {
 
 const char* progression_status_name(ProgressionStatus status) {
     switch (status) {
-        case ProgressionStatus::start: return "Start";
-        case ProgressionStatus::complete: return "Complete";
-        case ProgressionStatus::fail: return "Fail";
+        case ProgressionStatus::start:
+            return "Start";
+        case ProgressionStatus::complete:
+            return "Complete";
+        case ProgressionStatus::fail:
+            return "Fail";
     }
     return "Start";
 }
@@ -31,10 +34,18 @@ void AnalyticsSdk::request_tracking_authorization(AuthorizationListener listener
     tracking_permission().request([listener = std::move(listener)](TrackingStatus status) {
         const std::function<void()>* cb = nullptr;
         switch (status) {
-            case TrackingStatus::not_determined: cb = &listener.not_determined; break;
-            case TrackingStatus::restricted: cb = &listener.restricted; break;
-            case TrackingStatus::denied: cb = &listener.denied; break;
-            case TrackingStatus::authorized: cb = &listener.authorized; break;
+            case TrackingStatus::not_determined:
+                cb = &listener.not_determined;
+                break;
+            case TrackingStatus::restricted:
+                cb = &listener.restricted;
+                break;
+            case TrackingStatus::denied:
+                cb = &listener.denied;
+                break;
+            case TrackingStatus::authorized:
+                cb = &listener.authorized;
+                break;
         }
         if (cb && *cb) (*cb)();
     });
@@ -42,8 +53,8 @@ void AnalyticsSdk::request_tracking_authorization(AuthorizationListener listener
 
 void AnalyticsSdk::add_progression_event(ProgressionStatus status, const std::string& level,
                                          const std::string& sub_level, std::optional<int> score) {
-    std::string line = std::string("progression ") + progression_status_name(status) + " " + level + " [" + sub_level +
-                       "] " + (score ? format_number(*score) : std::string("no score"));
+    std::string line = std::string("progression ") + progression_status_name(status) + " " + level + " [" +
+                       sub_level + "] " + (score ? format_number(*score) : std::string("no score"));
     if (!initialized_) {
         journal_.add(line + " (dropped: not initialized)");
         return;
@@ -53,7 +64,8 @@ void AnalyticsSdk::add_progression_event(ProgressionStatus status, const std::st
 }
 
 void AnalyticsSdk::add_design_event(const std::string& event_id, float value, bool with_fields) {
-    std::string line = "design " + event_id + " " + format_number(value) + (with_fields ? " with fields" : "");
+    std::string line =
+        "design " + event_id + " " + format_number(value) + (with_fields ? " with fields" : "");
     if (!initialized_) {
         journal_.add(line + " (dropped: not initialized)");
         return;
@@ -62,8 +74,8 @@ void AnalyticsSdk::add_design_event(const std::string& event_id, float value, bo
     design_.push_back({event_id, value, with_fields});
 }
 
-void AnalyticsSdk::add_ad_event(const std::string& action, const std::string& type, const std::string& sdk_name,
-                                const std::string& placement) {
+void AnalyticsSdk::add_ad_event(const std::string& action, const std::string& type,
+                                const std::string& sdk_name, const std::string& placement) {
     std::string line = "ad " + action + " " + type + " " + sdk_name + " " + placement;
     if (!initialized_) {
         journal_.add(line + " (dropped: not initialized)");
@@ -73,7 +85,9 @@ void AnalyticsSdk::add_ad_event(const std::string& action, const std::string& ty
     ads_.push_back({action, type, sdk_name, placement});
 }
 
-void AnalyticsSdk::reset() { *this = AnalyticsSdk(); }
+void AnalyticsSdk::reset() {
+    *this = AnalyticsSdk();
+}
 
 AnalyticsSdk& analytics_sdk() {
     static AnalyticsSdk instance;

@@ -50,7 +50,7 @@ struct AuthorizationListener {
 };
 
 class AnalyticsSdk {
-public:
+  public:
     void initialize();
     bool initialized() const { return initialized_; }
     /// Every initialize() call, the tolerated repeats included.
@@ -59,8 +59,8 @@ public:
     /// Asks the platform for tracking permission; calls the listener's matching callback.
     void request_tracking_authorization(AuthorizationListener listener);
 
-    void add_progression_event(ProgressionStatus status, const std::string& level, const std::string& sub_level,
-                               std::optional<int> score);
+    void add_progression_event(ProgressionStatus status, const std::string& level,
+                               const std::string& sub_level, std::optional<int> score);
     void add_design_event(const std::string& event_id, float value, bool with_fields);
     void add_ad_event(const std::string& action, const std::string& type, const std::string& sdk_name,
                       const std::string& placement);
@@ -73,7 +73,7 @@ public:
     /// Back to the start state (not initialised, nothing recorded).
     void reset();
 
-private:
+  private:
     bool initialized_ = false;
     int initialize_requests_ = 0;
     std::vector<ProgressionRecord> progression_;

@@ -13,7 +13,9 @@ void AttributionSdk::initialize(const std::string& app_identifier) {
     journal_.add("initialize " + app_identifier);
 }
 
-void AttributionSdk::reset() { *this = AttributionSdk(); }
+void AttributionSdk::reset() {
+    *this = AttributionSdk();
+}
 
 AttributionSdk& attribution_sdk() {
     static AttributionSdk instance;

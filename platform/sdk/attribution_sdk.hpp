@@ -11,7 +11,7 @@
 namespace fr::sdk {
 
 class AttributionSdk {
-public:
+  public:
     void initialize(const std::string& app_identifier);
     bool initialized() const { return initialized_; }
     int initialize_requests() const { return initialize_requests_; }
@@ -20,7 +20,7 @@ public:
     const CallJournal& journal() const { return journal_; }
     void reset();
 
-private:
+  private:
     bool initialized_ = false;
     int initialize_requests_ = 0;
     std::string app_identifier_;

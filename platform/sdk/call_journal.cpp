@@ -12,7 +12,9 @@ void CallJournal::add(std::string line) {
 std::size_t CallJournal::count(std::string_view line) const {
     std::size_t n = 0;
     for (const auto& l : lines_) {
-        if (l == line || (l.size() > line.size() && l.compare(0, line.size(), line) == 0 && l[line.size()] == ' ')) ++n;
+        if (l == line ||
+            (l.size() > line.size() && l.compare(0, line.size(), line) == 0 && l[line.size()] == ' '))
+            ++n;
     }
     return n;
 }

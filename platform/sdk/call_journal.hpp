@@ -13,7 +13,7 @@
 namespace fr::sdk {
 
 class CallJournal {
-public:
+  public:
     /// `sdk` names the stand-in in trace lines ("analytics", "social", "mediation", …).
     explicit CallJournal(std::string sdk) : sdk_(std::move(sdk)) {}
 
@@ -23,7 +23,7 @@ public:
     std::size_t count(std::string_view line) const;
     void clear() { lines_.clear(); }
 
-private:
+  private:
     std::string sdk_;
     std::vector<std::string> lines_;
 };

@@ -28,7 +28,9 @@ void SocialSdk::activate_app() {
     journal_.add("activate_app");
 }
 
-void SocialSdk::reset() { *this = SocialSdk(); }
+void SocialSdk::reset() {
+    *this = SocialSdk();
+}
 
 SocialSdk& social_sdk() {
     static SocialSdk instance;

@@ -16,7 +16,7 @@
 namespace fr::sdk {
 
 class SocialSdk {
-public:
+  public:
     using Callback = std::function<void()>;
 
     void init(Callback on_initialized);
@@ -32,7 +32,7 @@ public:
     const CallJournal& journal() const { return journal_; }
     void reset();
 
-private:
+  private:
     bool initialized_ = false;
     bool deferred_ = false;
     int activations_ = 0;

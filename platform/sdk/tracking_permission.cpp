@@ -7,10 +7,14 @@ namespace fr::sdk {
 
 std::string_view tracking_status_name(TrackingStatus status) {
     switch (status) {
-        case TrackingStatus::not_determined: return "NotDetermined";
-        case TrackingStatus::restricted: return "Restricted";
-        case TrackingStatus::denied: return "Denied";
-        case TrackingStatus::authorized: return "Authorized";
+        case TrackingStatus::not_determined:
+            return "NotDetermined";
+        case TrackingStatus::restricted:
+            return "Restricted";
+        case TrackingStatus::denied:
+            return "Denied";
+        case TrackingStatus::authorized:
+            return "Authorized";
     }
     return "Unknown";
 }

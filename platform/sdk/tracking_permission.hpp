@@ -23,7 +23,7 @@ enum class TrackingStatus { not_determined, restricted, denied, authorized };
 std::string_view tracking_status_name(TrackingStatus status);
 
 class TrackingPermission {
-public:
+  public:
     using Callback = std::function<void(TrackingStatus)>;
 
     void request(Callback callback);
@@ -37,7 +37,7 @@ public:
     /// Back to the start state (authorised at once, nothing waiting, empty journal).
     void reset();
 
-private:
+  private:
     std::optional<TrackingStatus> answer_ = TrackingStatus::authorized;
     std::vector<Callback> waiting_;
     CallJournal journal_{"tracking-permission"};

@@ -105,7 +105,8 @@ Vec3 Path::point_at_distance(float d) const {
             --s;
         } else {
             auto it = std::upper_bound(distances_.begin(), distances_.end(), d);
-            s = std::min(static_cast<std::size_t>(std::max<std::ptrdiff_t>(it - distances_.begin() - 1, 0)), last);
+            s = std::min(static_cast<std::size_t>(std::max<std::ptrdiff_t>(it - distances_.begin() - 1, 0)),
+                         last);
         }
     }
     hint_ = s;

@@ -34,7 +34,7 @@ enum class PathType { linear = 0, catmull_rom = 1, cubic_bezier = 2 };
 enum class PathMode { full_3d, top_down_2d };
 
 class Path {
-public:
+  public:
     /// Rebuilds the polyline. Consecutive duplicate points are dropped for linear and
     /// Catmull-Rom paths. Returns false (and leaves an empty path) with fewer than one point.
     bool build(std::span<const Vec3> points, PathType type, int resolution);
@@ -54,7 +54,7 @@ public:
     /// The leftover control points of a cubic Bézier path whose count was not 1 + 3k (0 otherwise).
     int bezier_leftover() const { return bezier_leftover_; }
 
-private:
+  private:
     void add_sample(Vec3 p);
     void mark_waypoint() { waypoint_distances_.push_back(length_); }
 

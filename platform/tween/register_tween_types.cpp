@@ -4,6 +4,8 @@
 
 namespace fr::tween {
 
-void register_tween_types(TypeRegistry& registry) { registry.add<TweenAnimation>("TweenAnimation"); }
+void register_tween_types(TypeRegistry& registry) {
+    registry.add<TweenAnimation>("TweenAnimation");
+}
 
 }  // namespace fr::tween

@@ -10,7 +10,9 @@
 
 namespace fr::tween {
 
-detail::TweenSlot* Tween::slot() const { return system_ ? system_->slot(index_, generation_) : nullptr; }
+detail::TweenSlot* Tween::slot() const {
+    return system_ ? system_->slot(index_, generation_) : nullptr;
+}
 
 Tween& Tween::set_ease(Ease ease) {
     if (auto* s = slot()) s->ease = ease;
@@ -101,7 +103,9 @@ void Tween::complete() {
     if (auto* s = slot()) system_->complete(*s);
 }
 
-bool Tween::valid() const { return slot() != nullptr; }
+bool Tween::valid() const {
+    return slot() != nullptr;
+}
 
 bool Tween::is_playing() const {
     auto* s = slot();

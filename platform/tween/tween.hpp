@@ -61,7 +61,7 @@ struct TweenSlot;
 }
 
 class Tween {
-public:
+  public:
     Tween() = default;
 
     // --- settings (chainable; apply when the tween starts) ----------------------------------
@@ -124,7 +124,7 @@ public:
 
     bool operator==(const Tween& o) const = default;
 
-private:
+  private:
     friend class TweenSystem;
     Tween(TweenSystem* system, std::uint32_t index, std::uint32_t generation)
         : system_(system), index_(index), generation_(generation) {}

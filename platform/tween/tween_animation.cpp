@@ -57,11 +57,17 @@ void TweenAnimation::validate() {
     if (!speed_based && duration < 0) duration = 0;
 }
 
-void TweenAnimation::start() { ensure_tween(); }
+void TweenAnimation::start() {
+    ensure_tween();
+}
 
-void TweenAnimation::on_destroy() { tween_.kill(); }
+void TweenAnimation::on_destroy() {
+    tween_.kill();
+}
 
-SceneObject& TweenAnimation::animated() { return target ? *target : object(); }
+SceneObject& TweenAnimation::animated() {
+    return target ? *target : object();
+}
 
 Tween& TweenAnimation::ensure_tween() {
     if (tween_.valid()) return tween_;
@@ -70,14 +76,25 @@ Tween& TweenAnimation::ensure_tween() {
     auto& tweens = TweenSystem::of(world());
     SceneObject& o = animated();
     switch (kind) {
-        case TweenAnimationKind::move: tween_ = tweens.move(o, end_value, duration); break;
-        case TweenAnimationKind::local_move: tween_ = tweens.move_local(o, end_value, duration); break;
-        case TweenAnimationKind::rotate: tween_ = tweens.rotate(o, end_value, duration); break;
-        case TweenAnimationKind::local_rotate: tween_ = tweens.rotate_local(o, end_value, duration); break;
-        case TweenAnimationKind::scale: tween_ = tweens.scale(o, end_value, duration); break;
+        case TweenAnimationKind::move:
+            tween_ = tweens.move(o, end_value, duration);
+            break;
+        case TweenAnimationKind::local_move:
+            tween_ = tweens.move_local(o, end_value, duration);
+            break;
+        case TweenAnimationKind::rotate:
+            tween_ = tweens.rotate(o, end_value, duration);
+            break;
+        case TweenAnimationKind::local_rotate:
+            tween_ = tweens.rotate_local(o, end_value, duration);
+            break;
+        case TweenAnimationKind::scale:
+            tween_ = tweens.scale(o, end_value, duration);
+            break;
         case TweenAnimationKind::path:
             if (waypoints.empty())
-                log::warning("tween: TweenAnimation on '" + object().name() + "' is a path tween without waypoints");
+                log::warning("tween: TweenAnimation on '" + object().name() +
+                             "' is a path tween without waypoints");
             tween_ = tweens.path(o, waypoints, duration, path_type, path_mode, path_resolution);
             if (orient_to_path) tween_.set_orient_to_path(look_ahead);
             break;
@@ -106,10 +123,18 @@ void TweenAnimation::play() {
     if (fresh || !t.is_playing()) t.play();
 }
 
-void TweenAnimation::pause() { ensure_tween().pause(); }
-void TweenAnimation::restart() { ensure_tween().restart(); }
-void TweenAnimation::smooth_rewind() { ensure_tween().smooth_rewind(); }
-void TweenAnimation::complete() { ensure_tween().complete(); }
+void TweenAnimation::pause() {
+    ensure_tween().pause();
+}
+void TweenAnimation::restart() {
+    ensure_tween().restart();
+}
+void TweenAnimation::smooth_rewind() {
+    ensure_tween().smooth_rewind();
+}
+void TweenAnimation::complete() {
+    ensure_tween().complete();
+}
 
 template <class Op>
 int TweenAnimation::for_each_on_object(const std::string* wanted, Op op) {

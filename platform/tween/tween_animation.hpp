@@ -41,15 +41,15 @@
 #include "platform/core/component.hpp"
 #include "platform/core/event.hpp"
 #include "platform/core/type_info.hpp"
-#include "platform/tween/tween.hpp"
 #include "platform/tween/path.hpp"
+#include "platform/tween/tween.hpp"
 
 namespace fr::tween {
 
 enum class TweenAnimationKind { move, local_move, rotate, local_rotate, scale, path };
 
 class TweenAnimation : public Component {
-public:
+  public:
     // Level data
     Ref<SceneObject> target;
     TweenAnimationKind kind = TweenAnimationKind::move;
@@ -101,7 +101,7 @@ public:
     int pause_by_id(const std::string& id);
     int restart_by_id(const std::string& id);
 
-private:
+  private:
     Tween& ensure_tween();
     SceneObject& animated();
     template <class Op>
@@ -119,8 +119,9 @@ template <>
 struct EnumNames<tween::TweenAnimationKind> {
     using K = tween::TweenAnimationKind;
     static constexpr std::pair<K, const char*> values[] = {
-        {K::move, "move"},     {K::local_move, "localMove"}, {K::rotate, "rotate"},
-        {K::local_rotate, "localRotate"}, {K::scale, "scale"},         {K::path, "path"},
+        {K::move, "move"},     {K::local_move, "localMove"},
+        {K::rotate, "rotate"}, {K::local_rotate, "localRotate"},
+        {K::scale, "scale"},   {K::path, "path"},
     };
 };
 }  // namespace fr

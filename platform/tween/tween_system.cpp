@@ -20,7 +20,9 @@ namespace {
 /// Completion tolerance: float frame times summed in double may miss an exact end by ~1e-7 s.
 constexpr double k_end_tolerance = 1e-6;
 
-float largest_component(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+float largest_component(Vec3 v) {
+    return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
 }  // namespace
 
 // ---------------------------------------------------------------- slot timing
@@ -192,8 +194,12 @@ auto has_id(std::string_view id) {
 }
 }  // namespace
 
-int TweenSystem::pause_all(const SceneObject& o) { return for_matching(targets(o), [this](TweenSlot& s) { pause(s); }); }
-int TweenSystem::play_all(const SceneObject& o) { return for_matching(targets(o), [this](TweenSlot& s) { play(s); }); }
+int TweenSystem::pause_all(const SceneObject& o) {
+    return for_matching(targets(o), [this](TweenSlot& s) { pause(s); });
+}
+int TweenSystem::play_all(const SceneObject& o) {
+    return for_matching(targets(o), [this](TweenSlot& s) { play(s); });
+}
 int TweenSystem::restart_all(const SceneObject& o) {
     return for_matching(targets(o), [this](TweenSlot& s) { restart(s); });
 }
@@ -220,8 +226,12 @@ int TweenSystem::playing_count(const SceneObject& o) const {
     return n;
 }
 
-int TweenSystem::pause_by_id(std::string_view id) { return for_matching(has_id(id), [this](TweenSlot& s) { pause(s); }); }
-int TweenSystem::play_by_id(std::string_view id) { return for_matching(has_id(id), [this](TweenSlot& s) { play(s); }); }
+int TweenSystem::pause_by_id(std::string_view id) {
+    return for_matching(has_id(id), [this](TweenSlot& s) { pause(s); });
+}
+int TweenSystem::play_by_id(std::string_view id) {
+    return for_matching(has_id(id), [this](TweenSlot& s) { play(s); });
+}
 int TweenSystem::restart_by_id(std::string_view id) {
     return for_matching(has_id(id), [this](TweenSlot& s) { restart(s); });
 }
@@ -258,7 +268,9 @@ void TweenSystem::play(TweenSlot& s) {
     s.playing = true;
 }
 
-void TweenSystem::pause(TweenSlot& s) { s.playing = false; }
+void TweenSystem::pause(TweenSlot& s) {
+    s.playing = false;
+}
 
 void TweenSystem::restart(TweenSlot& s) {
     Busy busy(*this);
@@ -406,13 +418,25 @@ void TweenSystem::start_up(TweenSlot& s) {
         s.to = s.relative ? start + s.end : s.end;
     };
     switch (s.kind) {
-        case TweenKind::move: resolve(o->transform().position()); break;
-        case TweenKind::local_move: resolve(o->transform().local_position()); break;
-        case TweenKind::rotate: resolve(o->transform().rotation().euler()); break;
-        case TweenKind::local_rotate: resolve(o->transform().local_rotation().euler()); break;
-        case TweenKind::scale: resolve(o->transform().local_scale()); break;
+        case TweenKind::move:
+            resolve(o->transform().position());
+            break;
+        case TweenKind::local_move:
+            resolve(o->transform().local_position());
+            break;
+        case TweenKind::rotate:
+            resolve(o->transform().rotation().euler());
+            break;
+        case TweenKind::local_rotate:
+            resolve(o->transform().local_rotation().euler());
+            break;
+        case TweenKind::scale:
+            resolve(o->transform().local_scale());
+            break;
         case TweenKind::value_float:
-        case TweenKind::value_vec3: resolve(s.from); break;
+        case TweenKind::value_vec3:
+            resolve(s.from);
+            break;
         case TweenKind::path: {
             Vec3 start = o->transform().position();
             s.points.clear();
@@ -420,10 +444,11 @@ void TweenSystem::start_up(TweenSlot& s) {
             for (Vec3 w : s.waypoints) s.points.push_back(s.relative ? start + w : w);
             s.path.build(s.points, s.path_type, s.resolution);
             if (s.path.bezier_leftover() != 0)
-                log::warning("tween: the cubic Bezier path of '" + o->name() + "' has " +
-                             std::to_string(s.waypoints.size()) +
-                             " points after its start, not groups of three (control, control, point); the last " +
-                             std::to_string(s.path.bezier_leftover()) + " are joined without a full curve");
+                log::warning(
+                    "tween: the cubic Bezier path of '" + o->name() + "' has " +
+                    std::to_string(s.waypoints.size()) +
+                    " points after its start, not groups of three (control, control, point); the last " +
+                    std::to_string(s.path.bezier_leftover()) + " are joined without a full curve");
             s.from = start;
             s.to = s.points.back();
             s.measure = s.path.length();
@@ -431,8 +456,9 @@ void TweenSystem::start_up(TweenSlot& s) {
         }
     }
     if (s.kind != TweenKind::path)
-        s.measure = (s.kind == TweenKind::rotate || s.kind == TweenKind::local_rotate) ? largest_component(s.to - s.from)
-                                                                                       : (s.to - s.from).length();
+        s.measure = (s.kind == TweenKind::rotate || s.kind == TweenKind::local_rotate)
+                        ? largest_component(s.to - s.from)
+                        : (s.to - s.from).length();
     if (s.speed_based && s.duration <= 0.0f)
         log::warning("tween: a speed-based tween" + (o ? " of '" + o->name() + "'" : std::string()) +
                      " has speed " + std::to_string(s.duration) + "; it completes at once");
@@ -466,11 +492,21 @@ void TweenSystem::apply(TweenSlot& s) {
     const Vec3 v = s.from + change * e + offset;
 
     switch (s.kind) {
-        case TweenKind::move: o->transform().set_position(v); break;
-        case TweenKind::local_move: o->transform().set_local_position(v); break;
-        case TweenKind::rotate: o->transform().set_rotation(Quat::from_euler(v)); break;
-        case TweenKind::local_rotate: o->transform().set_local_rotation(Quat::from_euler(v)); break;
-        case TweenKind::scale: o->transform().set_local_scale(v); break;
+        case TweenKind::move:
+            o->transform().set_position(v);
+            break;
+        case TweenKind::local_move:
+            o->transform().set_local_position(v);
+            break;
+        case TweenKind::rotate:
+            o->transform().set_rotation(Quat::from_euler(v));
+            break;
+        case TweenKind::local_rotate:
+            o->transform().set_local_rotation(Quat::from_euler(v));
+            break;
+        case TweenKind::scale:
+            o->transform().set_local_scale(v);
+            break;
         case TweenKind::value_float:
             if (s.set_float) s.set_float(v.x);
             break;

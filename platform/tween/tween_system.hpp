@@ -80,9 +80,9 @@ struct TweenSlot {
     bool complete = false;
     std::uint64_t hold_frame = 0;  // (re)started in this frame: no time passes for it then
     double delay_elapsed = 0;
-    double position = 0;  // seconds along the whole timeline
-    float measure = 0;    // what speed-based timing divides by the speed
-    Vec3 to;              // resolved end value
+    double position = 0;       // seconds along the whole timeline
+    float measure = 0;         // what speed-based timing divides by the speed
+    Vec3 to;                   // resolved end value
     std::vector<Vec3> points;  // path control points with the start prepended
     Path path;
 
@@ -92,7 +92,7 @@ struct TweenSlot {
 }  // namespace detail
 
 class TweenSystem : public WorldSystem {
-public:
+  public:
     explicit TweenSystem(World& world);
     ~TweenSystem() override;
     static TweenSystem& of(World& world) { return world.system<TweenSystem>(); }
@@ -155,7 +155,7 @@ public:
     void kill(detail::TweenSlot& s, bool complete);
     void complete(detail::TweenSlot& s);
 
-private:
+  private:
     Tween create(TweenKind kind, SceneObject* target, float duration);
     void step(detail::TweenSlot& s, float dt);
     void start_up(detail::TweenSlot& s);
@@ -168,7 +168,7 @@ private:
 
     World& world_;
     std::vector<std::unique_ptr<detail::TweenSlot>> slots_;  // stable addresses: callbacks may add slots
-    std::vector<std::uint32_t> active_;                       // live slots, in creation order
+    std::vector<std::uint32_t> active_;                      // live slots, in creation order
     std::vector<std::uint32_t> free_;
     /// Set while the system runs tweens or user callbacks: slots are compacted (and killed
     /// tweens' callbacks released) only when the outermost such scope ends.

@@ -16,11 +16,11 @@
 namespace fr::ui {
 
 class Graphic : public Component {
-public:
+  public:
     Color color = Color::white();  ///< "color"
     bool raycast_target = false;   ///< "raycastTarget"
 
-protected:
+  protected:
     /// Registers "color" and "raycastTarget" for a derived type.
     template <class T>
     static void describe_graphic(TypeInfo<T>& t) {

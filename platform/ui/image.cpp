@@ -16,7 +16,9 @@ void Image::describe(TypeInfo<Image>& t) {
     t.field("fillAmount", &Image::fill_amount_).range(0, 1);
 }
 
-void Image::set_fill_amount(float amount) { fill_amount_ = clamp01(amount); }
+void Image::set_fill_amount(float amount) {
+    fill_amount_ = clamp01(amount);
+}
 
 void RawImage::describe(TypeInfo<RawImage>& t) {
     t.field("texture", &RawImage::texture_);

@@ -13,7 +13,8 @@ void Canvas::describe(TypeInfo<Canvas>& t) {
 }
 
 float Canvas::scale_factor(Vec2 screen) const {
-    if (reference_resolution.x <= 0 || reference_resolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+    if (reference_resolution.x <= 0 || reference_resolution.y <= 0 || screen.x <= 0 || screen.y <= 0)
+        return 1.0f;
     float m = match_width_or_height < 0 ? 0 : (match_width_or_height > 1 ? 1 : match_width_or_height);
     float lw = std::log2(screen.x / reference_resolution.x);
     float lh = std::log2(screen.y / reference_resolution.y);

@@ -39,7 +39,7 @@ struct Rect {
 };
 
 class Canvas : public Component {
-public:
+  public:
     Vec2 reference_resolution{0, 0};  ///< "referenceResolution"; (0, 0): one unit is one pixel
     float match_width_or_height = 0;  ///< "matchWidthOrHeight", 0..1
     int sorting_order = 0;            ///< "sortingOrder"; higher draws on top
@@ -50,7 +50,7 @@ public:
 };
 
 class RectNode : public Component {
-public:
+  public:
     Vec2 anchor_min{0.5f, 0.5f};
     Vec2 anchor_max{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};

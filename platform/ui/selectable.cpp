@@ -5,7 +5,9 @@
 
 namespace fr::ui {
 
-void Selectable::wake() { world().system<UiSystem>(); }
+void Selectable::wake() {
+    world().system<UiSystem>();
+}
 
 void Selectable::click() {
     if (!interactable_ || !is_active_and_enabled()) return;
@@ -17,7 +19,9 @@ void Button::describe(TypeInfo<Button>& t) {
     t.field("onClick", &Button::on_click_);
 }
 
-void Button::on_click() { on_click_.invoke(); }
+void Button::on_click() {
+    on_click_.invoke();
+}
 
 void Toggle::describe(TypeInfo<Toggle>& t) {
     describe_selectable(t);
@@ -42,6 +46,8 @@ void Toggle::set_is_on(bool on) {
     on_value_changed.invoke(is_on_);
 }
 
-void Toggle::on_click() { set_is_on(!is_on_); }
+void Toggle::on_click() {
+    set_is_on(!is_on_);
+}
 
 }  // namespace fr::ui

@@ -35,7 +35,7 @@
 namespace fr::ui {
 
 class Selectable : public Component {
-public:
+  public:
     bool interactable() const { return interactable_; }
     void set_interactable(bool interactable) { interactable_ = interactable; }
 
@@ -44,31 +44,31 @@ public:
 
     void wake() override;
 
-protected:
+  protected:
     virtual void on_click() = 0;
     template <class T>
     static void describe_selectable(TypeInfo<T>& t) {
         t.field("interactable", &Selectable::interactable_);
     }
 
-private:
+  private:
     bool interactable_ = true;
 };
 
 class Button : public Selectable {
-public:
+  public:
     Event<> on_click_;  ///< "onClick" (on_click() is the hook that raises it)
 
     static void describe(TypeInfo<Button>& t);
 
-protected:
+  protected:
     void on_click() override;
 };
 
 class Toggle : public Selectable {
-public:
-    Ref<SceneObject> graphic;        ///< "graphic"
-    Event<bool> on_value_changed;    ///< "onValueChanged"
+  public:
+    Ref<SceneObject> graphic;      ///< "graphic"
+    Event<bool> on_value_changed;  ///< "onValueChanged"
 
     static void describe(TypeInfo<Toggle>& t);
     bool is_on() const { return is_on_; }
@@ -76,10 +76,10 @@ public:
     void set_is_on(bool on);
     void wake() override;
 
-protected:
+  protected:
     void on_click() override;
 
-private:
+  private:
     void show_graphic();
     bool is_on_ = false;
 };

@@ -2,7 +2,9 @@
 
 namespace fr::ui {
 
-void TextLabel::describe(TypeInfo<TextLabel>& t) { describe_text(t); }
+void TextLabel::describe(TypeInfo<TextLabel>& t) {
+    describe_text(t);
+}
 
 void TextLabel3D::describe(TypeInfo<TextLabel3D>& t) {
     describe_text(t);

@@ -22,13 +22,19 @@
 namespace fr::ui {
 
 enum class TextAlignment {
-    upper_left, upper_center, upper_right,
-    middle_left, middle_center, middle_right,
-    lower_left, lower_center, lower_right,
+    upper_left,
+    upper_center,
+    upper_right,
+    middle_left,
+    middle_center,
+    middle_right,
+    lower_left,
+    lower_center,
+    lower_right,
 };
 
 class TextLabel : public Graphic {
-public:
+  public:
     std::string text;
     float font_size = 36.0f;
     TextAlignment alignment = TextAlignment::middle_center;
@@ -39,7 +45,7 @@ public:
 
     static void describe(TypeInfo<TextLabel>& t);
 
-protected:
+  protected:
     template <class T>
     static void describe_text(TypeInfo<T>& t) {
         t.field("text", &TextLabel::text);
@@ -54,7 +60,7 @@ protected:
 };
 
 class TextLabel3D : public TextLabel {
-public:
+  public:
     float character_size = 1.0f;  ///< metres per line of text
 
     static void describe(TypeInfo<TextLabel3D>& t);
@@ -66,10 +72,10 @@ namespace fr {
 template <>
 struct EnumNames<ui::TextAlignment> {
     static constexpr std::pair<ui::TextAlignment, const char*> values[] = {
-        {ui::TextAlignment::upper_left, "UpperLeft"},     {ui::TextAlignment::upper_center, "UpperCenter"},
-        {ui::TextAlignment::upper_right, "UpperRight"},   {ui::TextAlignment::middle_left, "MiddleLeft"},
+        {ui::TextAlignment::upper_left, "UpperLeft"},       {ui::TextAlignment::upper_center, "UpperCenter"},
+        {ui::TextAlignment::upper_right, "UpperRight"},     {ui::TextAlignment::middle_left, "MiddleLeft"},
         {ui::TextAlignment::middle_center, "MiddleCenter"}, {ui::TextAlignment::middle_right, "MiddleRight"},
-        {ui::TextAlignment::lower_left, "LowerLeft"},     {ui::TextAlignment::lower_center, "LowerCenter"},
+        {ui::TextAlignment::lower_left, "LowerLeft"},       {ui::TextAlignment::lower_center, "LowerCenter"},
         {ui::TextAlignment::lower_right, "LowerRight"},
     };
 };

@@ -41,7 +41,8 @@ UiSystem::Hit UiSystem::hit_test(Vec2 p) const {
 bool UiSystem::tap(World& world, Vec2 p) {
     Hit hit = hit_test(p);
     if (!hit.widget) return false;
-    held_ = hit.selectable && hit.selectable->interactable() ? Ref<Selectable>(hit.selectable) : Ref<Selectable>();
+    held_ = hit.selectable && hit.selectable->interactable() ? Ref<Selectable>(hit.selectable)
+                                                             : Ref<Selectable>();
     if (held_ && world.input().pointer_up()) release(p);
     return true;
 }

@@ -25,15 +25,15 @@ namespace fr::ui {
 class Selectable;
 
 class UiSystem : public WorldSystem {
-public:
+  public:
     static constexpr int k_tap_priority = 100;
 
     explicit UiSystem(World& world) : world_(world) {}
 
     /// What a press at a screen point would reach.
     struct Hit {
-        Component* widget = nullptr;      ///< the topmost widget taking presses there, or nullptr
-        Selectable* selectable = nullptr; ///< the selectable it presses (on it or an ancestor), or nullptr
+        Component* widget = nullptr;       ///< the topmost widget taking presses there, or nullptr
+        Selectable* selectable = nullptr;  ///< the selectable it presses (on it or an ancestor), or nullptr
     };
     Hit hit_test(Vec2 screen_pixels) const;
     /// The selectable held by a press that has not been released yet, or nullptr.
@@ -43,7 +43,7 @@ public:
     bool tap(World& world, Vec2 screen_pixels) override;
     void frame_start(World& world) override;
 
-private:
+  private:
     void release(Vec2 screen_pixels);
 
     World& world_;

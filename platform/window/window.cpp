@@ -221,10 +221,15 @@ void post_system_event(SystemEvent event) {
         case SystemEvent::minimized:
         case SystemEvent::restored:
             e.type = SDL_WINDOWEVENT;
-            e.window.event = event == SystemEvent::minimized ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED;
+            e.window.event =
+                event == SystemEvent::minimized ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED;
             break;
-        case SystemEvent::entered_background: e.type = SDL_APP_DIDENTERBACKGROUND; break;
-        case SystemEvent::entered_foreground: e.type = SDL_APP_DIDENTERFOREGROUND; break;
+        case SystemEvent::entered_background:
+            e.type = SDL_APP_DIDENTERBACKGROUND;
+            break;
+        case SystemEvent::entered_foreground:
+            e.type = SDL_APP_DIDENTERFOREGROUND;
+            break;
     }
     SDL_PushEvent(&e);
 }

@@ -17,7 +17,7 @@ namespace fr::app::testing {
 /// along x (so the seed shows in its position) and can quit, load a scene or destroy an object
 /// at a chosen frame.
 class Probe : public Component {
-public:
+  public:
     int Count = 0;
     float Speed = 1;
     std::string Note;
@@ -36,27 +36,27 @@ public:
     void start() override;
     void update() override;
 
-private:
+  private:
     float last_axis_ = 0;
 };
 
 /// A plain value holder.
 class Counter : public Component {
-public:
+  public:
     int Value = 0;
     static void describe(TypeInfo<Counter>& t);
 };
 
 /// A stand-in text label, read by the label reader the tests install.
 class FixtureLabel : public Component {
-public:
+  public:
     std::string text;
     static void describe(TypeInfo<FixtureLabel>& t);
 };
 
 /// Registered but never placed in a scene.
 class Lonely : public Component {
-public:
+  public:
     int x = 0;
     static void describe(TypeInfo<Lonely>& t);
 };
@@ -78,7 +78,7 @@ struct RunResult {
 
 /// A scratch folder for one test (data dirs, reports, scripts); removed at the end.
 class Scratch {
-public:
+  public:
     Scratch();
     ~Scratch();
     Scratch(const Scratch&) = delete;
@@ -88,7 +88,7 @@ public:
     std::string read(const std::string& name) const;
     std::string data_dir() const { return path("data"); }
 
-private:
+  private:
     std::filesystem::path dir_;
 };
 

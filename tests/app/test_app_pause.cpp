@@ -16,7 +16,7 @@ namespace {
 
 /// Hears every pause notification.
 class PauseEar : public Component {
-public:
+  public:
     std::string heard;
     void on_application_pause(bool paused) override { heard += paused ? "P" : "R"; }
 };

@@ -67,7 +67,8 @@ TEST(CommandLine, BadArgumentsAreRefusedWithStatus2AndAMessageNamingThem) {
          "--field Counter.enabld: Counter has no field \"enabld\"; did you mean \"enabled\"?"},
         {{"@run", "--count", "Countr", "--report", "-"},
          "--count Countr: no component type \"Countr\" is registered; did you mean \"Counter\"?"},
-        {{"run", "--headless", "--count", "Counter"}, "--field, --object and --count are written into the report"},
+        {{"run", "--headless", "--count", "Counter"},
+         "--field, --object and --count are written into the report"},
         {{"@run", "--scene", "Nowhere"}, "--scene Nowhere: no scene of that name in the build list"},
         {{"@run", "--scene", "missing.json"}, "--scene missing.json: no such scene file"},
         {{"@run", "--input", "missing_script.json"},
@@ -96,8 +97,9 @@ TEST(CommandLine, AnUnknownSceneNameListsTheBuildList) {
 
 TEST(CommandLine, HelpVersionAndWindowQuery) {
     // "run --help" gives the same text, and it names every trace kind with what it prints.
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"run", "--help"},
-                                                 std::vector<std::string>{"run", "--headless", "--frames", "3", "-h"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"run", "--help"},
+          std::vector<std::string>{"run", "--headless", "--frames", "3", "-h"}}) {
         RunResult run_help = run_app(args);
         EXPECT_EQ(run_help.status, 0);
         for (const std::string& kind : trace_kinds())

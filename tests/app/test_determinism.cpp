@@ -26,10 +26,11 @@ std::string read_all(const std::string& path) {
 std::string hashes_of(const Scratch& s, const std::string& tag, int level, const std::string& script,
                       const std::string& seed) {
     const std::string out = s.path("hashes_" + tag + ".txt");
-    const RunResult r = run_app({"run", "--headless", "--assets", FR_SOURCE_DIR "/assets", "--scene", "Game",
-                                 "--data-dir", s.path("data_" + tag), "--pref", "LEVEL_NUMBER=int:" + std::to_string(level),
-                                 "--input", std::string(FR_SOURCE_DIR) + "/" + script, "--seconds", "12", "--seed", seed,
-                                 "--state-hashes", out});
+    const RunResult r =
+        run_app({"run", "--headless", "--assets", FR_SOURCE_DIR "/assets", "--scene", "Game", "--data-dir",
+                 s.path("data_" + tag), "--pref", "LEVEL_NUMBER=int:" + std::to_string(level), "--input",
+                 std::string(FR_SOURCE_DIR) + "/" + script, "--seconds", "12", "--seed", seed,
+                 "--state-hashes", out});
     EXPECT_EQ(r.status, 0) << r.err;
     return read_all(out);
 }
@@ -40,7 +41,8 @@ TEST(Determinism, ALevelPlayedTwiceWithOneSeedMatchesFrameByFrame) {
         const char* script;
     };
     // A rolling body on gravity sources, and jointed ragdolls falling into water.
-    const bool moved = std::filesystem::exists(std::string(FR_SOURCE_DIR) + "/tests/levels/10_rolling/win.json");
+    const bool moved =
+        std::filesystem::exists(std::string(FR_SOURCE_DIR) + "/tests/levels/10_rolling/win.json");
     const char* rolling = moved ? "tests/levels/10_rolling/win.json" : "tests/fixtures/rolling/win.json";
     for (const Case c : {Case{10, rolling}, Case{11, "tests/levels/11_ragdolls_water/win.json"}}) {
         if (!std::filesystem::exists(std::string(FR_SOURCE_DIR) + "/" + c.script)) {

@@ -1,7 +1,7 @@
 // Headless runs of the fixture scenes: reports (prefs, fields, objects), determinism, presets,
 // --until-log, traces, scenes given as files, and fruitroll check.
-#include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -121,11 +121,16 @@ TEST(HeadlessRunner, FieldsReportRegisteredValuesAsJson) {
 
 TEST(HeadlessRunner, RunTimeStateEnabledFlagsAndCountsAreReported) {
     Scratch s;
-    RunResult r = run_app(headless(s, {"--frames", "3", "--report", s.path("report.json"),
-                                       "--pref", "PROBE_DESTROY=int:2",
-                                       "--field", "Twin:Counter.Doubled", "--field", "Sleeper:Counter.enabled",
-                                       "--field", "Twin:Counter.enabled", "--field", "Hidden:Counter.enabled",
-                                       "--count", "Counter", "--count", "Lonely", "--count", "FixtureLabel",
+    RunResult r = run_app(headless(s, {"--frames", "3",
+                                       "--report", s.path("report.json"),
+                                       "--pref",   "PROBE_DESTROY=int:2",
+                                       "--field",  "Twin:Counter.Doubled",
+                                       "--field",  "Sleeper:Counter.enabled",
+                                       "--field",  "Twin:Counter.enabled",
+                                       "--field",  "Hidden:Counter.enabled",
+                                       "--count",  "Counter",
+                                       "--count",  "Lonely",
+                                       "--count",  "FixtureLabel",
                                        "--object", "Sleeper"}));
     ASSERT_EQ(r.status, 0) << r.err;
     const Json report = read_report(s);
@@ -136,8 +141,9 @@ TEST(HeadlessRunner, RunTimeStateEnabledFlagsAndCountsAreReported) {
     EXPECT_EQ(f["Hidden:Counter.enabled"], true) << "the component's own flag, not its object's";
     EXPECT_EQ(report["counts"], Json::parse(R"({"Counter": 5, "Lonely": 0, "FixtureLabel": 2})"))
         << "inactive objects count, the destroyed Doomed does not";
-    EXPECT_EQ(report["objects"]["Sleeper"]["components"],
-              Json::parse(R"([{"type": "Counter", "enabled": false}, {"type": "FixtureLabel", "enabled": true}])"));
+    EXPECT_EQ(
+        report["objects"]["Sleeper"]["components"],
+        Json::parse(R"([{"type": "Counter", "enabled": false}, {"type": "FixtureLabel", "enabled": true}])"));
 }
 
 TEST(HeadlessRunner, MissingFieldTargetsAfterTheRunAreErrorsWithoutAReport) {
@@ -298,10 +304,12 @@ TEST(SceneCheck, LevelFilesAreCheckedInTheirSceneAloneAndAsPartOfIt) {
         // In its scene without the broken level, so its reference to the scene's Keeper resolves.
         {"levels/good.json", 0, "levels/good.json: ok (in scenes/Host.json, without its other levels)"},
         {"levels/broken.json", 2,
-         assets + "/levels/broken.json: object \"Broken\": component Counter, field \"Value\": expected a whole number"},
+         assets + "/levels/broken.json: object \"Broken\": component Counter, field \"Value\": expected a "
+                  "whole number"},
         // No scene includes it: checked on its own, where the scene's ids do not exist.
         {"levels/lonely.json", 2,
-         assets + "/levels/lonely.json: object \"Lonely_Level\": component Probe, field \"Target\": dangling reference"},
+         assets + "/levels/lonely.json: object \"Lonely_Level\": component Probe, field \"Target\": dangling "
+                  "reference"},
         {"templates/counters.json", 0, "templates/counters.json: ok (every template built once)"},
         // The scene checks every level it includes.
         {"scenes/Host.json", 2, assets + "/levels/broken.json: object \"Broken\""},
@@ -309,7 +317,8 @@ TEST(SceneCheck, LevelFilesAreCheckedInTheirSceneAloneAndAsPartOfIt) {
     for (const Case& c : cases) {
         RunResult r = run_app({"check", "--assets", assets, assets + "/" + c.file});
         EXPECT_EQ(r.status, c.status) << c.file << "\n" << r.out;
-        EXPECT_NE(r.out.find(c.line), std::string::npos) << c.file << "\n  got:  " << r.out << "  want: " << c.line;
+        EXPECT_NE(r.out.find(c.line), std::string::npos)
+            << c.file << "\n  got:  " << r.out << "  want: " << c.line;
     }
 }
 
@@ -418,7 +427,7 @@ TEST(DemoScene, PlaysHeadlessWithItsScript) {
 
 /// A socket on 127.0.0.1 that takes connections into its backlog and never answers.
 class SilentServer {
-public:
+  public:
     SilentServer() {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
@@ -434,7 +443,7 @@ public:
     ~SilentServer() { ::close(fd_); }
     std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
-private:
+  private:
     int fd_ = -1;
     int port_ = 0;
 };
@@ -445,8 +454,8 @@ TEST(HeadlessRunner, AServerThatNeverAnswersCostsEachRequestOnlyTheNetWait) {
     ::setenv("XDG_CONFIG_HOME", s.path("config").c_str(), 1);
     ::setenv("FRUITROLL_GEO_URL", silent.base_url().c_str(), 1);
     services::reset_services_state();
-    RunResult r = run_app({"run", "--headless", "--assets", FR_SOURCE_DIR "/assets", "--data-dir", s.data_dir(),
-                           "--scene", "Boot", "--frames", "3", "--net-wait", "0.2"});
+    RunResult r = run_app({"run", "--headless", "--assets", FR_SOURCE_DIR "/assets", "--data-dir",
+                           s.data_dir(), "--scene", "Boot", "--frames", "3", "--net-wait", "0.2"});
     ::unsetenv("FRUITROLL_GEO_URL");
     ::unsetenv("XDG_CONFIG_HOME");
     services::reset_services_state();

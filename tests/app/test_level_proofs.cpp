@@ -46,10 +46,12 @@ std::vector<LevelFolder> level_folders() {
         f.name = entry.path().filename().string();
         std::size_t digits = 0;
         while (digits < f.name.size() && std::isdigit(static_cast<unsigned char>(f.name[digits]))) ++digits;
-        if (digits > 0 && digits < f.name.size() && f.name[digits] == '_') f.index = std::stoi(f.name.substr(0, digits));
+        if (digits > 0 && digits < f.name.size() && f.name[digits] == '_')
+            f.index = std::stoi(f.name.substr(0, digits));
         out.push_back(f);
     }
-    std::sort(out.begin(), out.end(), [](const LevelFolder& a, const LevelFolder& b) { return a.name < b.name; });
+    std::sort(out.begin(), out.end(),
+              [](const LevelFolder& a, const LevelFolder& b) { return a.name < b.name; });
     return out;
 }
 
@@ -76,10 +78,12 @@ Played play(const std::string& tag, int index, std::vector<std::string> more) {
     const fs::path dir = fs::path(::testing::TempDir()) / ("fr_level_proof_" + tag);
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::vector<std::string> args = {"run",      "--headless", "--assets",   (k_source / "assets").string(),
-                                     "--scene",  "Game",       "--data-dir", (dir / "data").string(),
-                                     "--pref",   "LEVEL_NUMBER=int:" + std::to_string(index),
-                                     "--report", (dir / "report.json").string()};
+    std::vector<std::string> args = {"run",        "--headless",
+                                     "--assets",   (k_source / "assets").string(),
+                                     "--scene",    "Game",
+                                     "--data-dir", (dir / "data").string(),
+                                     "--pref",     "LEVEL_NUMBER=int:" + std::to_string(index),
+                                     "--report",   (dir / "report.json").string()};
     args.insert(args.end(), more.begin(), more.end());
     Played r;
     std::ostringstream out, err;
@@ -97,14 +101,16 @@ class LevelProofs : public ::testing::TestWithParam<LevelFolder> {};
 
 TEST_P(LevelProofs, TheWinScriptWinsAndTheFailScriptFails) {
     const LevelFolder& level = GetParam();
-    ASSERT_GE(level.index, 0) << "tests/levels/" << level.name << ": a folder is named NN_name (NN the environment index)";
+    ASSERT_GE(level.index, 0) << "tests/levels/" << level.name
+                              << ": a folder is named NN_name (NN the environment index)";
     const fs::path folder = k_source / "tests/levels" / level.name;
-    const Json expect = fs::exists(folder / "expect.json") ? read_json_file(folder / "expect.json") : Json::object();
+    const Json expect =
+        fs::exists(folder / "expect.json") ? read_json_file(folder / "expect.json") : Json::object();
 
     // The scene as it starts at this level: the environment and the dialogs the controller names.
     Played setup = play(level.name + "_setup", level.index,
-                     {"--frames", "0", "--field", "Game_Manager.All_Environment_Obj", "--field",
-                      "Game_Manager.LVL_Compl_Dialog", "--field", "Game_Manager.Lvl_Fail_Dialog"});
+                        {"--frames", "0", "--field", "Game_Manager.All_Environment_Obj", "--field",
+                         "Game_Manager.LVL_Compl_Dialog", "--field", "Game_Manager.Lvl_Fail_Dialog"});
     ASSERT_EQ(setup.status, 0) << setup.err;
     const Json environments = setup.report["fields"]["Game_Manager.All_Environment_Obj"];
     ASSERT_LT(static_cast<std::size_t>(level.index), environments.size())
@@ -120,9 +126,10 @@ TEST_P(LevelProofs, TheWinScriptWinsAndTheFailScriptFails) {
         const fs::path script = folder / (outcome + ".json");
         ASSERT_TRUE(fs::exists(script)) << "every level folder holds win.json and fail.json";
         const Json want = expect.value(outcome, Json::object());
-        std::vector<std::string> args = {"--input",  script.string(), "--seconds", Json(want.value("seconds", 60.0)).dump(),
-                                         "--object", environment,     "--object",  win_dialog,
-                                         "--object", fail_dialog};
+        std::vector<std::string> args = {
+            "--input",  script.string(), "--seconds", Json(want.value("seconds", 60.0)).dump(),
+            "--object", environment,     "--object",  win_dialog,
+            "--object", fail_dialog};
         const Json fields = want.value("fields", Json::object());
         for (auto it = fields.begin(); it != fields.end(); ++it) {
             args.push_back("--field");

@@ -27,15 +27,22 @@ namespace {
 namespace fs = std::filesystem;
 constexpr const char* k_key = "Playthrough-16c!";
 
-std::string source(const std::string& relative) { return std::string(FR_SOURCE_DIR) + "/" + relative; }
+std::string source(const std::string& relative) {
+    return std::string(FR_SOURCE_DIR) + "/" + relative;
+}
 
 /// The dev server on a free port of 127.0.0.1 (a region that needs no consent screen).
 class QaServer {
-public:
-    QaServer() : server_(config(), [this](const std::string& l) { add(events_, l); }, [this](const std::string& l) { add(rejections_, l); }) {
+  public:
+    QaServer()
+        : server_(
+              config(), [this](const std::string& l) { add(events_, l); },
+              [this](const std::string& l) { add(rejections_, l); }) {
         std::string error;
-        if (server_.bind(&error)) thread_ = std::thread([this] { server_.run(); });
-        else ADD_FAILURE() << error;
+        if (server_.bind(&error))
+            thread_ = std::thread([this] { server_.run(); });
+        else
+            ADD_FAILURE() << error;
     }
     ~QaServer() {
         server_.stop();
@@ -51,7 +58,7 @@ public:
         return rejections_;
     }
 
-private:
+  private:
     static devserver::DevServerConfig config() {
         devserver::DevServerConfig c;
         c.port = 0;
@@ -86,12 +93,13 @@ double win_seconds(const std::string& folder) {
     std::ifstream in(folder + "/expect.json");
     if (!in) return 60;
     const Json e = Json::parse(in, nullptr, false);
-    if (e.is_object() && e.contains("win") && e["win"].contains("seconds")) return e["win"]["seconds"].get<double>();
+    if (e.is_object() && e.contains("win") && e["win"].contains("seconds"))
+        return e["win"]["seconds"].get<double>();
     return 60;
 }
 
 class Playthrough : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::path(::testing::TempDir()) / "fr_playthrough";
         fs::remove_all(dir_);
@@ -103,7 +111,8 @@ protected:
         services::reset_services_state();
     }
     void TearDown() override {
-        for (const char* v : {"FRUITROLL_TRACKING_KEY", "FRUITROLL_TRACKING_HOST", "FRUITROLL_GEO_URL", "XDG_CONFIG_HOME"})
+        for (const char* v :
+             {"FRUITROLL_TRACKING_KEY", "FRUITROLL_TRACKING_HOST", "FRUITROLL_GEO_URL", "XDG_CONFIG_HOME"})
             ::unsetenv(v);
         services::reset_services_state();
         fs::remove_all(dir_);
@@ -112,7 +121,8 @@ protected:
     /// Runs the game headless; the report as JSON.
     Json run(std::vector<std::string> args) {
         const fs::path report = dir_ / "report.json";
-        args.insert(args.begin(), {"run", "--headless", "--assets", source("assets"), "--report", report.string()});
+        args.insert(args.begin(),
+                    {"run", "--headless", "--assets", source("assets"), "--report", report.string()});
         std::ostringstream out, err;
         log::LogCapture capture;
         log::set_stdout_enabled(false);
@@ -155,8 +165,9 @@ TEST_F(Playthrough, EveryEnvironmentInOrderFromAFreshStoreUntilTheCycleReturnsTo
         const fs::path probe_dir = dir_ / "probe";
         fs::remove_all(probe_dir);
         fs::copy(data, probe_dir, fs::copy_options::recursive);
-        const Json probe = run({"--data-dir", probe_dir.string(), "--seconds", "20", "--trace", "scene", "--until-log",
-                                "scene load Game", "--field", "Game_Manager.All_Environment_Obj"});
+        const Json probe =
+            run({"--data-dir", probe_dir.string(), "--seconds", "20", "--trace", "scene", "--until-log",
+                 "scene load Game", "--field", "Game_Manager.All_Environment_Obj"});
         EXPECT_FALSE(probe["until_log"]["frame"].is_null()) << "the game scene never loaded";
         environments = static_cast<int>(probe["fields"]["Game_Manager.All_Environment_Obj"].size());
         return probe["until_log"]["frame"].is_null() ? 0 : probe["until_log"]["frame"].get<int>();
@@ -167,14 +178,16 @@ TEST_F(Playthrough, EveryEnvironmentInOrderFromAFreshStoreUntilTheCycleReturnsTo
     int coins_before = 0;
     for (int index = 0; index < environments; ++index) {
         const std::string folder = level_folder(index);
-        ASSERT_FALSE(folder.empty()) << "environment " << index << " has no proving folder under tests/levels";
+        ASSERT_FALSE(folder.empty()) << "environment " << index
+                                     << " has no proving folder under tests/levels";
         const std::string win = folder + "/win.json";
         const double seconds = win_seconds(folder);
         const double offset = frames_to_game() / 60.0;
-        const Json report =
-            run({"--data-dir", data, "--input", shifted(win, offset), "--seconds", std::to_string(seconds + offset)});
+        const Json report = run({"--data-dir", data, "--input", shifted(win, offset), "--seconds",
+                                 std::to_string(seconds + offset)});
         const int expected_next = index + 1 < environments ? index + 1 : 6;
-        EXPECT_EQ(pref(report, "LEVEL_NUMBER"), expected_next) << "after winning environment " << index << " (" << folder << ")";
+        EXPECT_EQ(pref(report, "LEVEL_NUMBER"), expected_next)
+            << "after winning environment " << index << " (" << folder << ")";
         EXPECT_EQ(pref(report, "_DISPLAY_LEVEL_NUMBER"), index + 1) << "after environment " << index;
         const Json coins = pref(report, "COINS");
         const int now = coins.is_number() ? coins.get<int>() : 0;
@@ -190,7 +203,8 @@ TEST_F(Playthrough, EveryEnvironmentInOrderFromAFreshStoreUntilTheCycleReturnsTo
     for (const auto& line : server_.events()) {
         const Json document = Json::parse(line);
         for (const auto& m : document["metrics"])
-            if (m["evt"] != "ga_user") reported.push_back(m["evt"].get<std::string>() + " " + m["value"].get<std::string>());
+            if (m["evt"] != "ga_user")
+                reported.push_back(m["evt"].get<std::string>() + " " + m["value"].get<std::string>());
     }
     for (int n = 1; n <= environments; ++n) {
         expected.push_back("Start Level_" + std::to_string(n) + "-1");

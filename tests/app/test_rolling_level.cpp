@@ -24,7 +24,9 @@ constexpr const char* k_rolling_level = "LEVEL_NUMBER=int:10";
 /// Track fruits of the other rolling environments (3, 12, 13), which --count sees too.
 constexpr int k_other_levels_fruits = 13;
 
-std::string source(const std::string& relative) { return std::string(FR_SOURCE_DIR) + "/" + relative; }
+std::string source(const std::string& relative) {
+    return std::string(FR_SOURCE_DIR) + "/" + relative;
+}
 
 struct Played {
     int status = -1;
@@ -48,19 +50,33 @@ struct Played {
 /// Plays the game scene at the rolling level with `script` for `seconds`, on a fresh store.
 Played play(const std::string& script, const std::string& seconds, std::vector<std::string> more = {}) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const auto dir = std::filesystem::path(::testing::TempDir()) / (std::string("fr_rolling_") + info->name());
+    const auto dir =
+        std::filesystem::path(::testing::TempDir()) / (std::string("fr_rolling_") + info->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string report = (dir / "report.json").string();
-    std::vector<std::string> args = {
-        "run", "--headless", "--assets", source("assets"), "--scene", "Game", "--data-dir", (dir / "data").string(),
-        "--pref", k_rolling_level, "--input", source("tests/levels/10_rolling/" + script), "--seconds", seconds,
-        "--trace", "audio", "--report", report,
-        "--field", "Game_Manager.Current_Score", "--field", "Game_Manager.Check_Point_Life",
-        "--field", "Game_Manager.IS_GAME_RUNNING", "--field", "Rolling_Player:RigidBody.isKinematic",
-        "--field", "Rolling_Player:MovingSphere.Fruit_ID", "--field", "GameManager.coins", "--count", "Track_Fruit_Collect",
-        "--object", "Env_10", "--object", "LVL_Compl_Dialog", "--object", "Lvl_Fail_Dialog", "--object", "Coin_Text",
-        "--object", "Rolling_Player", "--object", "Rolling_Camera"};
+    std::vector<std::string> args = {"run",        "--headless",
+                                     "--assets",   source("assets"),
+                                     "--scene",    "Game",
+                                     "--data-dir", (dir / "data").string(),
+                                     "--pref",     k_rolling_level,
+                                     "--input",    source("tests/levels/10_rolling/" + script),
+                                     "--seconds",  seconds,
+                                     "--trace",    "audio",
+                                     "--report",   report,
+                                     "--field",    "Game_Manager.Current_Score",
+                                     "--field",    "Game_Manager.Check_Point_Life",
+                                     "--field",    "Game_Manager.IS_GAME_RUNNING",
+                                     "--field",    "Rolling_Player:RigidBody.isKinematic",
+                                     "--field",    "Rolling_Player:MovingSphere.Fruit_ID",
+                                     "--field",    "GameManager.coins",
+                                     "--count",    "Track_Fruit_Collect",
+                                     "--object",   "Env_10",
+                                     "--object",   "LVL_Compl_Dialog",
+                                     "--object",   "Lvl_Fail_Dialog",
+                                     "--object",   "Coin_Text",
+                                     "--object",   "Rolling_Player",
+                                     "--object",   "Rolling_Camera"};
     args.insert(args.end(), more.begin(), more.end());
 
     Played p;
@@ -103,10 +119,12 @@ TEST(RollingLevel, TheWinScriptCompletesTheLevelAndTheReportShowsProgressAndCoin
     EXPECT_EQ(p.pref("COINS"), 280);
     EXPECT_EQ(p.object("Coin_Text", "label"), "280");
     EXPECT_EQ(p.report["fields"]["GameManager.coins"], 280) << "the counter's run-time total";
-    EXPECT_EQ(p.report["fields"]["Rolling_Player:MovingSphere.Fruit_ID"], 2) << "apple, then orange, then the third fruit";
+    EXPECT_EQ(p.report["fields"]["Rolling_Player:MovingSphere.Fruit_ID"], 2)
+        << "apple, then orange, then the third fruit";
     // The count covers the whole scene: the other rolling levels (environments 3, 12 and 13) hold
     // 4 + 3 + 3 fruits of their own.
-    EXPECT_EQ(p.report["counts"]["Track_Fruit_Collect"], 2 + k_other_levels_fruits) << "the two matched fruits are gone";
+    EXPECT_EQ(p.report["counts"]["Track_Fruit_Collect"], 2 + k_other_levels_fruits)
+        << "the two matched fruits are gone";
 
     // On the way: the three spawn points, the camera turned by the zone at the corner, the
     // pickups' sounds, the win sound.
@@ -142,17 +160,20 @@ TEST(RollingLevel, RunTimeStateIsReadableMidPlay) {
     };
     for (const Moment& m : moments) {
         Played p = play("win.json", m.seconds,
-                        {"--field", "Rolling_Player:RigidBody.velocity", "--field", "Push_Box:RigidBody.isSleeping",
-                         "--field", "Rolling_Player:RigidBody.isSleeping", "--field", "Coin_Effect_1:ParticleEffect.isPlaying",
-                         "--field", "AudioListener.masterVolume", "--field", "Rolling_Player:MovingSphere.enabled"});
+                        {"--field", "Rolling_Player:RigidBody.velocity", "--field",
+                         "Push_Box:RigidBody.isSleeping", "--field", "Rolling_Player:RigidBody.isSleeping",
+                         "--field", "Coin_Effect_1:ParticleEffect.isPlaying", "--field",
+                         "AudioListener.masterVolume", "--field", "Rolling_Player:MovingSphere.enabled"});
         ASSERT_EQ(p.status, 0) << p.err;
         const Json& f = p.report["fields"];
         EXPECT_EQ(f["Rolling_Player:MovingSphere.Fruit_ID"], m.fruit) << m.seconds;
         EXPECT_EQ(f["GameManager.coins"], m.coins) << m.seconds;
-        EXPECT_EQ(p.report["counts"]["Track_Fruit_Collect"], m.fruits_left + k_other_levels_fruits) << m.seconds;
+        EXPECT_EQ(p.report["counts"]["Track_Fruit_Collect"], m.fruits_left + k_other_levels_fruits)
+            << m.seconds;
         EXPECT_EQ(f["Rolling_Player:RigidBody.velocity"][2].get<float>() > 2.0f, m.rolling) << m.seconds;
         EXPECT_EQ(f["Rolling_Player:RigidBody.isSleeping"], false) << m.seconds;
-        EXPECT_EQ(f["Push_Box:RigidBody.isSleeping"], m.box_asleep) << m.seconds << ": the box settles in 2 s";
+        EXPECT_EQ(f["Push_Box:RigidBody.isSleeping"], m.box_asleep)
+            << m.seconds << ": the box settles in 2 s";
         EXPECT_EQ(f["Coin_Effect_1:ParticleEffect.isPlaying"], m.coin_effect_playing) << m.seconds;
         EXPECT_EQ(f["AudioListener.masterVolume"], 0.5) << "sound on: the game's master volume";
         EXPECT_EQ(f["Rolling_Player:MovingSphere.enabled"], true);
@@ -167,7 +188,8 @@ TEST(RollingLevel, TheFailScriptLosesEveryLifeInTheDeathZone) {
     EXPECT_EQ(p.report["fields"]["Game_Manager.Check_Point_Life"], 0);
     EXPECT_EQ(p.report["fields"]["Game_Manager.Current_Score"], 0);
     EXPECT_EQ(p.report["fields"]["Game_Manager.IS_GAME_RUNNING"], false);
-    EXPECT_EQ(p.report["fields"]["Rolling_Player:RigidBody.isKinematic"], true) << "made static by the failure";
+    EXPECT_EQ(p.report["fields"]["Rolling_Player:RigidBody.isKinematic"], true)
+        << "made static by the failure";
     EXPECT_EQ(p.object("Lvl_Fail_Dialog", "active"), true);
     EXPECT_EQ(p.object("LVL_Compl_Dialog", "active"), false);
     EXPECT_EQ(p.pref("LEVEL_NUMBER"), 10) << "a failure keeps the saved level";

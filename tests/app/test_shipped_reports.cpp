@@ -1,17 +1,18 @@
 // The shipped game path — Boot, then the loading screen, then the game scene — against the QA
-// dev server (which accepts a tracking document only when its signature checks out): a won rolling level posts "Start" and "Complete", a lost one "Start" and "Fail",
-// each signed with the configured key and carrying the display level ("Level_1-1" on a fresh
-// store). The rolling level's own proving scripts are replayed after the boot and loading frames.
+// dev server (which accepts a tracking document only when its signature checks out): a won rolling level
+// posts "Start" and "Complete", a lost one "Start" and "Fail", each signed with the configured key and
+// carrying the display level ("Level_1-1" on a fresh store). The rolling level's own proving scripts are
+// replayed after the boot and loading frames.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <mutex>
-#include <thread>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app_main.hpp"
@@ -27,10 +28,11 @@ constexpr const char* k_key = "Shipped-Key-16c!";
 
 /// The dev server on a free port of 127.0.0.1, serving from its own thread while alive.
 class QaServer {
-public:
+  public:
     QaServer()
-        : server_(config(), [this](const std::string& l) { add(events_, l); },
-                  [this](const std::string& l) { add(rejections_, l); }) {
+        : server_(
+              config(), [this](const std::string& l) { add(events_, l); },
+              [this](const std::string& l) { add(rejections_, l); }) {
         std::string error;
         const bool bound = server_.bind(&error);
         EXPECT_TRUE(bound) << error;
@@ -50,7 +52,7 @@ public:
         return rejections_;
     }
 
-private:
+  private:
     static devserver::DevServerConfig config() {
         devserver::DevServerConfig c;
         c.port = 0;
@@ -69,7 +71,9 @@ private:
     std::thread thread_;
 };
 
-std::string source(const std::string& relative) { return std::string(FR_SOURCE_DIR) + "/" + relative; }
+std::string source(const std::string& relative) {
+    return std::string(FR_SOURCE_DIR) + "/" + relative;
+}
 
 /// The rolling level's proving scripts, wherever the level's folder keeps them.
 std::string rolling_script(const std::string& name) {
@@ -79,7 +83,7 @@ std::string rolling_script(const std::string& name) {
 }
 
 class ShippedReports : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::path(::testing::TempDir()) / (std::string("fr_shipped_") + info->name());
@@ -92,7 +96,8 @@ protected:
         services::reset_services_state();
     }
     void TearDown() override {
-        for (const char* v : {"FRUITROLL_TRACKING_KEY", "FRUITROLL_TRACKING_HOST", "FRUITROLL_GEO_URL", "XDG_CONFIG_HOME"})
+        for (const char* v :
+             {"FRUITROLL_TRACKING_KEY", "FRUITROLL_TRACKING_HOST", "FRUITROLL_GEO_URL", "XDG_CONFIG_HOME"})
             ::unsetenv(v);
         services::reset_services_state();
         std::filesystem::remove_all(dir_);
@@ -113,8 +118,8 @@ protected:
     /// Frames from the start of the run until the game scene has loaded (Boot and Loading).
     int frames_until_game(const std::string& data) {
         std::filesystem::path report = dir_ / "boot.json";
-        run({"run", "--headless", "--assets", source("assets"), "--data-dir", data, "--seconds", "20", "--trace",
-             "scene", "--until-log", "scene load Game", "--report", report.string()});
+        run({"run", "--headless", "--assets", source("assets"), "--data-dir", data, "--seconds", "20",
+             "--trace", "scene", "--until-log", "scene load Game", "--report", report.string()});
         std::ifstream in(report);
         const Json r = Json::parse(in);
         EXPECT_FALSE(r["until_log"]["frame"].is_null()) << "the game scene never loaded";
@@ -146,8 +151,9 @@ protected:
         const std::string data = (dir_ / "data").string();
         const int game_frame = frames_until_game(data + "-probe");
         const double offset = game_frame / 60.0;
-        run({"run", "--headless", "--assets", source("assets"), "--data-dir", data, "--pref", "LEVEL_NUMBER=int:10",
-             "--input", shifted(script, offset), "--seconds", std::to_string(std::stod(seconds) + offset)});
+        run({"run", "--headless", "--assets", source("assets"), "--data-dir", data, "--pref",
+             "LEVEL_NUMBER=int:10", "--input", shifted(script, offset), "--seconds",
+             std::to_string(std::stod(seconds) + offset)});
     }
 
     std::filesystem::path dir_;
@@ -160,7 +166,8 @@ TEST_F(ShippedReports, AWonLevelPostsStartAndCompleteSigned) {
     std::vector<std::pair<std::string, std::string>> levels;
     for (const auto& e : events)
         if (e.first != "ga_user") levels.push_back(e);
-    EXPECT_EQ(levels, (std::vector<std::pair<std::string, std::string>>{{"Start", "Level_1-1"}, {"Complete", "Level_1-1"}}));
+    EXPECT_EQ(levels, (std::vector<std::pair<std::string, std::string>>{{"Start", "Level_1-1"},
+                                                                        {"Complete", "Level_1-1"}}));
 }
 
 TEST_F(ShippedReports, ALostLevelPostsStartAndFailSigned) {
@@ -168,7 +175,8 @@ TEST_F(ShippedReports, ALostLevelPostsStartAndFailSigned) {
     std::vector<std::pair<std::string, std::string>> levels;
     for (const auto& e : signed_events())
         if (e.first != "ga_user") levels.push_back(e);
-    EXPECT_EQ(levels, (std::vector<std::pair<std::string, std::string>>{{"Start", "Level_1-1"}, {"Fail", "Level_1-1"}}));
+    EXPECT_EQ(levels, (std::vector<std::pair<std::string, std::string>>{{"Start", "Level_1-1"},
+                                                                        {"Fail", "Level_1-1"}}));
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fr::fuzz::quiet_log();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / fr::Prefs::k_file_name, std::ios::binary).write(reinterpret_cast<const char*>(data),
-                                                                         static_cast<std::streamsize>(size));
+    std::ofstream(dir / fr::Prefs::k_file_name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     fr::Prefs store = fr::Prefs::open(dir);
     store.set_int("LEVEL_NUMBER", store.get_int("LEVEL_NUMBER") + 1);
     (void)store.get_string("player_name");

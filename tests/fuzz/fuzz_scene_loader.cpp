@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fr::SceneLoadOptions options;
     options.assets_dir = FR_SOURCE_DIR "/assets";
     std::string error;
-    auto scene = fr::load_scene_text(world, fr::fuzz::text(data, size), "fuzz.json", *registry, options, error);
+    auto scene =
+        fr::load_scene_text(world, fr::fuzz::text(data, size), "fuzz.json", *registry, options, error);
     if (!scene) return 0;
     world.attach_loaded(std::move(scene->objects));
     for (int i = 0; i < 3; ++i) world.step_frame(1.0f / 60);

@@ -3,9 +3,9 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(fr::services::secrets_file_path(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    std::filesystem::permissions(fr::services::secrets_file_path(), std::filesystem::perms::owner_read |
-                                                                        std::filesystem::perms::owner_write);
+    std::filesystem::permissions(fr::services::secrets_file_path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     fr::services::reload_service_config();
     const fr::services::ServiceConfig& c = fr::services::service_config();
     (void)c;

@@ -6,4 +6,6 @@
 // executable's dlclose() wins over libc's for every library (the executable comes first in symbol
 // lookup), keeps each library mapped, and lets tests/sanitizer/lsan.supp name the drivers.
 
-extern "C" int dlclose(void*) { return 0; }
+extern "C" int dlclose(void*) {
+    return 0;
+}

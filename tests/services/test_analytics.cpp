@@ -35,7 +35,9 @@ TEST_F(Analytics, ReporterSendsProgressionEventsAndWritesItsPlainLines) {
 
     std::vector<Progression> sent;
     HVAnalytics::ProgressionEvent().subscribe(
-        [&](LevelStatus s, const std::string& l, const std::string& sub, int score) { sent.push_back({s, l, sub, score}); });
+        [&](LevelStatus s, const std::string& l, const std::string& sub, int score) {
+            sent.push_back({s, l, sub, score});
+        });
     r.Halvane_SentLevelStartData(1);
     r.Halvane_SentLevelCompleteData(1);
     r.Halvane_SentLevelFailData(7);
@@ -72,12 +74,13 @@ TEST_F(Analytics, ChildModulesSubscribeInOrderAndLogBeforeHandling) {
     reporter.Halvane_SentLevelStartData(1);
     reporter.Halvane_SentLevelCompleteData(1);
     EXPECT_EQ(logs->texts(),
-              (std::vector<std::string>{"[HV AnalyticsSDK] Progression Event triggered : { Start ; Level_1 ;  ; -1}",
-                                        "[HV AnalyticsSDK] Sending progression event : Start ; Level_1 ;  ; no score",
-                                        "Halvane Data String Start : Level_1",
-                                        "[HV AnalyticsSDK] Progression Event triggered : { Complete ; Level_1 ;  ; -1}",
-                                        "[HV AnalyticsSDK] Sending progression event : Complete ; Level_1 ;  ; no score",
-                                        "Halvane Data String Complete :Level_1"}));
+              (std::vector<std::string>{
+                  "[HV AnalyticsSDK] Progression Event triggered : { Start ; Level_1 ;  ; -1}",
+                  "[HV AnalyticsSDK] Sending progression event : Start ; Level_1 ;  ; no score",
+                  "Halvane Data String Start : Level_1",
+                  "[HV AnalyticsSDK] Progression Event triggered : { Complete ; Level_1 ;  ; -1}",
+                  "[HV AnalyticsSDK] Sending progression event : Complete ; Level_1 ;  ; no score",
+                  "Halvane Data String Complete :Level_1"}));
     const auto& events = sdk::analytics_sdk().progression_events();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].status, sdk::ProgressionStatus::start);
@@ -93,9 +96,10 @@ TEST_F(Analytics, ChildModulesSubscribeInOrderAndLogBeforeHandling) {
     HVAnalytics::NewDesignEvent("tap", nullptr, 0.15f);
     HVAnalytics::NewAdEvent(AdAction::Show, AdType::Interstitial, "sdk", "menu");  // not logged by the base
     EXPECT_EQ(lines_with("Design Event triggered"),
-              (std::vector<std::string>{"[HV AnalyticsSDK] Design Event triggered : {tap ; 2.5}",
-                                        "[HV AnalyticsSDK] Design Event triggered : {tap ; fr::services::CustomFields ; 2.5}",
-                                        "[HV AnalyticsSDK] Design Event triggered : {tap ;  ; 0.15}"}));
+              (std::vector<std::string>{
+                  "[HV AnalyticsSDK] Design Event triggered : {tap ; 2.5}",
+                  "[HV AnalyticsSDK] Design Event triggered : {tap ; fr::services::CustomFields ; 2.5}",
+                  "[HV AnalyticsSDK] Design Event triggered : {tap ;  ; 0.15}"}));
     EXPECT_TRUE(lines_with("Progression").empty());
     ASSERT_EQ(sdk::analytics_sdk().ad_events().size(), 1u);
     EXPECT_EQ(sdk::analytics_sdk().ad_events()[0].action, "Show");
@@ -169,7 +173,7 @@ TEST_F(Analytics, SocialSdkReportsActivationsOnlyOnceInitialised) {
     World w;
     auto& starter = w.create_object("Social").add_component<Social_SDK_Init>();
     EXPECT_EQ(w.app().target_frame_rate, -1);  // only an iPhone asks for 60
-    starter.OnApplicationPause(false);        // back to the foreground before the SDK is ready
+    starter.OnApplicationPause(false);         // back to the foreground before the SDK is ready
     EXPECT_EQ(sdk::social_sdk().activations(), 0);
     sdk::social_sdk().finish_initialization();
     EXPECT_EQ(sdk::social_sdk().activations(), 1);  // the completion callback

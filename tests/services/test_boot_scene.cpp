@@ -25,14 +25,15 @@ using testing::ServiceServer;
 using testing::ServicesTest;
 
 class BootScene : public ServicesTest {
-protected:
+  protected:
     void SetUp() override {
         ServicesTest::SetUp();
         register_core_types(registry);
         ui::register_ui_types(registry);
         register_services_types(registry);
         library = std::make_shared<SceneLibrary>(registry, "assets");
-        library->set_entries({{"Boot", "scenes/Boot.json"}, {"AfterBoot", "../tests/fixtures/services/after_boot.json"}});
+        library->set_entries(
+            {{"Boot", "scenes/Boot.json"}, {"AfterBoot", "../tests/fixtures/services/after_boot.json"}});
     }
 
     std::unique_ptr<World> boot() {
@@ -61,9 +62,10 @@ TEST_F(BootScene, ModulesWakeThenStartInOrderAndTheFlowEndsWithMediation) {
     const std::vector<std::string> wakes(module_lines());
     EXPECT_EQ(wakes, (std::vector<std::string>{
                          "[HV Analytics] Version : 3.1", "[HV APIManager] Version : 3.1",
-                         "[HV AnalyticsSDK] Version : 3.1", "[HV MMP] Version : 3.1", "[HV Attribution] Version : 3.1",
-                         "[HV TrackingAuthorization] Version : 3.1", "[HV ATT] Version : 3.1", "[HV GDPR] Version : 3.1",
-                         "[HV Mediation] Version : 3.1", "[HV AdNetwork] Version : 3.1"}));
+                         "[HV AnalyticsSDK] Version : 3.1", "[HV MMP] Version : 3.1",
+                         "[HV Attribution] Version : 3.1", "[HV TrackingAuthorization] Version : 3.1",
+                         "[HV ATT] Version : 3.1", "[HV GDPR] Version : 3.1", "[HV Mediation] Version : 3.1",
+                         "[HV AdNetwork] Version : 3.1"}));
     logs->clear();
     w->step_frame(1.0f / 60);
     // Analytics and attribution start in the first frame; the consent flow starts and waits for
@@ -86,10 +88,11 @@ TEST_F(BootScene, ModulesWakeThenStartInOrderAndTheFlowEndsWithMediation) {
 
     ASSERT_TRUE(run_until(*w, [&] { return index_of("[HV Mediation] Initialization started") >= 0; }));
     EXPECT_GE(index_of("[HV TrackingAuthorization] Initialization succeded !"), 0);
-    EXPECT_GE(index_of("[HV AdNetwork] Ads stay off: no ad SDK key is configured (set FRUITROLL_AD_SDK_KEY or "
-                       "\"ad_sdk_key\" in " +
-                       (temp_dir / "config" / "fruitroll" / "secrets.json").string() + ")"),
-              0);
+    EXPECT_GE(
+        index_of("[HV AdNetwork] Ads stay off: no ad SDK key is configured (set FRUITROLL_AD_SDK_KEY or "
+                 "\"ad_sdk_key\" in " +
+                 (temp_dir / "config" / "fruitroll" / "secrets.json").string() + ")"),
+        0);
 
     // The tracking server verified a ga_user; a level start in the next scene is verified too.
     ASSERT_TRUE(run_until(*w, [&] { return !lines_with("API POST").empty(); }));

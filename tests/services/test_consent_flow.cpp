@@ -22,13 +22,15 @@ using testing::ServiceServer;
 using testing::ServicesTest;
 
 class ConsentFlow : public ServicesTest {
-protected:
-    int mediation_starts() const { return static_cast<int>(lines_with("[HV Mediation] Initialization started").size()); }
+  protected:
+    int mediation_starts() const {
+        return static_cast<int>(lines_with("[HV Mediation] Initialization started").size());
+    }
 };
 
 // Builds the consent-screen module with its fields set before it wakes.
-HVGdprConsentScreen& add_screen_module(SceneObject& holder, SceneObject& screen, const std::vector<ui::Toggle*>& toggles,
-                                       ui::Button& play) {
+HVGdprConsentScreen& add_screen_module(SceneObject& holder, SceneObject& screen,
+                                       const std::vector<ui::Toggle*>& toggles, ui::Button& play) {
     auto module = std::make_unique<HVGdprConsentScreen>();
     module->Screen = Ref<SceneObject>(&screen);
     for (ui::Toggle* t : toggles) module->Toggles.emplace_back(t);
@@ -104,9 +106,12 @@ TEST_F(ConsentFlow, FirstStartInGermanyShowsTheScreenAndTheAnswerIsStored) {
     ASSERT_GE(succeeded, 0);
     EXPECT_LT(succeeded, mediation);
     EXPECT_LT(mediation, result);
-    EXPECT_EQ(logs->texts()[static_cast<std::size_t>(result) + 1], "[HV GDPR]    - Is GDPR Compliant ? : True");
-    EXPECT_EQ(logs->texts()[static_cast<std::size_t>(result) + 2], "[HV GDPR]    - Is COPPA Compliant ? : True");
-    EXPECT_EQ(logs->texts()[static_cast<std::size_t>(result) + 3], "[HV GDPR]    - Is CCPA Compliant ? : True");
+    EXPECT_EQ(logs->texts()[static_cast<std::size_t>(result) + 1],
+              "[HV GDPR]    - Is GDPR Compliant ? : True");
+    EXPECT_EQ(logs->texts()[static_cast<std::size_t>(result) + 2],
+              "[HV GDPR]    - Is COPPA Compliant ? : True");
+    EXPECT_EQ(logs->texts()[static_cast<std::size_t>(result) + 3],
+              "[HV GDPR]    - Is CCPA Compliant ? : True");
     EXPECT_EQ(logs->texts()[static_cast<std::size_t>(result) + 4], "[HV GDPR]    - IAB Compliance string : ");
 
     // A second press answers nothing more.
@@ -205,7 +210,8 @@ TEST_F(ConsentFlow, AFailedLookupMeansNoScreenAndMediationStarts) {
 
 TEST_F(ConsentFlow, WithoutAGeolocationServiceTheFlowGoesOnAsForAFailedLookup) {
     FlowScene s;  // nothing configured
-    ASSERT_TRUE(run_until(s.world, [&] { return mediation_starts() == 1; }, 10));
+    ASSERT_TRUE(run_until(
+        s.world, [&] { return mediation_starts() == 1; }, 10));
     EXPECT_EQ(lines_with("no geolocation service is configured").size(), 1u);
 }
 
@@ -233,7 +239,8 @@ TEST_F(ConsentFlow, OnIphoneTheFlowWaitsForThePermissionAndADenialIsReported) {
     const auto failed = lines_with("Initialization failed with current status :");
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed[0],
-              "[HV TrackingAuthorization] Initialization failed with current status :\n\tATT Consent : False\n\tGDPR "
+              "[HV TrackingAuthorization] Initialization failed with current status :\n\tATT Consent : "
+              "False\n\tGDPR "
               "Consent : True\n\tCCPA Consent : True\n\tCOPPA Consent : True\n\tIAB Compliant : ");
     EXPECT_GE(index_of("[HV ATT] Initialization Failed !"), 0);
 }

@@ -21,7 +21,7 @@ using testing::ServicesTest;
 const std::string k_ad_key(86, 'k');  // a well-formed stand-in key (not a real one)
 
 class Mediation : public ServicesTest {
-protected:
+  protected:
     void write_ad_settings(const std::string& json) {
         const auto dir = temp_dir / "resources" / "Halvane";
         std::filesystem::create_directories(dir);
@@ -75,7 +75,8 @@ TEST_F(Mediation, ShowRequestsReachEverySubscriberInOrderOrAreDroppedWithoutOne)
     HVMediation::HideBanner();  // nobody: nothing
 
     HVMediation::ShowRV().subscribe([](const HVMediation::ShowCallback& cb, const std::string& placement,
-                                       const std::string& s, int i) { cb(placement == "shop" ? "success" : "fail", s, i); });
+                                       const std::string& s,
+                                       int i) { cb(placement == "shop" ? "success" : "fail", s, i); });
     HVMediation::ShowRewarded(recorder(r), "shop", "coins", 5);
     EXPECT_EQ(r.calls, 1);
     EXPECT_EQ(r.status, "success");
@@ -85,9 +86,10 @@ TEST_F(Mediation, ShowRequestsReachEverySubscriberInOrderOrAreDroppedWithoutOne)
 
 TEST_F(Mediation, AdInfoTextPutsTheCreativeBeforeThePlacement) {
     const HVadInfo info("unit", "INTER", "Net", "net-place", "menu", "creative-7", 0.0015, "exact");
-    EXPECT_EQ(info.ToString(),
-              "[AdInfo adUnitIdentifier: unit, adFormat: INTER, networkName: Net, networkPlacement: net-place, "
-              "creativeIdentifier: creative-7, placement: menu, revenue: 0.0015, revenuePrecision: exact]");
+    EXPECT_EQ(
+        info.ToString(),
+        "[AdInfo adUnitIdentifier: unit, adFormat: INTER, networkName: Net, networkPlacement: net-place, "
+        "creativeIdentifier: creative-7, placement: menu, revenue: 0.0015, revenuePrecision: exact]");
     EXPECT_EQ(info.Revenue(), 0.0015);
     EXPECT_EQ(info.Placement(), "menu");
 }
@@ -119,14 +121,15 @@ TEST_F(Mediation, MediationStartsOnlyWhenTheConsentFlowEndsThenAdsLoadAndShow) {
 
     logs->clear();
     HVTrackingAutorization::Initialized();
-    EXPECT_EQ(logs->texts(), (std::vector<std::string>{"[HV Mediation] Initialization started",
-                                                       "[HV AdNetwork] Ad SDK initialized",
-                                                       "[HV AdNetwork] Loading interstitial ad inter-a",
-                                                       "[HV AdNetwork] Loading rewarded ad rv-a",
-                                                       "[HV AdNetwork] Loading banner ad ban-a"}));
+    EXPECT_EQ(logs->texts(),
+              (std::vector<std::string>{
+                  "[HV Mediation] Initialization started", "[HV AdNetwork] Ad SDK initialized",
+                  "[HV AdNetwork] Loading interstitial ad inter-a", "[HV AdNetwork] Loading rewarded ad rv-a",
+                  "[HV AdNetwork] Loading banner ad ban-a"}));
     EXPECT_TRUE(sdk::ad_mediation_sdk().initialized());
     for (const auto& line : logs->texts()) EXPECT_EQ(line.find(k_ad_key), std::string::npos);
-    for (const auto& line : sdk::ad_mediation_sdk().journal().lines()) EXPECT_EQ(line.find(k_ad_key), std::string::npos);
+    for (const auto& line : sdk::ad_mediation_sdk().journal().lines())
+        EXPECT_EQ(line.find(k_ad_key), std::string::npos);
 
     logs->clear();
     ShowResult r;
@@ -137,7 +140,8 @@ TEST_F(Mediation, MediationStartsOnlyWhenTheConsentFlowEndsThenAdsLoadAndShow) {
     EXPECT_EQ(r.arg, 3);
     EXPECT_EQ(logs->texts(), (std::vector<std::string>{"[HV AdNetwork] Show interstitial : menu",
                                                        "[HV Mediation] Interstitial Impression validated"}));
-    EXPECT_TRUE(sdk::ad_mediation_sdk().ready(sdk::AdFormat::interstitial, "inter-a"));  // the next one is loaded
+    EXPECT_TRUE(
+        sdk::ad_mediation_sdk().ready(sdk::AdFormat::interstitial, "inter-a"));  // the next one is loaded
 
     sdk::ad_mediation_sdk().set_show_succeeds(false);
     HVMediation::ShowRewarded(recorder(r), "shop", "coins", 9);
@@ -177,7 +181,8 @@ TEST_F(Mediation, AdSettingsComeFromTheAssetAndTheKeyOnlyFromTheSecrets) {
     EXPECT_EQ(repo->androidBannerAdUnitId, "");
     EXPECT_EQ(repo->SdkKey, "");
 
-    write_ad_settings(R"({"SdkKey": "committed-by-mistake", "androidBannerAdUnitId": 5, "iosBannerAdUnitId": "x",
+    write_ad_settings(
+        R"({"SdkKey": "committed-by-mistake", "androidBannerAdUnitId": 5, "iosBannerAdUnitId": "x",
                           "iOSRewardedAdUnitId": "rv-i"})");
     set_env("FRUITROLL_AD_SDK_KEY", k_ad_key);
     resources::set_root(temp_dir / "resources");
@@ -188,7 +193,8 @@ TEST_F(Mediation, AdSettingsComeFromTheAssetAndTheKeyOnlyFromTheSecrets) {
     EXPECT_EQ(s->androidBannerAdUnitId, "");
     EXPECT_EQ(lines_with("the SDK key does not belong in the settings asset").size(), 1u);
     EXPECT_EQ(lines_with("\"androidBannerAdUnitId\": expected a string").size(), 1u);
-    EXPECT_EQ(lines_with("unknown member \"iosBannerAdUnitId\"; did you mean \"iOSBannerAdUnitId\"?").size(), 1u);
+    EXPECT_EQ(lines_with("unknown member \"iosBannerAdUnitId\"; did you mean \"iOSBannerAdUnitId\"?").size(),
+              1u);
     for (const auto& line : logs->texts()) EXPECT_EQ(line.find("committed-by-mistake"), std::string::npos);
 
     // A missing asset gives nothing, warns once, and is looked for again on every query.

@@ -6,10 +6,10 @@
 
 #include "platform/core/resources.hpp"
 #include "platform/sdk/attribution_sdk.hpp"
+#include "services/analytics_lvl_data_sent_manager.hpp"
 #include "services/hv_attribution.hpp"
 #include "services/hv_debug_settings.hpp"
 #include "services/hv_mmp.hpp"
-#include "services/analytics_lvl_data_sent_manager.hpp"
 #include "support/services_fixture.hpp"
 
 namespace fr::services {
@@ -28,12 +28,12 @@ struct BlankNamed : HVModuleChild<BlankNamed> {
     void Initialize() override {}
     int callbacks = 0;
 
-protected:
+  protected:
     void InitializeCallbacks() override { ++callbacks; }
 };
 
 class ModuleScaffolding : public ServicesTest {
-protected:
+  protected:
     void write_debug_settings(const std::string& json) {
         const auto dir = temp_dir / "resources" / "Halvane" / "Debug";
         std::filesystem::create_directories(dir);
@@ -52,8 +52,10 @@ TEST_F(ModuleScaffolding, InstanceCreatesFindsOrComplainsWithItsThreeLinesWhatev
         EXPECT_EQ(made->object().name(), "~fr::services::(anonymous namespace)::Probe");
         EXPECT_TRUE(made->object().survives_scene_load());
         EXPECT_EQ(logs->texts().back(),
-                  "[HVSingleton] An instance of fr::services::(anonymous namespace)::Probe is needed in the scene, so "
-                  "'~fr::services::(anonymous namespace)::Probe (SceneObject)' was created with dont_destroy_on_load.");
+                  "[HVSingleton] An instance of fr::services::(anonymous namespace)::Probe is needed in the "
+                  "scene, so "
+                  "'~fr::services::(anonymous namespace)::Probe (SceneObject)' was created with "
+                  "dont_destroy_on_load.");
         logs->clear();
         EXPECT_EQ(Probe::Instance(w), made);  // cached: no line
         EXPECT_TRUE(logs->lines().empty());
@@ -141,7 +143,8 @@ TEST_F(ModuleScaffolding, DebugSettingsReadTheAssetReportBadMembersAndFallBackTo
     EXPECT_TRUE(repo.logEnabled);
     EXPECT_EQ(log_color_text(repo.color(HVDebugSettings::Slot::API)), "#4dabf7");
 
-    write_debug_settings(R"({"logEnabled": "yes", "MMP": [0, 0.5, 1], "Mediaton": "#ffffff", "GDPR": "#zz0000"})");
+    write_debug_settings(
+        R"({"logEnabled": "yes", "MMP": [0, 0.5, 1], "Mediaton": "#ffffff", "GDPR": "#zz0000"})");
     const HVDebugSettings& s = HVDebugSettings::settings();
     EXPECT_TRUE(s.logEnabled);  // the bad value keeps the default
     EXPECT_EQ(s.color(HVDebugSettings::Slot::MMP), (Color{0, 0.5f, 1, 1}));
@@ -169,7 +172,8 @@ TEST_F(ModuleScaffolding, AttributionStartsInTheFirstFrameThroughTheMmpHub) {
     EXPECT_TRUE(sdk::attribution_sdk().initialized());
     EXPECT_EQ(sdk::attribution_sdk().app_identifier(), "com.fruitroll.test");
     const int started = index_of("[HV MMP] Initialization started");
-    const int attribution = index_of("[HV Attribution] Initializing the attribution SDK for com.fruitroll.test");
+    const int attribution =
+        index_of("[HV Attribution] Initializing the attribution SDK for com.fruitroll.test");
     ASSERT_GE(started, 0);
     EXPECT_GT(attribution, started);
     // Init with nobody subscribed does nothing.

@@ -15,7 +15,7 @@ namespace {
 using testing::ServicesTest;
 
 class Config : public ServicesTest {
-protected:
+  protected:
     void write_secrets(const std::string& json, mode_t mode = 0600) {
         const auto file = secrets_file_path();
         std::filesystem::create_directories(file.parent_path());
@@ -93,9 +93,14 @@ TEST_F(Config, BadKeysAndFilesAreRefusedWithoutShowingThem) {
         const char* key;
         const char* problem;
     };
-    for (const Case c : {Case{"fifteen-chars!!", "16 characters"}, Case{"sixteen\tchars !!", "control characters"},
-                         Case{"sixteen\x7f" "chars !!", "printable ASCII"},
-                         Case{"Gr\xC3\xBC\xC3\x9F" "e-12345678", "printable ASCII"}}) {
+    for (const Case c :
+         {Case{"fifteen-chars!!", "16 characters"}, Case{"sixteen\tchars !!", "control characters"},
+          Case{"sixteen\x7f"
+               "chars !!",
+               "printable ASCII"},
+          Case{"Gr\xC3\xBC\xC3\x9F"
+               "e-12345678",
+               "printable ASCII"}}) {
         set_env("FRUITROLL_TRACKING_KEY", std::string(c.key));
         const ServiceConfig& cfg = service_config();
         EXPECT_EQ(cfg.tracking_key, "") << c.key;

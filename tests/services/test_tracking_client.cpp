@@ -32,14 +32,15 @@ bool is_authorization_form(const std::string& h) {
         if (!((h[i] >= '0' && h[i] <= '9') || (h[i] >= 'a' && h[i] <= 'f'))) return false;
     for (std::size_t i = 38; i < h.size(); ++i) {
         const char c = h[i];
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/'))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+              c == '/'))
             return false;
     }
     return true;
 }
 
 class TrackingClient : public ServicesTest {
-protected:
+  protected:
     // Analytics main module + the API module; runs until the "ga_user" post was answered.
     void start(World& w, ServiceServer& server) {
         w.create_object("Analytics").add_component<HVAnalyticsManager>();
@@ -80,11 +81,12 @@ TEST_F(TrackingClient, AnnouncesTheRunWithOneSignedGaUserEventAfterTheAdvertisin
     EXPECT_EQ(r.user_agent, device::device_model());
     EXPECT_TRUE(is_authorization_form(r.authorization)) << r.authorization;
     EXPECT_EQ(r.authorization.substr(5, 32), "fa80a31cf0cac0373034f382d5ebc8c5");
-    const std::string expected =
-        std::string("{\"idfa\":\"") + testing::k_test_idfa +
-        "\",\"bundle_id\":\"com.fruitroll.test\",\"session_id\":\"" +
-        std::to_string(device::analytics_session().session_id) + "\",\"os\":" + Json(device::operating_system()).dump() +
-        ",\"build\":\"9.9\",\"metrics\":[{\"evt\":\"ga_user\",\"value\":\"1767225600\",\"ts\":\"1767225603\"}]}";
+    const std::string expected = std::string("{\"idfa\":\"") + testing::k_test_idfa +
+                                 "\",\"bundle_id\":\"com.fruitroll.test\",\"session_id\":\"" +
+                                 std::to_string(device::analytics_session().session_id) +
+                                 "\",\"os\":" + Json(device::operating_system()).dump() +
+                                 ",\"build\":\"9.9\",\"metrics\":[{\"evt\":\"ga_user\",\"value\":"
+                                 "\"1767225600\",\"ts\":\"1767225603\"}]}";
     EXPECT_EQ(r.body, expected);
     EXPECT_EQ(r.body.find("user_id"), std::string::npos);
 }
@@ -145,8 +147,9 @@ TEST_F(TrackingClient, BeforeInitialisationEventsOnlyWarnAndASecondInitialisatio
     step(w, 30);
     EXPECT_TRUE(server.records().empty());
     const auto warnings = lines_with("not initialized");
-    EXPECT_EQ(warnings, (std::vector<std::string>{"[HV APIManager] HVAPIManager not initialized : Start not sent",
-                                                  "[HV APIManager] HVAPIManager not initialized : Clicked-Banner not sent"}));
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "[HV APIManager] HVAPIManager not initialized : Start not sent",
+                            "[HV APIManager] HVAPIManager not initialized : Clicked-Banner not sent"}));
     for (const auto& l : logs->lines())
         if (l.text.find("not initialized") != std::string::npos) {
             EXPECT_EQ(l.level, log::Level::warning);
@@ -191,7 +194,7 @@ TEST_F(TrackingClient, TheAdvertisingIdWaitsForConsentAndTheAllZeroIdGoesOutBefo
     w.create_object("APIManager").add_component<HVAPIManager>();
     ASSERT_FALSE(HVTrackingAutorization::isGDPRCompliant);
     ASSERT_TRUE(run_until(w, [&] { return answered() == 1; }));  // "ga_user", before any answer
-    HVTrackingAutorization::GDPRInitialized(true);                // the player consents
+    HVTrackingAutorization::GDPRInitialized(true);               // the player consents
     HVAnalytics::NewProgressionEvent(LevelStatus::Start, "Level_1", "", -1);
     ASSERT_TRUE(run_until(w, [&] { return answered() == 2; }));
     std::vector<std::pair<std::string, std::string>> sent;  // (evt, idfa)
@@ -211,10 +214,11 @@ TEST_F(TrackingClient, WithoutKeyOrHostItWarnsOnceAtStartUpAndSendsNothing) {
         std::optional<std::string> key, host;
         const char* warning;
     };
-    for (const Case& c : {Case{std::nullopt, server.base_url(), "no tracking signing key is configured"},
-                          Case{"short", server.base_url(), "must be 16 characters long"},
-                          Case{testing::k_test_key, std::nullopt, "no tracking host is configured"},
-                          Case{testing::k_test_key, "http://tracking.example.com", "plain http is accepted only"}}) {
+    for (const Case& c :
+         {Case{std::nullopt, server.base_url(), "no tracking signing key is configured"},
+          Case{"short", server.base_url(), "must be 16 characters long"},
+          Case{testing::k_test_key, std::nullopt, "no tracking host is configured"},
+          Case{testing::k_test_key, "http://tracking.example.com", "plain http is accepted only"}}) {
         set_env("FRUITROLL_TRACKING_KEY", c.key);
         set_env("FRUITROLL_TRACKING_HOST", c.host);
         logs->clear();

@@ -2,13 +2,13 @@
 // server: connection refused, HTTP 500, a timeout, a malformed JSON reply and a reply over the size
 // limit. Each is logged once, dropped (nothing retried), and the game goes on.
 
+#include "platform/net/net_system.hpp"
 #include "services/hv_analytics_manager.hpp"
 #include "services/hv_api_manager.hpp"
 #include "services/hv_att.hpp"
 #include "services/hv_gdpr_abstract.hpp"
 #include "services/hv_mediation_manager.hpp"
 #include "services/hv_tracking_autorization_manager.hpp"
-#include "platform/net/net_system.hpp"
 #include "services/services_state.hpp"
 #include "support/service_server.hpp"
 #include "support/services_fixture.hpp"
@@ -34,8 +34,8 @@ enum class Fault { refused, http_500, timeout, malformed_json, number_overflow, 
 struct FaultCase {
     Fault fault;
     const char* name;
-    const char* geo_error;       // expected in the lookup's error line
-    const char* tracking_line;   // how the tracking client's plain line begins
+    const char* geo_error;      // expected in the lookup's error line
+    const char* tracking_line;  // how the tracking client's plain line begins
 };
 
 const FaultCase k_cases[] = {
@@ -54,18 +54,24 @@ const FaultCase k_cases[] = {
 
 Mode mode_of(Fault f) {
     switch (f) {
-        case Fault::http_500: return Mode::http_500;
-        case Fault::timeout: return Mode::hold;
-        case Fault::malformed_json: return Mode::malformed_json;
-        case Fault::number_overflow: return Mode::number_overflow;
-        case Fault::huge_body: return Mode::huge_body;
-        case Fault::refused: break;
+        case Fault::http_500:
+            return Mode::http_500;
+        case Fault::timeout:
+            return Mode::hold;
+        case Fault::malformed_json:
+            return Mode::malformed_json;
+        case Fault::number_overflow:
+            return Mode::number_overflow;
+        case Fault::huge_body:
+            return Mode::huge_body;
+        case Fault::refused:
+            break;
     }
     return Mode::ok;
 }
 
 class WebFaults : public ServicesTest {
-protected:
+  protected:
     void use_short_timeouts(World& w) {
         net::RestClientOptions o = net::NetSystem::default_options();
         o.connect_timeout = std::chrono::milliseconds(2000);
@@ -80,16 +86,18 @@ TEST_F(WebFaults, TheCountryLookupLogsTheFaultAndTheFlowGoesOnWithoutAScreen) {
         logs->clear();
         ServiceServer server(testing::k_test_key);
         server.set_geo_mode(mode_of(c.fault));
-        configure_services(c.fault == Fault::refused ? "http://127.0.0.1:" + std::to_string(testing::closed_port())
-                                                     : server.base_url());
+        configure_services(c.fault == Fault::refused
+                               ? "http://127.0.0.1:" + std::to_string(testing::closed_port())
+                               : server.base_url());
         World w;
         use_short_timeouts(w);
         w.create_object("Tracking").add_component<HVTrackingAutorizationManager>();
         w.create_object("ATT").add_component<HVATT>();
         auto& gdpr = w.create_object("GDPR").add_component<RecordingGdpr>();
         w.create_object("Mediation").add_component<HVMediationManager>();
-        ASSERT_TRUE(run_until(w, [&] { return !lines_with("[HV Mediation] Initialization started").empty(); }))
-            << c.name;
+        ASSERT_TRUE(run_until(w, [&] {
+            return !lines_with("[HV Mediation] Initialization started").empty();
+        })) << c.name;
         const auto errors = lines_with("An error happened when trying to get country code : ");
         ASSERT_EQ(errors.size(), 1u) << c.name;
         EXPECT_NE(errors[0].find(c.geo_error), std::string::npos) << c.name << ": " << errors[0];
@@ -107,8 +115,9 @@ TEST_F(WebFaults, TheTrackingPostLogsTheFaultDropsTheEventAndGoesOn) {
         logs->clear();
         ServiceServer server(testing::k_test_key);
         server.set_tracking_mode(mode_of(c.fault));
-        configure_services(c.fault == Fault::refused ? "http://127.0.0.1:" + std::to_string(testing::closed_port())
-                                                     : server.base_url());
+        configure_services(c.fault == Fault::refused
+                               ? "http://127.0.0.1:" + std::to_string(testing::closed_port())
+                               : server.base_url());
         World w;
         use_short_timeouts(w);
         w.create_object("Analytics").add_component<HVAnalyticsManager>();
@@ -116,7 +125,8 @@ TEST_F(WebFaults, TheTrackingPostLogsTheFaultDropsTheEventAndGoesOn) {
         ASSERT_TRUE(run_until(w, [&] { return !lines_with("API POST").empty(); })) << c.name;
         const auto posts = lines_with("API POST");
         ASSERT_EQ(posts.size(), 1u) << c.name;
-        if (c.fault == Fault::malformed_json || c.fault == Fault::number_overflow || c.fault == Fault::huge_body) {
+        if (c.fault == Fault::malformed_json || c.fault == Fault::number_overflow ||
+            c.fault == Fault::huge_body) {
             EXPECT_EQ(posts[0], "API POST");
         } else {
             EXPECT_EQ(posts[0].rfind(c.tracking_line, 0), 0u) << c.name << ": " << posts[0];

@@ -27,11 +27,15 @@ unsigned transform_signature(const Transform& t) {
     return s;
 }
 
-Backend& backend_of(World& world) { return world.system<PhysicsWorld>().backend(); }
+Backend& backend_of(World& world) {
+    return world.system<PhysicsWorld>().backend();
+}
 
 namespace {
 
-bool leaving(const Component& c) { return c.destroy_pending() || c.object().destroy_pending(); }
+bool leaving(const Component& c) {
+    return c.destroy_pending() || c.object().destroy_pending();
+}
 
 Vec3 abs_scale(const Transform& t) {
     Vec3 s = t.lossy_scale();
@@ -129,7 +133,9 @@ BodyState* Backend::body_for(const Collider& c) const {
     return nullptr;
 }
 
-bool Backend::dynamic_body(const BodyState* b) const { return b && !b->owner->is_kinematic(); }
+bool Backend::dynamic_body(const BodyState* b) const {
+    return b && !b->owner->is_kinematic();
+}
 
 btTransform Backend::collider_pose(const ColliderState& s) const {
     const Transform& t = s.owner->transform();
@@ -305,7 +311,8 @@ void Backend::rebuild_body_shape(BodyState& b) {
     std::unique_ptr<btCompoundShape> old = std::move(b.compound);
     btCollisionShape* shape = &b.empty;
     const SceneObject& own = b.owner->object();
-    if (b.solids.size() == 1 && &b.solids[0]->owner->object() == &own && b.solids[0]->owner->center() == Vec3{}) {
+    if (b.solids.size() == 1 && &b.solids[0]->owner->object() == &own &&
+        b.solids[0]->owner->center() == Vec3{}) {
         shape = b.solids[0]->shape.get();
         b.solids[0]->child_index = -1;
     } else if (!b.solids.empty()) {
@@ -426,7 +433,9 @@ void Backend::leave(BodyState& b, bool place_colliders) {
     // Colliders still running find their next body up the chain, or become static. During a
     // deactivation of the whole object they are on their way out: they leave by themselves.
     for (ColliderState* s : members)
-        if (place_colliders && s->owner->object().active_in_hierarchy() && s->owner->enabled() && !leaving(*s->owner)) attach(*s);
+        if (place_colliders && s->owner->object().active_in_hierarchy() && s->owner->enabled() &&
+            !leaving(*s->owner))
+            attach(*s);
     b.rigid.reset();
     b.compound.reset();
 }
@@ -553,7 +562,8 @@ void Backend::write_back() {
             if (!r.isActive() && !(nested && depth > 0)) continue;  // asleep: nothing moved
             btVector3 w = r.getAngularVelocity();
             btScalar speed = w.length();
-            if (speed > o.max_angular_velocity() && speed > 0) r.setAngularVelocity(w * (o.max_angular_velocity() / speed));
+            if (speed > o.max_angular_velocity() && speed > 0)
+                r.setAngularVelocity(w * (o.max_angular_velocity() / speed));
         }
         const btTransform& pose = r.getWorldTransform();
         o.transform().set_position_and_rotation(fr_vec(pose.getOrigin()), fr_quat(pose.getRotation()));

@@ -56,8 +56,12 @@ inline constexpr float k_static_friction_speed = 0.01f;
 /// Impacts slower than this do not bounce (m/s).
 inline constexpr float k_bounce_threshold = 2.0f;
 
-inline btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
-inline btQuaternion bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline btVector3 bt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline btQuaternion bt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
 inline Vec3 fr_vec(const btVector3& v) {
     return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())};
 }
@@ -65,7 +69,9 @@ inline Quat fr_quat(const btQuaternion& q) {
     return {static_cast<float>(q.x()), static_cast<float>(q.y()), static_cast<float>(q.z()),
             static_cast<float>(q.w())};
 }
-inline btTransform bt_pose(Vec3 position, Quat rotation) { return btTransform(bt(rotation), bt(position)); }
+inline btTransform bt_pose(Vec3 position, Quat rotation) {
+    return btTransform(bt(rotation), bt(position));
+}
 
 /// Sum of the change counters up a transform's parent chain: it grows whenever the world pose
 /// or scale of the transform may have changed.
@@ -82,9 +88,9 @@ struct ColliderState {
     ColliderState& operator=(const ColliderState&) = delete;
 
     Collider* owner;
-    Backend* backend = nullptr;  // set while in the world
-    std::uint32_t id = 0;        // fresh each time it enters the world; pairs are keyed by it
-    std::unique_ptr<btCollisionShape> shape;  // own shape (never shared); null when unusable
+    Backend* backend = nullptr;                 // set while in the world
+    std::uint32_t id = 0;                       // fresh each time it enters the world; pairs are keyed by it
+    std::unique_ptr<btCollisionShape> shape;    // own shape (never shared); null when unusable
     std::unique_ptr<btCollisionObject> object;  // standalone: static, or trigger follower of `body`
     ProxyTag tag;
     BodyState* body = nullptr;  // the body it moves with (solid part or follower)
@@ -128,16 +134,16 @@ struct JointState {
     Joint* owner;
     Backend* backend = nullptr;  // set while the joint runs
     std::unique_ptr<btTypedConstraint> constraint;
-    BodyState* a = nullptr;      // own body, while the constraint exists
-    BodyState* b = nullptr;      // connected body (nullptr: the world), while it exists
-    bool frames_known = false;   // the connected side was worked out (kept across rebuilds)
+    BodyState* a = nullptr;           // own body, while the constraint exists
+    BodyState* b = nullptr;           // connected body (nullptr: the world), while it exists
+    bool frames_known = false;        // the connected side was worked out (kept across rebuilds)
     bool connected_to_world = false;  // the frames were made without a connected body
-    btTransform frame_a;         // in the own body's frame
-    btTransform frame_b;         // in the connected body's frame, or in world space
-    btQuaternion rest{0, 0, 0, 1};  // own rotation relative to the connected side at rest
+    btTransform frame_a;              // in the own body's frame
+    btTransform frame_b;              // in the connected body's frame, or in world space
+    btQuaternion rest{0, 0, 0, 1};    // own rotation relative to the connected side at rest
     bool broken = false;
-    bool reported = false;       // a level-data mistake was reported once
-    int list_index = -1;         // index in Backend::joints_
+    bool reported = false;  // a level-data mistake was reported once
+    int list_index = -1;    // index in Backend::joints_
 };
 
 /// The collider a contact or query result on `object` belongs to (`index`: compound child).
@@ -145,7 +151,7 @@ ColliderState* collider_of(const btCollisionObject* object, int index);
 
 /// Keeps the pairs of touching colliders from step to step and sends enter / stay / exit.
 class ContactTracker {
-public:
+  public:
     /// Before the step: forgets the contacts noted in the last one.
     void begin() {
         raw_.clear();
@@ -161,7 +167,7 @@ public:
     void forget(std::uint32_t id);
     int touching_pairs() const { return static_cast<int>(prev_.size()); }
 
-private:
+  private:
     struct Raw {
         std::uint32_t lo, hi, seq;
         bool trigger;
@@ -194,7 +200,7 @@ private:
 };
 
 class DynamicsWorld : public btDiscreteDynamicsWorld {
-public:
+  public:
     DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
                   btCollisionConfiguration* config, ContactTracker& tracker)
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), tracker_(tracker) {}
@@ -203,18 +209,18 @@ public:
         btDiscreteDynamicsWorld::solveConstraints(info);
     }
 
-private:
+  private:
     ContactTracker& tracker_;
 };
 
 /// Decides which pairs of Bullet objects are tested at all (see physics_world.hpp, "Pairs").
 class PairFilter : public btOverlapFilterCallback {
-public:
+  public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
 class Backend {
-public:
+  public:
     explicit Backend(World& world);
     ~Backend();
     Backend(const Backend&) = delete;
@@ -262,7 +268,7 @@ public:
     int overlap_sphere(Vec3 position, float radius, LayerMask mask, QueryTriggers triggers,
                        std::vector<Collider*>* out, bool first_only);
 
-private:
+  private:
     void attach(ColliderState& s);
     void detach(ColliderState& s);
     void leave(ColliderState& s);
@@ -311,7 +317,7 @@ private:
     // Write-back order: bodies by the depth of their object, so that a body nested under another
     // one (a ragdoll's limbs under its pelvis) is written after its ancestors.
     std::vector<std::pair<int, BodyState*>> write_order_;
-    bool joints_pending_ = false;         // some running joint holds nothing yet
+    bool joints_pending_ = false;  // some running joint holds nothing yet
     // Overlap queries: broadphase candidates and the tree walk's stack, reused.
     std::vector<const btCollisionObject*> candidates_;
     btAlignedObjectArray<const btDbvtNode*> node_stack_;

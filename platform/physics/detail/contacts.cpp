@@ -63,8 +63,8 @@ btVector3 velocity_at(const btCollisionObject* o, const btVector3& point) {
     return rb->getVelocityInLocalPoint(point - rb->getCenterOfMassPosition());
 }
 
-void apply_materials(btManifoldPoint& pt, const ColliderState& a, const ColliderState& b, const btCollisionObject* oa,
-                     const btCollisionObject* ob) {
+void apply_materials(btManifoldPoint& pt, const ColliderState& a, const ColliderState& b,
+                     const btCollisionObject* oa, const btCollisionObject* ob) {
     Surface sa = surface_of(a), sb = surface_of(b);
     btVector3 rel = velocity_at(oa, pt.m_positionWorldOnA) - velocity_at(ob, pt.m_positionWorldOnB);
     const btVector3& n = pt.m_normalWorldOnB;
@@ -123,15 +123,18 @@ bool ContactTracker::same_key(const Pair& x, const Pair& y) {
     return x.lo == y.lo && x.hi == y.hi && x.trigger == y.trigger;
 }
 
-bool ContactTracker::still_valid(const ColliderState* s, std::uint32_t id) { return s->backend && s->id == id; }
+bool ContactTracker::still_valid(const ColliderState* s, std::uint32_t id) {
+    return s->backend && s->id == id;
+}
 
 void ContactTracker::forget(std::uint32_t id) {
     if (dispatching_) {
         forgotten_.push_back(id);  // pairs are dropped once the callbacks of this step are done
         return;
     }
-    prev_.erase(std::remove_if(prev_.begin(), prev_.end(), [id](const Pair& p) { return p.lo == id || p.hi == id; }),
-                prev_.end());
+    prev_.erase(
+        std::remove_if(prev_.begin(), prev_.end(), [id](const Pair& p) { return p.lo == id || p.hi == id; }),
+        prev_.end());
 }
 
 void ContactTracker::finish() {
@@ -144,7 +147,8 @@ void ContactTracker::finish() {
     cur_.clear();
     points_.clear();
     for (const Raw& r : raw_) {
-        if (cur_.empty() || cur_.back().lo != r.lo || cur_.back().hi != r.hi || cur_.back().trigger != r.trigger) {
+        if (cur_.empty() || cur_.back().lo != r.lo || cur_.back().hi != r.hi ||
+            cur_.back().trigger != r.trigger) {
             Pair p;
             p.lo = r.lo;
             p.hi = r.hi;
@@ -229,9 +233,15 @@ void ContactTracker::dispatch(Pair& p, Phase phase) {
         if (p.trigger) {
             for_each_receiver_component(self, [&](Component& c) {
                 switch (phase) {
-                    case Phase::enter: c.on_trigger_enter(other); break;
-                    case Phase::stay: c.on_trigger_stay(other); break;
-                    case Phase::exit: c.on_trigger_exit(other); break;
+                    case Phase::enter:
+                        c.on_trigger_enter(other);
+                        break;
+                    case Phase::stay:
+                        c.on_trigger_stay(other);
+                        break;
+                    case Phase::exit:
+                        c.on_trigger_exit(other);
+                        break;
                 }
             });
             continue;
@@ -254,9 +264,15 @@ void ContactTracker::dispatch(Pair& p, Phase phase) {
         if (first) col.contacts = std::span<const ContactPoint>(first, p.count);
         for_each_receiver_component(self, [&](Component& c) {
             switch (phase) {
-                case Phase::enter: c.on_collision_enter(col); break;
-                case Phase::stay: c.on_collision_stay(col); break;
-                case Phase::exit: c.on_collision_exit(col); break;
+                case Phase::enter:
+                    c.on_collision_enter(col);
+                    break;
+                case Phase::stay:
+                    c.on_collision_stay(col);
+                    break;
+                case Phase::exit:
+                    c.on_collision_exit(col);
+                    break;
             }
         });
     }

@@ -53,11 +53,13 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
         int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderState* s = collider_of(r.m_collisionObject, index);
-        if (!s || !accepts(*s, mask, triggers) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        if (!s || !accepts(*s, mask, triggers) || r.m_hitFraction >= m_closestHitFraction)
+            return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         hit = s;
-        normal = normal_in_world ? r.m_hitNormalLocal : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normal_in_world ? r.m_hitNormalLocal
+                                 : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
     LayerMask mask;
@@ -81,8 +83,9 @@ struct SweepQuery : btCollisionWorld::ConvexResultCallback {
         m_closestHitFraction = r.m_hitFraction;
         hit = s;
         point = r.m_hitPointLocal;  // Bullet's name; the point is in world space
-        normal = normal_in_world ? r.m_hitNormalLocal
-                                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normal_in_world
+                     ? r.m_hitNormalLocal
+                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
     LayerMask mask;
@@ -101,7 +104,8 @@ struct LeafCollector : btDbvt::ICollide {
 };
 
 struct OverlapProbe : btCollisionWorld::ContactResultCallback {
-    OverlapProbe(const btCollisionObject* target, LayerMask m, QueryTriggers t) : target_(target), mask(m), triggers(t) {}
+    OverlapProbe(const btCollisionObject* target, LayerMask m, QueryTriggers t)
+        : target_(target), mask(m), triggers(t) {}
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
         if (cp.getDistance() > 0) return 0;
@@ -140,8 +144,8 @@ bool Backend::raycast(Vec3 origin, Vec3 direction, float max_distance, LayerMask
     return true;
 }
 
-bool Backend::sweep(const btConvexShape& shape, Vec3 origin, Quat orientation, Vec3 direction, float max_distance,
-                    LayerMask mask, QueryTriggers triggers, RaycastHit* hit) {
+bool Backend::sweep(const btConvexShape& shape, Vec3 origin, Quat orientation, Vec3 direction,
+                    float max_distance, LayerMask mask, QueryTriggers triggers, RaycastHit* hit) {
     float len = direction.length();
     if (!(len > 0) || !(max_distance > 0)) return false;
     Vec3 dir = direction / len;
@@ -151,7 +155,9 @@ bool Backend::sweep(const btConvexShape& shape, Vec3 origin, Quat orientation, V
     SweepQuery q(mask, triggers);
     dynamics_.convexSweepTest(&shape, from, to, q, 0);
     if (!q.hit) return false;
-    if (hit) fill(*hit, *q.hit, fr_vec(q.point), fr_vec(q.normal), dist * static_cast<float>(q.m_closestHitFraction));
+    if (hit)
+        fill(*hit, *q.hit, fr_vec(q.point), fr_vec(q.normal),
+             dist * static_cast<float>(q.m_closestHitFraction));
     return true;
 }
 

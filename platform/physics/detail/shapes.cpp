@@ -44,7 +44,9 @@ struct OwnedTriangleMesh : private TriangleStorage, public btBvhTriangleMeshShap
 /// Convex hulls keep a thin margin (Bullet inflates convex shapes by it).
 constexpr btScalar k_hull_margin = 0.01f;
 
-float largest(float a, float b) { return std::max(a, b); }
+float largest(float a, float b) {
+    return std::max(a, b);
+}
 
 }  // namespace
 
@@ -68,8 +70,9 @@ std::unique_ptr<btCollisionShape> Backend::build_shape(ColliderState& s, Vec3 sc
         case ColliderKind::capsule: {
             const auto& c = static_cast<const CapsuleCollider&>(*s.owner);
             int axis = static_cast<int>(c.direction());
-            float across = axis == 0 ? largest(scale.y, scale.z) : axis == 1 ? largest(scale.x, scale.z)
-                                                                             : largest(scale.x, scale.y);
+            float across = axis == 0   ? largest(scale.y, scale.z)
+                           : axis == 1 ? largest(scale.x, scale.z)
+                                       : largest(scale.x, scale.y);
             float r = c.radius() * across;
             float cylinder = std::max(c.height() * scale[axis] - 2.0f * r, 0.0f);
             if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
@@ -83,8 +86,9 @@ std::unique_ptr<btCollisionShape> Backend::build_shape(ColliderState& s, Vec3 sc
             s.built_convex = convex;
             if (convex && !m.convex() && !s.hull_fallback_warned) {
                 s.hull_fallback_warned = true;
-                log::warning("MeshCollider on '" + m.object().name() +
-                             "': a non-convex mesh cannot move with a dynamic rigid body; its convex hull is used");
+                log::warning(
+                    "MeshCollider on '" + m.object().name() +
+                    "': a non-convex mesh cannot move with a dynamic rigid body; its convex hull is used");
             }
             if (convex) {
                 auto hull = std::make_unique<btConvexHullShape>();

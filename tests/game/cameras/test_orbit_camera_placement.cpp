@@ -22,7 +22,9 @@ namespace {
 class OrbitPlacementTest : public OrbitCameraTest {};
 
 /// The angle in degrees between two directions.
-float degrees_between(Vec3 a, Vec3 b) { return std::acos(clamp(dot(a.normalized(), b.normalized()), -1.0f, 1.0f)) * k_rad_to_deg; }
+float degrees_between(Vec3 a, Vec3 b) {
+    return std::acos(clamp(dot(a.normalized(), b.normalized()), -1.0f, 1.0f)) * k_rad_to_deg;
+}
 
 }  // namespace
 
@@ -30,8 +32,8 @@ TEST_F(OrbitPlacementTest, TheFocusPointRelaxesTowardsTheFocusObject) {
     struct Case {
         const char* what;
         float radius, centering;
-        float away;     // where the player goes after the camera woke at the origin
-        float expected; // distance of the focus point from the player after one frame
+        float away;      // where the player goes after the camera woke at the origin
+        float expected;  // distance of the focus point from the player after one frame
         float time_scale = 1;
     };
     const float eased = 0.5f * std::pow(0.5f, k_frame);
@@ -71,8 +73,10 @@ TEST_F(OrbitPlacementTest, TheCameraStandsDistanceBehindTheFocusPointAlongItsLoo
     frame();
     const Quat look = Quat::from_euler(45, 0, 0);
     EXPECT_TRUE(approx_equal(camera_object->transform().rotation(), look));
-    EXPECT_TRUE(approx_equal(camera_object->transform().position(), Vec3{1, 2, 3} - (look * Vec3::forward()) * 8.0f, 1e-4f));
-    EXPECT_TRUE(approx_equal(camera_object->transform().forward(), Vec3{0, -std::sqrt(0.5f), std::sqrt(0.5f)}, 1e-5f));
+    EXPECT_TRUE(approx_equal(camera_object->transform().position(),
+                             Vec3{1, 2, 3} - (look * Vec3::forward()) * 8.0f, 1e-4f));
+    EXPECT_TRUE(approx_equal(camera_object->transform().forward(), Vec3{0, -std::sqrt(0.5f), std::sqrt(0.5f)},
+                             1e-5f));
 }
 
 TEST_F(OrbitPlacementTest, GravityTurningByNinetyDegreesTurnsTheCameraSixDegreesPerFrame) {
@@ -85,15 +89,18 @@ TEST_F(OrbitPlacementTest, GravityTurningByNinetyDegreesTurnsTheCameraSixDegrees
 
     for (int k = 1; k <= 14; ++k) {
         frame();
-        EXPECT_NEAR(degrees_between(camera_up(), Vec3::up()), 6.0f * static_cast<float>(k), 0.01f) << "frame " << k;
+        EXPECT_NEAR(degrees_between(camera_up(), Vec3::up()), 6.0f * static_cast<float>(k), 0.01f)
+            << "frame " << k;
     }
     frame();
     EXPECT_NEAR(degrees_between(camera_up(), left), 0, 0.01f) << "the new up after 15 frames";
     frame();
     EXPECT_NEAR(degrees_between(camera_up(), left), 0, 0.01f);
     // The look is the orbit rotation carried by the alignment.
-    EXPECT_TRUE(approx_equal(camera_object->transform().rotation(), orbit->gravityAlignment * orbit->orbitRotation));
-    EXPECT_TRUE(approx_equal(camera_object->transform().up(), orbit->gravityAlignment * (orbit->orbitRotation * Vec3::up())));
+    EXPECT_TRUE(
+        approx_equal(camera_object->transform().rotation(), orbit->gravityAlignment * orbit->orbitRotation));
+    EXPECT_TRUE(approx_equal(camera_object->transform().up(),
+                             orbit->gravityAlignment * (orbit->orbitRotation * Vec3::up())));
 }
 
 TEST_F(OrbitPlacementTest, GravityAlignmentStopsWhilePausedAndRotationGoesOn) {
@@ -122,7 +129,8 @@ TEST_F(OrbitPlacementTest, WithoutAGravitySourceTheAlignmentStaysAsItIs) {
     player->transform().set_position({8, -4, 0});  // on the planet's shell, up (0.8, 0.6, 0)
     frames(30);
     const Quat tilted = orbit->gravityAlignment;
-    ASSERT_NEAR(degrees_between(camera_up(), {0.8f, 0.6f, 0}), 0, 0.01f) << "the sphere has turned the camera";
+    ASSERT_NEAR(degrees_between(camera_up(), {0.8f, 0.6f, 0}), 0, 0.01f)
+        << "the sphere has turned the camera";
 
     // Out of every source's reach: up axis (0, 0, 0); the camera keeps its tilt and stays finite.
     sphere_obj.set_active(false);

@@ -18,7 +18,7 @@ using namespace fr::game::test;
 namespace {
 
 class OrbitRotationTest : public OrbitCameraTest {
-protected:
+  protected:
     /// Moves the player by `step` every frame, `n` frames.
     void walk(Vec3 step, int n) {
         for (int i = 0; i < n; ++i) {
@@ -53,7 +53,8 @@ TEST_F(OrbitRotationTest, ManualRotationTurnsByRotationSpeedTimesUnscaledTime) {
     EXPECT_NEAR(orbit->orbitAngles.y, 30 * 0.5f * 120 * k_frame, 1e-3);
     EXPECT_NEAR(orbit->orbitAngles.x, 45 - 30 * 0.25f * 120 * k_frame, 1e-3);
     EXPECT_FLOAT_EQ(orbit->lastManualRotationTime, world.time().unscaled_time());
-    EXPECT_TRUE(approx_equal(orbit->orbitRotation, Quat::from_euler(orbit->orbitAngles.x, orbit->orbitAngles.y, 0)));
+    EXPECT_TRUE(
+        approx_equal(orbit->orbitRotation, Quat::from_euler(orbit->orbitAngles.x, orbit->orbitAngles.y, 0)));
 }
 
 TEST_F(OrbitRotationTest, ManualRotationKeepsWorkingWhilePaused) {

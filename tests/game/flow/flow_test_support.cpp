@@ -14,7 +14,9 @@ FlowScene::FlowScene() {
     store.set_float("VIBRATION", 1);  // as the settings control leaves it on a first start
 }
 
-FlowScene::~FlowScene() { log::set_stdout_enabled(true); }
+FlowScene::~FlowScene() {
+    log::set_stdout_enabled(true);
+}
 
 SceneObject& FlowScene::object(const std::string& name, bool active, SceneObject* parent) {
     SceneObject& o = world.create_object(name, parent ? &parent->transform() : nullptr);
@@ -22,7 +24,9 @@ SceneObject& FlowScene::object(const std::string& name, bool active, SceneObject
     return o;
 }
 
-LabelRef FlowScene::label(const std::string& name) { return LabelRef(&object(name).add_component<ui::TextLabel>()); }
+LabelRef FlowScene::label(const std::string& name) {
+    return LabelRef(&object(name).add_component<ui::TextLabel>());
+}
 
 void FlowScene::build(const SceneSpec& spec) {
     if (spec.camera) {
@@ -74,20 +78,30 @@ void FlowScene::build(const SceneSpec& spec) {
     }
     g.LevelTime = spec.level_time;
     for (int n = 1; n <= 10; ++n) sets[n] = {ObjectRef(&object("Spawn_Set_" + std::to_string(n)))};
-    ObjectList* lists[] = {nullptr, &g.Spawn_POS_lvl_1, &g.Spawn_POS_lvl_2, &g.Spawn_POS_lvl_3, &g.Spawn_POS_lvl_4,
-                           &g.Spawn_POS_lvl_5, &g.Spawn_POS_lvl_6, &g.Spawn_POS_lvl_7, &g.Spawn_POS_lvl_8,
-                           &g.Spawn_POS_lvl_9, &g.Spawn_POS_lvl_10};
+    ObjectList* lists[] = {nullptr,
+                           &g.Spawn_POS_lvl_1,
+                           &g.Spawn_POS_lvl_2,
+                           &g.Spawn_POS_lvl_3,
+                           &g.Spawn_POS_lvl_4,
+                           &g.Spawn_POS_lvl_5,
+                           &g.Spawn_POS_lvl_6,
+                           &g.Spawn_POS_lvl_7,
+                           &g.Spawn_POS_lvl_8,
+                           &g.Spawn_POS_lvl_9,
+                           &g.Spawn_POS_lvl_10};
     for (int n = 1; n <= 10; ++n) *lists[n] = sets[n];
     g.Spawn_POS = {ObjectRef(&object("Spawn_From_Level_Data"))};
     for (int i = 0; i < 5; ++i) g.Check_Point_Obj.emplace_back(&object("Life_" + std::to_string(i), false));
     for (int i = 0; i < 3; ++i) g.Gameplay_Star.emplace_back(&object("Star_" + std::to_string(i)));
-    ObjectList* fills[] = {&g.target_bar_Sub_Fill_Obj_1, &g.target_bar_Sub_Fill_Obj_2, &g.target_bar_Sub_Fill_Obj_3,
-                           &g.target_bar_Sub_Fill_Obj_4, &g.target_bar_Sub_Fill_Obj_5};
+    ObjectList* fills[] = {&g.target_bar_Sub_Fill_Obj_1, &g.target_bar_Sub_Fill_Obj_2,
+                           &g.target_bar_Sub_Fill_Obj_3, &g.target_bar_Sub_Fill_Obj_4,
+                           &g.target_bar_Sub_Fill_Obj_5};
     for (int b = 1; b <= 5; ++b) {
         SceneObject& bar = object("Target_Bar_" + std::to_string(b), b == 1);
         g.target_Bar_Obj.emplace_back(&bar);
         for (int s = 0; s < 3; ++s)
-            fills[b - 1]->emplace_back(&object("Bar_" + std::to_string(b) + "_Fill_" + std::to_string(s), false, &bar));
+            fills[b - 1]->emplace_back(
+                &object("Bar_" + std::to_string(b) + "_Fill_" + std::to_string(s), false, &bar));
     }
     g.Target_Score_Fill_Obj = g.target_bar_Sub_Fill_Obj_1;
     g.Win_Particle_Obj = ObjectRef(&object("Win_Effect"));
@@ -101,7 +115,9 @@ void FlowScene::build(const SceneSpec& spec) {
     world.active_scene().sky_material = "materials/Scene_Sky.json";
 }
 
-void FlowScene::frame() { world.step_frame(1.0f / 60); }
+void FlowScene::frame() {
+    world.step_frame(1.0f / 60);
+}
 
 void FlowScene::frames(int n) {
     for (int i = 0; i < n; ++i) frame();
@@ -115,13 +131,21 @@ int FlowScene::frames_until(const std::function<bool()>& done, int limit) {
     return -1;
 }
 
-audio::RecordingBackend& FlowScene::audio() { return *world.system<audio::AudioSystem>().recording(); }
+audio::RecordingBackend& FlowScene::audio() {
+    return *world.system<audio::AudioSystem>().recording();
+}
 
-device::RecordingHaptics& FlowScene::haptics() { return *world.system<device::HapticsSystem>().recording(); }
+device::RecordingHaptics& FlowScene::haptics() {
+    return *world.system<device::HapticsSystem>().recording();
+}
 
-std::vector<std::string> FlowScene::sounds() { return audio().play_stop_lines(); }
+std::vector<std::string> FlowScene::sounds() {
+    return audio().play_stop_lines();
+}
 
-std::vector<std::string> FlowScene::vibrations() { return haptics().names(); }
+std::vector<std::string> FlowScene::vibrations() {
+    return haptics().names();
+}
 
 void FlowScene::clear_records() {
     audio().clear();

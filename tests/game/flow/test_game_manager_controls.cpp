@@ -143,13 +143,15 @@ TEST_F(FlowTest, ExtraTimeAfterATimeOutRunsTheClockSoundChainAndFailsAgainAtZero
         frame();
         for (std::size_t i = before; i < audio().records().size(); ++i) {
             const auto& r = audio().records()[i];
-            if (r.kind == audio::AudioRecord::Kind::play && r.clip_name() == "Clock_Tick") ticks.push_back(r.frame);
+            if (r.kind == audio::AudioRecord::Kind::play && r.clip_name() == "Clock_Tick")
+                ticks.push_back(r.frame);
             if (r.kind == audio::AudioRecord::Kind::play && r.clip_name() == "Fast_Clock") red_at = r.frame;
         }
         if (!star1_off_at && !gm->Gameplay_Star[1]->active_self()) star1_off_at = world.time().frame_count();
     }
     ASSERT_GE(ticks.size(), 14u);
-    for (std::size_t i = 0; i < ticks.size(); ++i) EXPECT_EQ(ticks[i], granted + 60 * (i + 1)) << "tick " << i;
+    for (std::size_t i = 0; i < ticks.size(); ++i)
+        EXPECT_EQ(ticks[i], granted + 60 * (i + 1)) << "tick " << i;
     EXPECT_EQ(red_at, granted + 240) << "about 4 s after the grant (11 s left)";
     EXPECT_EQ(gm->Timer_TXT->color, Game_Manager::k_clock_red);
     EXPECT_TRUE(gm->IS_FastClock());
@@ -158,7 +160,8 @@ TEST_F(FlowTest, ExtraTimeAfterATimeOutRunsTheClockSoundChainAndFailsAgainAtZero
     EXPECT_FALSE(gm->IS_GAME_RUNNING);
     EXPECT_TRUE(gm->IS_TimeOVer);
     EXPECT_NEAR(static_cast<double>(world.time().frame_count() - granted), 15 * 60 + 1, 1);
-    EXPECT_EQ(reporter.reports, (std::vector<std::string>{"Start 1", "Fail 1", "Fail 1"})) << "each failure reports";
+    EXPECT_EQ(reporter.reports, (std::vector<std::string>{"Start 1", "Fail 1", "Fail 1"}))
+        << "each failure reports";
     frames(120);
     EXPECT_TRUE(gm->Lvl_Fail_Dialog->active_self());
     EXPECT_FALSE(extra->interactable());
@@ -265,7 +268,8 @@ TEST(GameManagerTapSelection, AMatchRemovesThePairWithEffectsUpToLevelFourteen) 
         EXPECT_EQ(s.sounds(), (std::vector<std::string>{"play Animal_Destroy_Sound"}));
         EXPECT_EQ(s.vibrations(), (std::vector<std::string>{"vibrate"}));
         int effects = 0;
-        s.world.for_each_object([&](const SceneObject& o) { effects += o.name() == "Destroy_Effect(Clone)"; });
+        s.world.for_each_object(
+            [&](const SceneObject& o) { effects += o.name() == "Destroy_Effect(Clone)"; });
         EXPECT_EQ(effects, level <= 14 ? 2 : 0) << "level " << level;
         s.frames(200);
         EXPECT_FALSE(s.world.find_object("Walker_A"));

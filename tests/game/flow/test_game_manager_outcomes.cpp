@@ -84,8 +84,18 @@ TEST(GameManagerOutcomes, EachFailurePathReportsOnceAndASecondOutcomeDoesNothing
     };
     const Path paths[] = {
         {"the clock", [](FlowScene& s) { s.frames_until([&] { return !s.gm->IS_GAME_RUNNING; }); }, true},
-        {"lives", [](FlowScene& s) { for (int i = 0; i < 5; ++i) s.gm->Decrease_CheckPoint(); s.frame(); }, false},
-        {"a hazard", [](FlowScene& s) { s.gm->IS_TimeOVer = true; s.gm->GameOver(); }, true},
+        {"lives",
+         [](FlowScene& s) {
+             for (int i = 0; i < 5; ++i) s.gm->Decrease_CheckPoint();
+             s.frame();
+         },
+         false},
+        {"a hazard",
+         [](FlowScene& s) {
+             s.gm->IS_TimeOVer = true;
+             s.gm->GameOver();
+         },
+         true},
         {"the finish below target", [](FlowScene& s) { s.gm->LVL_Complete(); }, false},
     };
     for (const Path& p : paths) {
@@ -105,9 +115,10 @@ TEST(GameManagerOutcomes, EachFailurePathReportsOnceAndASecondOutcomeDoesNothing
         s.gm->LVL_Complete();
         s.frames(90);
         EXPECT_EQ(s.reporter.reports, (std::vector<std::string>{"Start 1", "Fail 1"})) << p.what;
-        EXPECT_EQ(s.sounds(), (std::vector<std::string>{"play Playarea_BG", "stop Fast_Clock", "stop Clock_Tick",
-                                                        "play Animal_Destroy_Sound", "play Animal_Destroy_Sound",
-                                                        "play Animal_Destroy_Sound", "play Fail_dialog"}))
+        EXPECT_EQ(s.sounds(),
+                  (std::vector<std::string>{"play Playarea_BG", "stop Fast_Clock", "stop Clock_Tick",
+                                            "play Animal_Destroy_Sound", "play Animal_Destroy_Sound",
+                                            "play Animal_Destroy_Sound", "play Fail_dialog"}))
             << p.what << ": points still score after the outcome; the fail sequence runs once";
         EXPECT_EQ(s.vibrations(), (std::vector<std::string>{"vibrate", "vibrate", "vibrate", "vibrate"}))
             << p.what << ": three for the points, one for the fail dialog";
@@ -211,8 +222,8 @@ TEST(GameManagerOutcomes, TheSavedLevelIndexAdvancesAndCyclesBackToSix) {
         int environments, level, stored;
     };
     // A list too short for index 6 wraps inside itself: every stored index names an environment.
-    const Case cases[] = {{10, 0, 1}, {10, 4, 5}, {10, 8, 9},  {10, 9, 6}, {7, 6, 6},
-                          {12, 11, 6}, {12, 10, 11}, {3, 2, 0}, {4, 3, 2}, {6, 5, 0}, {1, 0, 0}};
+    const Case cases[] = {{10, 0, 1},   {10, 4, 5}, {10, 8, 9}, {10, 9, 6}, {7, 6, 6}, {12, 11, 6},
+                          {12, 10, 11}, {3, 2, 0},  {4, 3, 2},  {6, 5, 0},  {1, 0, 0}};
     for (const Case& c : cases) {
         FlowScene s;
         s.store.set_int("LEVEL_NUMBER", c.level);
@@ -226,7 +237,8 @@ TEST(GameManagerOutcomes, TheSavedLevelIndexAdvancesAndCyclesBackToSix) {
         s.gm->Target_Score_Increase(nullptr);
         s.gm->LVL_Complete();
         s.frames(40);
-        EXPECT_EQ(s.store.get_int("LEVEL_NUMBER"), c.stored) << c.environments << " environments, level " << c.level;
+        EXPECT_EQ(s.store.get_int("LEVEL_NUMBER"), c.stored)
+            << c.environments << " environments, level " << c.level;
         EXPECT_EQ(s.store.get_int("_DISPLAY_LEVEL_NUMBER"), 42);
         EXPECT_EQ(s.reporter.reports, (std::vector<std::string>{"Start 42", "Complete 42"}));
     }

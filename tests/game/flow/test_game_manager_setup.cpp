@@ -17,9 +17,9 @@ TEST(GameManagerSetup, TheLevelIndexChoosesEnvironmentCameraSizeSpawnSetClockMov
         const char* clock;
     };
     const Case cases[] = {
-        {0, 5, 1, "00:11"},    {1, 5, 2, "00:12"},    {2, 6.63f, 3, "00:13"}, {3, 6.63f, 4, "00:14"},
-        {4, 6.63f, 3, "00:15"}, {5, 6.63f, 5, "01:00"}, {6, 6.63f, 6, "01:00"}, {7, 7, 4, "01:00"},
-        {8, 7.5f, 6, "01:00"}, {9, 7.5f, 7, "01:00"},  {10, 7.5f, 8, "01:00"}, {11, 7.5f, 9, "01:00"},
+        {0, 5, 1, "00:11"},      {1, 5, 2, "00:12"},     {2, 6.63f, 3, "00:13"}, {3, 6.63f, 4, "00:14"},
+        {4, 6.63f, 3, "00:15"},  {5, 6.63f, 5, "01:00"}, {6, 6.63f, 6, "01:00"}, {7, 7, 4, "01:00"},
+        {8, 7.5f, 6, "01:00"},   {9, 7.5f, 7, "01:00"},  {10, 7.5f, 8, "01:00"}, {11, 7.5f, 9, "01:00"},
         {12, 7.5f, 10, "01:00"}, {13, 7.5f, 0, "01:00"},
     };
     for (const Case& c : cases) {
@@ -29,13 +29,15 @@ TEST(GameManagerSetup, TheLevelIndexChoosesEnvironmentCameraSizeSpawnSetClockMov
         spec.environments = 14;
         spec.level_time = {11, 12, 13, 14, 15};  // five entries: 60 s beyond them
         s.build(spec);
-        for (int k = 0; k < 14; ++k) s.gm->Target_Score[static_cast<std::size_t>(k)] = static_cast<float>(k + 1);
+        for (int k = 0; k < 14; ++k)
+            s.gm->Target_Score[static_cast<std::size_t>(k)] = static_cast<float>(k + 1);
         s.frame();
         const std::string at = "level index " + std::to_string(c.level);
         EXPECT_EQ(s.gm->Current_LVL(), c.level) << at;
         EXPECT_FLOAT_EQ(s.camera->orthographic_size, c.camera_size) << at;
         for (int k = 0; k < 14; ++k)
-            EXPECT_EQ(s.envs[static_cast<std::size_t>(k)]->active_self(), k == c.level) << at << ", environment " << k;
+            EXPECT_EQ(s.envs[static_cast<std::size_t>(k)]->active_self(), k == c.level)
+                << at << ", environment " << k;
         if (c.spawn_set > 0) {
             EXPECT_EQ(s.gm->Spawn_POS, s.sets[c.spawn_set]) << at;
         } else {
@@ -51,8 +53,8 @@ TEST(GameManagerSetup, TheLevelIndexChoosesEnvironmentCameraSizeSpawnSetClockMov
 
 TEST(GameManagerSetup, TheClockTextHasTwoDigitsEachAndUnboundedMinutes) {
     const std::pair<float, const char*> cases[] = {
-        {75.4f, "01:15"}, {9.99f, "00:09"}, {600, "10:00"},  {6000, "100:00"}, {60, "01:00"},
-        {59.999f, "00:59"}, {3599.5f, "59:59"}, {0, "00:00"}, {-5, "00:00"},   {0.5f, "00:00"},
+        {75.4f, "01:15"},   {9.99f, "00:09"},   {600, "10:00"}, {6000, "100:00"}, {60, "01:00"},
+        {59.999f, "00:59"}, {3599.5f, "59:59"}, {0, "00:00"},   {-5, "00:00"},    {0.5f, "00:00"},
     };
     for (auto [seconds, shown] : cases) {
         FlowScene s;
@@ -154,7 +156,8 @@ TEST_F(FlowTest, MissingRequiredLevelDataIsReportedByNameAndSkipped) {
     gm->Current_MOVES_TXT.reset();
     log::LogCapture logs;
     frame();
-    EXPECT_TRUE(logs.contains("Game_Manager on 'GameManager': Target_Score has no entry for level index 3 (it holds 2)"));
+    EXPECT_TRUE(logs.contains(
+        "Game_Manager on 'GameManager': Target_Score has no entry for level index 3 (it holds 2)"));
     EXPECT_TRUE(logs.contains("Game_Manager on 'GameManager': Current_MOVES_TXT is not set"));
     EXPECT_TRUE(logs.contains("Game_Manager on 'GameManager': Pause_Dialog is not set"));
     EXPECT_FLOAT_EQ(gm->Target_Score_Count, 5) << "without an entry the construction default stays";

@@ -124,7 +124,8 @@ TEST_F(GameSceneTest, ASavedLevelIndexOfThreeShowsTheEnvironmentOfIndexThree) {
     EXPECT_EQ(label("Timer_Text"), "00:45");
     EXPECT_EQ(label("Level_Text"), "Level 1");
     EXPECT_EQ(label("TargetScore_Text"), "0/3");
-    EXPECT_EQ(world.active_scene().sky_material, "materials/Sky_Space.json") << "the planetoid's sky, entry 3";
+    EXPECT_EQ(world.active_scene().sky_material, "materials/Sky_Space.json")
+        << "the planetoid's sky, entry 3";
 }
 
 TEST_F(GameSceneTest, TheTraceOfAFailedLevelShowsTheSoundAndTheVibrationTwoTenthsApart) {

@@ -49,9 +49,9 @@ TEST(LevelReporting, TheServicesReporterHearsStartCompleteAndFailWithTheDisplayN
         gm.Success_Xtra_Time();  // running again, so the next failure reports
         gm.GameOver();
     }
-    EXPECT_EQ(halvane_lines(logs),
-              (std::vector<std::string>{"Halvane Data String Start : Level_7", "Halvane Data String Complete :Level_7",
-                                        "Halvane Data String Fail :Level_7"}));
+    EXPECT_EQ(halvane_lines(logs), (std::vector<std::string>{"Halvane Data String Start : Level_7",
+                                                             "Halvane Data String Complete :Level_7",
+                                                             "Halvane Data String Fail :Level_7"}));
     logs.clear();
     {
         World world;  // no reporter in this scene

@@ -14,13 +14,14 @@ using namespace fr::game::test;
 namespace {
 
 class SettingsTest : public FlowTest {
-protected:
+  protected:
     SettingsTest() { store.delete_key("VIBRATION"); }  // a fresh install
     Sound_Music_Vibrate_Manager& control() {
         SceneObject& panel = object("Settings_Panel");
         auto& c = panel.add_component<Sound_Music_Vibrate_Manager>();
         c.R_sound_Img = Ref<ui::RawImage>(&object("Sound_Icon", true, &panel).add_component<ui::RawImage>());
-        c.R_Vibrate_Img = Ref<ui::RawImage>(&object("Vibrate_Icon", true, &panel).add_component<ui::RawImage>());
+        c.R_Vibrate_Img =
+            Ref<ui::RawImage>(&object("Vibrate_Icon", true, &panel).add_component<ui::RawImage>());
         c.S_ON_Img = {"textures/ui/Sound_On.png"};
         c.S_Off_Img = {"textures/ui/Sound_Off.png"};
         c.V_ON_Img = {"textures/ui/Vibrate_On.png"};

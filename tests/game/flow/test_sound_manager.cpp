@@ -88,9 +88,14 @@ TEST(SoundManagerGates, EffectsFollowSoundOnOffMusicFollowsMusicOnOffClocksFollo
         std::vector<std::string> heard;
     };
     const Case cases[] = {
-        {0, 0, {"play Playarea_BG", "play BT_Sound", "stop Fast_Clock", "stop Clock_Tick", "play Fail_dialog", "play Clock_Tick"}},
+        {0,
+         0,
+         {"play Playarea_BG", "play BT_Sound", "stop Fast_Clock", "stop Clock_Tick", "play Fail_dialog",
+          "play Clock_Tick"}},
         {1, 0, {"play Playarea_BG", "stop Fast_Clock", "stop Clock_Tick", "play Clock_Tick"}},
-        {0, 2, {"play BT_Sound", "stop Fast_Clock", "stop Clock_Tick", "play Fail_dialog", "play Clock_Tick"}},
+        {0,
+         2,
+         {"play BT_Sound", "stop Fast_Clock", "stop Clock_Tick", "play Fail_dialog", "play Clock_Tick"}},
         {-1, 1, {"stop Fast_Clock", "stop Clock_Tick", "play Clock_Tick"}},
     };
     for (const Case& c : cases) {
@@ -113,7 +118,8 @@ TEST(SoundManagerGates, EffectsFollowSoundOnOffMusicFollowsMusicOnOffClocksFollo
         // second stop pair are the same in every case).
         std::vector<std::string> first_of_each;
         for (const auto& h : heard)
-            if (std::find(first_of_each.begin(), first_of_each.end(), h) == first_of_each.end()) first_of_each.push_back(h);
+            if (std::find(first_of_each.begin(), first_of_each.end(), h) == first_of_each.end())
+                first_of_each.push_back(h);
         EXPECT_EQ(first_of_each, c.heard) << "SoundOnOff " << c.sound_off << ", MusicOnOff " << c.music_off;
     }
 }

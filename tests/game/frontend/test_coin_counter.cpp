@@ -50,9 +50,9 @@ TEST(CoinCounter, ShowsTheStoredTotalBeforeTheFirstFrameAndStoresEveryAdd) {
     const Case cases[] = {
         {120, 50, 170},
         {std::nullopt, 20, 20},
-        {10, -30, -20},             // negative amounts are not clamped
+        {10, -30, -20},  // negative amounts are not clamped
         {-20, 0, -20},
-        {INT_MAX - 5, 100, INT_MAX}, // stops at the limit instead of wrapping round
+        {INT_MAX - 5, 100, INT_MAX},  // stops at the limit instead of wrapping round
         {INT_MIN + 5, -100, INT_MIN},
     };
     for (const Case& c : cases) {
@@ -61,8 +61,8 @@ TEST(CoinCounter, ShowsTheStoredTotalBeforeTheFirstFrameAndStoresEveryAdd) {
         if (c.stored) store.set_int("COINS", *c.stored);
         CoinScene s(store);
         s.frame();
-        const std::string at = "stored " + (c.stored ? std::to_string(*c.stored) : "nothing") + ", add " +
-                               std::to_string(c.add);
+        const std::string at =
+            "stored " + (c.stored ? std::to_string(*c.stored) : "nothing") + ", add " + std::to_string(c.add);
         const int before = c.stored.value_or(0);
         EXPECT_EQ(s.counter->GetCoins(), before) << at;
         EXPECT_EQ(s.text->text, std::to_string(before)) << at;

@@ -17,7 +17,7 @@ constexpr float k_frame = 1.0f / 60;
 
 /// A world whose build list holds 17 scenes named S0..S16 (each a file with one object).
 class NavigationTest : public ::testing::Test {
-protected:
+  protected:
     NavigationTest() : store(Prefs::in_memory()), current(store) {
         auto library = std::make_shared<SceneLibrary>(registry, FR_SOURCE_DIR "/tests/fixtures/frontend");
         std::vector<BuildEntry> entries;

@@ -16,7 +16,7 @@ using namespace fr::game;
 namespace {
 
 class CustomGravityTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(CustomGravity::sources().empty()) << "a test left a source listed"; }
     GravityPlane& plane(std::string name, float gravity = 9.81f, float range = 1.0f) {
         auto& p = world.create_object(std::move(name)).add_component<GravityPlane>();
@@ -42,10 +42,10 @@ TEST_F(CustomGravityTest, TheUpAxisNeedsASumLongerThanATenThousandth) {
         float gravity;
         Vec3 up;
     } cases[] = {
-        {0.00001f, Vec3{}},          // exactly 0.00001 long: no up axis
+        {0.00001f, Vec3{}},  // exactly 0.00001 long: no up axis
         {0.00002f, Vec3::up()},
         {9.81f, Vec3::up()},
-        {-9.81f, Vec3::down()},      // a plane that pushes away
+        {-9.81f, Vec3::down()},  // a plane that pushes away
     };
     for (const Case& c : cases) {
         GravityPlane& p = plane("plane", c.gravity);
@@ -89,7 +89,8 @@ TEST_F(CustomGravityTest, SourcesRegisterOnEnableAndLeaveOnDisable) {
     a.set_enabled(false);
     EXPECT_EQ(CustomGravity::sources(), (std::vector<GravitySource*>{&b}));
     a.set_enabled(true);
-    EXPECT_EQ(CustomGravity::sources(), (std::vector<GravitySource*>{&b, &a})) << "re-enabling moves it to the end";
+    EXPECT_EQ(CustomGravity::sources(), (std::vector<GravitySource*>{&b, &a}))
+        << "re-enabling moves it to the end";
     b.object().set_active(false);
     EXPECT_EQ(CustomGravity::sources(), (std::vector<GravitySource*>{&a}));
     world.destroy(a.object());

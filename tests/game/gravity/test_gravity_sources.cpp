@@ -30,7 +30,7 @@ void expect_vec(Vec3 actual, Vec3 expected, const std::string& what, float toler
 }
 
 class GravitySourcesTest : public ::testing::Test {
-protected:
+  protected:
     template <class T>
     T& source(Vec3 at = {}) {
         SceneObject& o = world.create_object("source");
@@ -49,8 +49,8 @@ TEST_F(GravitySourcesTest, PlanePullsWithFullStrengthUpToItsRangeAndEverywhereBe
         Vec3 pull;
     } cases[] = {
         {0.0f, {0, -9.81f, 0}},
-        {1.0f, {0, -9.81f, 0}},   // exactly at the range: full
-        {1.001f, {0, 0, 0}},      // just above it: none
+        {1.0f, {0, -9.81f, 0}},  // exactly at the range: full
+        {1.001f, {0, 0, 0}},     // just above it: none
         {-100.0f, {0, -9.81f, 0}},
     };
     for (const Case& c : cases)
@@ -69,11 +69,11 @@ TEST_F(GravitySourcesTest, SphereWithDefaultsPullsTowardsItsCentreInItsShell) {
         float distance;
         float magnitude;
     } cases[] = {
-        {0.5f, 0},                              // inside the inner falloff radius
-        {1.0f, 0},                              // the inner band starts from 0
-        {3.0f, 9.81f * (1 - (5 - 3) / 4.0f)},   // 4.905
-        {7.0f, 9.81f},                          // full-strength shell
-        {12.0f, 9.81f * (1 - 2 / 5.0f)},        // 5.886
+        {0.5f, 0},                             // inside the inner falloff radius
+        {1.0f, 0},                             // the inner band starts from 0
+        {3.0f, 9.81f * (1 - (5 - 3) / 4.0f)},  // 4.905
+        {7.0f, 9.81f},                         // full-strength shell
+        {12.0f, 9.81f * (1 - 2 / 5.0f)},       // 5.886
         {15.0f, 0},
         {15.1f, 0},
     };
@@ -95,8 +95,8 @@ TEST_F(GravitySourcesTest, SphereCentreWithoutAnInnerFalloffRadiusHasNoPull) {
 
 TEST_F(GravitySourcesTest, SphereValidationOrdersTheRadii) {
     struct Case {
-        float inner_falloff, inner, outer, outer_falloff;              // as given
-        float e_inner_falloff, e_inner, e_outer, e_outer_falloff;      // after validation
+        float inner_falloff, inner, outer, outer_falloff;          // as given
+        float e_inner_falloff, e_inner, e_outer, e_outer_falloff;  // after validation
         float inner_factor, outer_factor;
     } cases[] = {
         {1, 5, 10, 15, 1, 5, 10, 15, 0.25f, 0.2f},
@@ -142,7 +142,9 @@ TEST_F(GravitySourcesTest, BoxPullsFromOutsideTowardsItsSurface) {
         {"0.5 beyond −x", {-1.5f, 0.3f, 0.2f}, {9.81f, 0, 0}},
         {"towards the edge", {1.5f, 1.5f, 0}, {-edge, -edge, 0}},
         {"in the falloff band", {0, 0, 2.5f}, {0, 0, -9.81f * 0.5f}},
-        {"towards a corner, 1.5 away", {1 + 0.866f, 1 + 0.866f, 1 + 0.866f}, Vec3{-1, -1, -1}.normalized() * (9.81f * 0.5f)},
+        {"towards a corner, 1.5 away",
+         {1 + 0.866f, 1 + 0.866f, 1 + 0.866f},
+         Vec3{-1, -1, -1}.normalized() * (9.81f * 0.5f)},
         {"3 beyond a face", {0, 4, 0}, {0, 0, 0}},
         {"exactly on the falloff limit", {0, 3, 0}, {0, 0, 0}},
     };
@@ -185,7 +187,8 @@ TEST_F(GravitySourcesTest, BoxIsTurnedWithItsObjectAndIgnoresItsScale) {
     box.transform().set_local_scale({10, 10, 10});
     box.transform().set_euler_angles({0, 0, 90});  // local +y is world −x
     expect_vec(box.GetGravity({-1.5f, 5, 0}), {9.81f, 0, 0}, "0.5 beyond the local +y face");
-    expect_vec(box.GetGravity({0, 6.5f, 0}), {0, -9.81f, 0}, "0.5 beyond the local −x face, which now faces up");
+    expect_vec(box.GetGravity({0, 6.5f, 0}), {0, -9.81f, 0},
+               "0.5 beyond the local −x face, which now faces up");
 }
 
 TEST_F(GravitySourcesTest, BoxValidationClampsAndOrdersTheDistances) {

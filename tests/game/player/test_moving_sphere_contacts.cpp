@@ -390,10 +390,13 @@ TEST_F(ContactTest, WaterProbeGivesTheSubmergence) {
         bool in_water, swimming;
     };
     const Case cases[] = {
-        {1, 0.25f, 0.75f, true, true}, {1, 0.6f, 0.4f, true, false}, {1, 1.5f, -0.5f, false, false},
-        {1, -1, 1.0f, true, true},     {2, 1.0f, 0.5f, true, true},  // the probe reaches range + 1 below its
-                                                                     // start
-        {2, 3.5f, 1.0f, true, true},                                 // beyond the probe: no hit
+        {1, 0.25f, 0.75f, true, true},
+        {1, 0.6f, 0.4f, true, false},
+        {1, 1.5f, -0.5f, false, false},
+        {1, -1, 1.0f, true, true},
+        {2, 1.0f, 0.5f, true, true},  // the probe reaches range + 1 below its
+                                      // start
+        {2, 3.5f, 1.0f, true, true},  // beyond the probe: no hit
     };
     constexpr int k_water = 4;
     for (const Case& c : cases) {

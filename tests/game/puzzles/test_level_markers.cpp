@@ -31,7 +31,7 @@ constexpr float k_step = 0.02f;  // one physics step per frame
 /// A level with a controller (optional), haptics, a ball tagged "Player" that floats (no gravity)
 /// and is teleported through the markers' trigger volumes.
 class MarkerScene {
-public:
+  public:
     explicit MarkerScene(bool controller = true) {
         store.set_float("VIBRATION", 1);
         world.create_object("Haptics").add_component<device::Haptics>();
@@ -71,7 +71,7 @@ public:
     Game_Manager* gm = nullptr;
     SceneObject* ball = nullptr;
 
-private:
+  private:
     void add_controller() {
         SceneObject& o = world.create_object("GameManager");
         o.set_active(false);
@@ -82,7 +82,8 @@ private:
         gm->LVL_Wise_MOVES_VAL = {10};
         gm->Current_MOVES_TXT = &world.create_object("Moves").add_component<ui::TextLabel>();
         gm->Pause_Dialog = &world.create_object("Pause");
-        for (int i = 0; i < 5; ++i) gm->target_Bar_Obj.push_back(&world.create_object("Bar_" + std::to_string(i + 1)));
+        for (int i = 0; i < 5; ++i)
+            gm->target_Bar_Obj.push_back(&world.create_object("Bar_" + std::to_string(i + 1)));
         o.set_active(true);
     }
 };
@@ -189,7 +190,7 @@ namespace {
 /// A controller whose MainPlayer_Obj carries a rolling body, and a tutorial image (inactive until
 /// shown) with four pictures.
 class FruitImageScene : public MarkerScene {
-public:
+  public:
     explicit FruitImageScene(bool controller = true) : MarkerScene(controller) {
         body = &ball->add_component<MovingSphere>();
         if (gm) gm->MainPlayer_Obj = ball;
@@ -199,7 +200,8 @@ public:
         image = &image_obj->add_component<ui::RawImage>();
         image->set_texture({"textures/previous.png"});
         tutorial = &image_obj->add_component<Tutorial_Fruit_IMG>();
-        for (int i = 0; i < 4; ++i) tutorial->All_Fruit_Img.push_back({"textures/fruit_" + std::to_string(i) + ".png"});
+        for (int i = 0; i < 4; ++i)
+            tutorial->All_Fruit_Img.push_back({"textures/fruit_" + std::to_string(i) + ".png"});
     }
     void show() { image_obj->set_active(true); }
     void hide() { image_obj->set_active(false); }
@@ -220,15 +222,13 @@ TEST(LevelMarkers, TheFruitImageShowsTheCurrentOrTheNextFruit) {
         const char* picture;
     };
     const Case cases[] = {
-        {true, true, false, 1, "textures/fruit_1.png"},
-        {true, false, true, 1, "textures/fruit_2.png"},
-        {true, true, true, 1, "textures/fruit_2.png"},   // the next fruit wins
-        {true, true, true, 3, "textures/fruit_3.png"},   // no next fruit: the current one stays shown
-        {true, false, true, 3, "textures/previous.png"}, // the last fruit has no next picture
-        {true, true, false, 4, "textures/previous.png"}, // beyond the pictures
-        {true, true, false, 0, "textures/fruit_0.png"},
-        {true, false, false, 2, "textures/previous.png"},
-        {false, true, false, 1, "textures/previous.png"}, // no controller: nothing
+        {true, true, false, 1, "textures/fruit_1.png"},   {true, false, true, 1, "textures/fruit_2.png"},
+        {true, true, true, 1, "textures/fruit_2.png"},    // the next fruit wins
+        {true, true, true, 3, "textures/fruit_3.png"},    // no next fruit: the current one stays shown
+        {true, false, true, 3, "textures/previous.png"},  // the last fruit has no next picture
+        {true, true, false, 4, "textures/previous.png"},  // beyond the pictures
+        {true, true, false, 0, "textures/fruit_0.png"},   {true, false, false, 2, "textures/previous.png"},
+        {false, true, false, 1, "textures/previous.png"},  // no controller: nothing
     };
     for (const Case& c : cases) {
         FruitImageScene s(c.controller);
@@ -236,8 +236,8 @@ TEST(LevelMarkers, TheFruitImageShowsTheCurrentOrTheNextFruit) {
         s.tutorial->IS_Next_Fruit = c.next;
         s.body->Fruit_ID = c.fruit;
         s.show();
-        EXPECT_EQ(s.picture(), c.picture) << "current " << c.current << ", next " << c.next << ", fruit " << c.fruit
-                                          << (c.controller ? "" : ", no controller");
+        EXPECT_EQ(s.picture(), c.picture) << "current " << c.current << ", next " << c.next << ", fruit "
+                                          << c.fruit << (c.controller ? "" : ", no controller");
     }
 }
 
@@ -265,8 +265,9 @@ TEST(LevelMarkers, AFruitImageWithoutARollingBodyOrImageSaysSo) {
         s.tutorial->IS_Current_Fruit = true;
         log::LogCapture logs;
         s.show();
-        EXPECT_TRUE(logs.contains("Tutorial_Fruit_IMG on 'Fruit_Image': Game_Manager's MainPlayer_Obj 'Not_A_Ball' "
-                                  "carries no MovingSphere"));
+        EXPECT_TRUE(
+            logs.contains("Tutorial_Fruit_IMG on 'Fruit_Image': Game_Manager's MainPlayer_Obj 'Not_A_Ball' "
+                          "carries no MovingSphere"));
         EXPECT_EQ(s.picture(), "textures/previous.png");
     }
     {

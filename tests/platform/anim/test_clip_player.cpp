@@ -18,7 +18,7 @@ namespace {
 constexpr float k_dt = 1.0f / 60.0f;
 
 class ClipPlayerTest : public ::testing::Test {
-protected:
+  protected:
     ClipPlayerTest() { register_anim_types(registry); }
     ~ClipPlayerTest() override { set_assets_dir({}); }
 
@@ -60,7 +60,7 @@ TEST_F(ClipPlayerTest, SpeedChangeChangesHowFastTheClipAdvances) {
 
     player("Walker").play("walk");
     EXPECT_EQ(body.transform().local_position(), Vec3{});  // its first pose, at once
-    frames(15);                                           // 0.25 s at speed 1
+    frames(15);                                            // 0.25 s at speed 1
     EXPECT_NEAR(body.transform().local_position().x, 0.25f, 1e-4f);
 
     player("Walker").set_speed("walk", 2.0f);

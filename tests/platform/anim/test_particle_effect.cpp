@@ -15,7 +15,8 @@ namespace {
 constexpr float k_dt = 1.0f / 60.0f;
 
 /// An inactive object with an effect whose fields `setup` fills; activating it wakes and plays it.
-ParticleEffect& make_effect(World& world, const char* name, const std::function<void(ParticleEffect&)>& setup) {
+ParticleEffect& make_effect(World& world, const char* name,
+                            const std::function<void(ParticleEffect&)>& setup) {
     auto& o = world.create_object(name);
     o.set_active(false);
     auto& e = o.add_component<ParticleEffect>();
@@ -117,7 +118,8 @@ TEST(AnimTime, TimeScaleZeroFreezesParticlesAndClips) {
     auto& walker = world.create_object("Walker");
     walker.set_active(false);
     auto& clips = walker.add_component<ClipPlayer>();
-    clips.clips = {AnimationClip{"walk", true, 1.0f, 1.0f, {ClipTrack{"", ClipProperty::position, {{0, {}}, {1, {1, 0, 0}}}}}}};
+    clips.clips = {AnimationClip{
+        "walk", true, 1.0f, 1.0f, {ClipTrack{"", ClipProperty::position, {{0, {}}, {1, {1, 0, 0}}}}}}};
     walker.set_active(true);
     fx.object().set_active(true);
     frames(world, 20);

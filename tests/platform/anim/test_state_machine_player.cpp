@@ -34,7 +34,7 @@ const char* k_coin = R"({"objects": [
 ]})";
 
 class StateMachineTest : public ::testing::Test {
-protected:
+  protected:
     StateMachineTest() {
         register_anim_types(registry);
         SceneLoadOptions options;
@@ -103,10 +103,11 @@ TEST_F(StateMachineTest, PlayEntersAStateAtOnceAndUnknownNamesWarnOnce) {
         machine().play("Colect");
         machine().set_trigger("colect");
     }
-    EXPECT_EQ(log.texts(), (std::vector<std::string>{
-                               "anim: no state named \"Colect\" (StateMachinePlayer on 'Coin')",
-                               "anim: no transition uses the trigger \"colect\" (StateMachinePlayer on 'Coin')",
-                           }));
+    EXPECT_EQ(log.texts(),
+              (std::vector<std::string>{
+                  "anim: no state named \"Colect\" (StateMachinePlayer on 'Coin')",
+                  "anim: no transition uses the trigger \"colect\" (StateMachinePlayer on 'Coin')",
+              }));
     EXPECT_EQ(machine().current_state(), "CoinCollect");
     EXPECT_FALSE(machine().is_trigger_set("colect"));
 }

@@ -14,7 +14,7 @@ namespace fr::audio::test {
 
 /// Points fr::assets_dir() at a fresh folder for one test and writes clips into it.
 class TempAssets {
-public:
+  public:
     TempAssets() : previous_(fr::assets_dir()) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::path(::testing::TempDir()) /
@@ -35,13 +35,13 @@ public:
     std::string clip(const std::string& name, double seconds) {
         std::string path = "sounds/" + name + ".wav";
         auto bytes = make_wav_bytes(8000, static_cast<std::uint64_t>(seconds * 8000));
-        std::ofstream(dir_ / path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                           static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(dir_ / path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
     const std::filesystem::path& dir() const { return dir_; }
 
-private:
+  private:
     std::filesystem::path previous_;
     std::filesystem::path dir_;
 };

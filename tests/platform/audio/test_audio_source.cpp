@@ -12,8 +12,8 @@
 #include "platform/audio/recording_backend.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/scene_loader.hpp"
-#include "platform/core/type_info.hpp"
 #include "platform/core/trace.hpp"
+#include "platform/core/type_info.hpp"
 #include "platform/core/world.hpp"
 
 using namespace fr;
@@ -23,7 +23,7 @@ using Kind = AudioRecord::Kind;
 namespace {
 
 class AudioTest : public ::testing::Test {
-protected:
+  protected:
     AudioTest() { log::set_stdout_enabled(false); }
     ~AudioTest() override {
         trace::disable_all();
@@ -79,7 +79,8 @@ TEST_F(AudioTest, PlayAndStopAreRecordedWithTheSourceAndItsSettings) {
     s.stop();
     EXPECT_EQ(rec().records().back().kind, Kind::stop);
     EXPECT_FALSE(rec().records().back().was_playing);
-    EXPECT_EQ(rec().play_stop_lines(), (std::vector<std::string>{"play Clock_Tick", "stop Clock_Tick", "stop Clock_Tick"}));
+    EXPECT_EQ(rec().play_stop_lines(),
+              (std::vector<std::string>{"play Clock_Tick", "stop Clock_Tick", "stop Clock_Tick"}));
 }
 
 TEST_F(AudioTest, PlayingAgainRestartsFromTheBeginningAsOnePlay) {
@@ -100,7 +101,7 @@ TEST_F(AudioTest, VoicesEndWithTheirClipInRealTimeUnlessTheyLoop) {
     AudioSource& once = source("Once", assets.clip("Once", 0.1));
     AudioSource& fast = source("Fast", assets.clip("Fast", 0.1));
     AudioSource& looped = source("Loop", assets.clip("Loop", 0.1), true);
-    fast.set_pitch(2);  // twice the speed: 0.05 s
+    fast.set_pitch(2);        // twice the speed: 0.05 s
     world.set_time_scale(0);  // pausing the game does not pause sound
     once.play();
     fast.play();
@@ -203,8 +204,9 @@ TEST_F(AudioTest, TraceLinesForPlaysStopsAndTheMasterVolume) {
     s.stop();
     sys.set_master_volume(0.5f);
     sys.set_master_volume(7);
-    EXPECT_EQ(logs.texts(), (std::vector<std::string>{"[trace] audio play Fail_dialog", "[trace] audio stop Fail_dialog",
-                                                      "[trace] audio master 0.5", "[trace] audio master 1"}));
+    EXPECT_EQ(logs.texts(),
+              (std::vector<std::string>{"[trace] audio play Fail_dialog", "[trace] audio stop Fail_dialog",
+                                        "[trace] audio master 0.5", "[trace] audio master 1"}));
     EXPECT_FLOAT_EQ(sys.master_volume(), 1);
     EXPECT_FLOAT_EQ(rec().master_volume(), 1);
     EXPECT_EQ(rec().records_of(Kind::master).size(), 2u);

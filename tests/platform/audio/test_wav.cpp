@@ -27,7 +27,8 @@ void append(Bytes& to, const Bytes& from) {
 }
 
 /// A WAV with the given format fields and data bytes; `claimed` overrides the data chunk size.
-Bytes make(int format, int channels, int rate, int bits, const Bytes& data, long claimed = -1, bool fmt_first = true) {
+Bytes make(int format, int channels, int rate, int bits, const Bytes& data, long claimed = -1,
+           bool fmt_first = true) {
     Bytes fmt;
     put16(fmt, static_cast<std::uint16_t>(format));
     put16(fmt, static_cast<std::uint16_t>(channels));
@@ -77,7 +78,8 @@ TEST(Wav, HeaderFactsOfTheAcceptedFormats) {
     };
     for (const Case& c : cases) {
         std::string error;
-        auto data = decode_wav(make(c.format, c.channels, c.rate, c.bits, Bytes(c.data_bytes, 0)), "t.wav", true, error);
+        auto data = decode_wav(make(c.format, c.channels, c.rate, c.bits, Bytes(c.data_bytes, 0)), "t.wav",
+                               true, error);
         ASSERT_TRUE(data) << c.what << ": " << error;
         EXPECT_EQ(data->info.channels, c.channels) << c.what;
         EXPECT_EQ(data->info.sample_rate, c.rate) << c.what;
@@ -132,7 +134,8 @@ TEST(Wav, RefusalsNameTheFileAndTheFault) {
         {make(3, 1, 8000, 16, Bytes(4, 0)), "bad.wav: unsupported sample size of 16 bits"},
         {make(1, 0, 8000, 16, Bytes(4, 0)), "bad.wav: no channels"},
         {make(1, 1, 0, 16, Bytes(4, 0)), "bad.wav: sample rate of 0"},
-        {make(1, 1, 8000, 16, Bytes(4, 0), -1, false), "bad.wav: the \"data\" chunk comes before the \"fmt \" chunk"},
+        {make(1, 1, 8000, 16, Bytes(4, 0), -1, false),
+         "bad.wav: the \"data\" chunk comes before the \"fmt \" chunk"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -103,6 +103,7 @@ TEST(Input, NamedButtonsAndAxesFollowTheMapAndDriverValues) {
         out << R"({"buttons": {"Jump": 3}})";
     }
     EXPECT_FALSE(map.load(path, error));
-    EXPECT_NE(error.find("button \"Jump\" must be a key name or a list of key names"), std::string::npos) << error;
+    EXPECT_NE(error.find("button \"Jump\" must be a key name or a list of key names"), std::string::npos)
+        << error;
     std::remove(path.c_str());
 }

@@ -79,7 +79,7 @@ TEST(JsonReader, FindsTheFirstMemberAnObjectHoldsTwice) {
         {R"({"idfa":"","idfa":"x"})", "member \"idfa\" appears twice in the document"},
         {R"({"metrics":[{"evt":"a"},{"evt":"a","evt":"c"}]})", "member \"evt\" appears twice in an object"},
         {R"({"a":{"x":1},"b":{"x":2},"c":[{"x":3}]})", ""},  // equal names in sibling objects are fine
-        {R"({"idfa":)", ""},                                // malformed: the reader's to report
+        {R"({"idfa":)", ""},                                 // malformed: the reader's to report
         {"[]", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(json_duplicate_member(c.text), c.problem) << c.text;

@@ -32,7 +32,7 @@ struct Journal : Component {
 };
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { g_journal = &journal; }
     void TearDown() override { g_journal = nullptr; }
     Journal& add(SceneObject& o, std::string label) {
@@ -170,7 +170,7 @@ TEST_F(LifecycleTest, TransformHierarchyKeepsWorldPoseWhenReparented) {
 
 namespace {
 class SceneLoadTest : public LifecycleTest {
-protected:
+  protected:
     void SetUp() override {
         LifecycleTest::SetUp();
         registry.add<Journal>("Journal");
@@ -185,12 +185,13 @@ protected:
 TEST_F(SceneLoadTest, EveryWakeOfANewSceneRunsBeforeAnyEnableAndStartsComeNextFrame) {
     ASSERT_TRUE(world.load_scene_now("First"));
     // Inactive "hidden" neither wakes nor enables; its component's field still loaded.
-    EXPECT_EQ(take(), (Lines{"one.wake", "two.wake", "child.wake", "one.enable", "two.enable", "child.enable"}));
+    EXPECT_EQ(take(),
+              (Lines{"one.wake", "two.wake", "child.wake", "one.enable", "two.enable", "child.enable"}));
     EXPECT_EQ(world.active_scene().name, "First");
     EXPECT_EQ(world.active_scene().build_index, 0);
     world.step_frame(1.0f / 60);
-    EXPECT_EQ(take(), (Lines{"one.start", "two.start", "child.start", "one.update", "two.update", "child.update",
-                             "one.late", "two.late", "child.late"}));
+    EXPECT_EQ(take(), (Lines{"one.start", "two.start", "child.start", "one.update", "two.update",
+                             "child.update", "one.late", "two.late", "child.late"}));
 }
 
 TEST_F(SceneLoadTest, LoadReplacesTheSceneAtTheEndOfTheFrameAndKeepsSurvivors) {
@@ -206,7 +207,8 @@ TEST_F(SceneLoadTest, LoadReplacesTheSceneAtTheEndOfTheFrameAndKeepsSurvivors) {
     EXPECT_EQ(world.active_scene().name, "First") << "the load waits for the end of the frame";
     world.step_frame(1.0f / 60);
     Lines lines = take();
-    Lines expected_tail{"two.disable", "child.disable", "two.destroy", "child.destroy", "third.wake", "third.enable"};
+    Lines expected_tail{"two.disable",   "child.disable", "two.destroy",
+                        "child.destroy", "third.wake",    "third.enable"};
     ASSERT_GE(lines.size(), expected_tail.size());
     EXPECT_EQ(Lines(lines.end() - static_cast<long>(expected_tail.size()), lines.end()), expected_tail);
     EXPECT_EQ(world.active_scene().name, "Second");
@@ -215,8 +217,8 @@ TEST_F(SceneLoadTest, LoadReplacesTheSceneAtTheEndOfTheFrameAndKeepsSurvivors) {
     EXPECT_NE(world.find_object("One"), nullptr) << "survivor kept";
     EXPECT_NE(world.find_object("Third"), nullptr);
     world.step_frame(1.0f / 60);
-    EXPECT_EQ(take(), (Lines{"third.start", "one.step", "third.step", "one.update", "third.update", "one.late",
-                             "third.late"}))
+    EXPECT_EQ(take(), (Lines{"third.start", "one.step", "third.step", "one.update", "third.update",
+                             "one.late", "third.late"}))
         << "the survivor keeps running and does not start again";
 }
 
@@ -233,8 +235,9 @@ TEST_F(SceneLoadTest, AMarkedChildSurvivesAloneAtTheRootAndItsFormerRootGoes) {
     world.dont_destroy_on_load(*child);  // a second mark changes nothing and says nothing
     EXPECT_EQ(child->transform().parent(), nullptr);
     EXPECT_EQ(child->transform().position(), child_world);
-    EXPECT_EQ(capture.texts(), (std::vector<std::string>{"'Child' is kept across scene loads, so it was moved to the "
-                                                         "root of the scene (its world pose is kept)"}));
+    EXPECT_EQ(capture.texts(),
+              (std::vector<std::string>{"'Child' is kept across scene loads, so it was moved to the "
+                                        "root of the scene (its world pose is kept)"}));
     Ref<SceneObject> former_root(two);
     Ref<SceneObject> kept(child);
     world.load_scene("Second");

@@ -26,13 +26,17 @@ TEST(Log, OutsideTextsAreEscapedToOnePrintableLineOfValidUtf8) {
     };
     const Case cases[] = {
         {"plain text stays", "plain text stays"},
-        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8D\x8E", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8D\x8E"},  // valid UTF-8 kept
-        {"DE}\n[HV GDPR] GDPR already responded", "DE}\\n[HV GDPR] GDPR already responded"},          // no forged line
-        {"a\rb\tc\x01" "d\x7f", "a\\rb\\tc\\u0001d\\u007f"},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8D\x8E",
+         "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8D\x8E"},  // valid UTF-8 kept
+        {"DE}\n[HV GDPR] GDPR already responded",
+         "DE}\\n[HV GDPR] GDPR already responded"},  // no forged line
+        {"a\rb\tc\x01"
+         "d\x7f",
+         "a\\rb\\tc\\u0001d\\u007f"},
         {"status :\n\tATT : False", "status :\n\tATT : False"},  // an indented continuation stays
         {"x\n\n\ty", "x\\n\n\ty"},
         {"bad \xFF byte", "bad \xEF\xBF\xBD byte"},
-        {"cut \xE2\x82", "cut \xEF\xBF\xBD\xEF\xBF\xBD"},          // a truncated sequence: one mark per byte
+        {"cut \xE2\x82", "cut \xEF\xBF\xBD\xEF\xBF\xBD"},  // a truncated sequence: one mark per byte
         {"over-long \xC0\xAF", "over-long \xEF\xBF\xBD\xEF\xBF\xBD"},  // non-shortest forms are invalid
         {"surrogate \xED\xA0\x80", "surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
     };

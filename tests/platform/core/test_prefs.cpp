@@ -35,12 +35,16 @@ std::string read_text(const fs::path& p) {
     return s.str();
 }
 
-void write_text(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+void write_text(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
 
-std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+std::uint32_t bits(float f) {
+    return std::bit_cast<std::uint32_t>(f);
+}
 
 class PrefsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "fr_prefs_XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
@@ -75,15 +79,18 @@ TEST_F(PrefsTest, ValuesSurviveReopeningBitForBit) {
                                        -inf,
                                        std::bit_cast<float>(0x7fc00000u),
                                        std::bit_cast<float>(0xffa01234u)};  // negative NaN with a payload
-    const std::vector<int> ints = {0, 1, -1, 100, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
-    const std::vector<std::string> strings = {"", "Ann", "quote \" and \\ backslash", "line\nbreak",
-                                              "Grüße, 日本", std::string(5000, 'x')};
+    const std::vector<int> ints = {
+        0, 1, -1, 100, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+    const std::vector<std::string> strings = {
+        "", "Ann", "quote \" and \\ backslash", "line\nbreak", "Grüße, 日本", std::string(5000, 'x')};
     {
         log::LogCapture capture;
         Prefs p = Prefs::open(dir_);
-        for (size_t i = 0; i < floats.size(); ++i) EXPECT_TRUE(p.set_float("f" + std::to_string(i), floats[i]));
+        for (size_t i = 0; i < floats.size(); ++i)
+            EXPECT_TRUE(p.set_float("f" + std::to_string(i), floats[i]));
         for (size_t i = 0; i < ints.size(); ++i) EXPECT_TRUE(p.set_int("i" + std::to_string(i), ints[i]));
-        for (size_t i = 0; i < strings.size(); ++i) EXPECT_TRUE(p.set_string("s" + std::to_string(i), strings[i]));
+        for (size_t i = 0; i < strings.size(); ++i)
+            EXPECT_TRUE(p.set_string("s" + std::to_string(i), strings[i]));
         EXPECT_TRUE(p.set_int("", 7)) << "any string is a key";
         EXPECT_TRUE(capture.lines().empty());
     }
@@ -288,7 +295,8 @@ TEST_F(PrefsTest, AWriteOnAFullDiskKeepsTheOldStoreAndSaysSo) {
     const std::uintmax_t old_size = fs::file_size(file());
     // The file-size limit stands in for a full disk: writing past it fails (EFBIG) exactly where a
     // full disk fails (ENOSPC), in the middle of the temp file.
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGXFSZ, &ignore, &previous);
     rlimit saved{};
@@ -437,7 +445,8 @@ bool read_long(int fd, long& out) {
             if (!apply_write(p, w)) ::_exit(2);
         if (!p.flush()) ::_exit(5);
         const long acknowledged = w - 1;
-        if (::write(report_fd, &acknowledged, sizeof acknowledged) != static_cast<ssize_t>(sizeof acknowledged))
+        if (::write(report_fd, &acknowledged, sizeof acknowledged) !=
+            static_cast<ssize_t>(sizeof acknowledged))
             ::_exit(4);
     }
     ::_exit(0);

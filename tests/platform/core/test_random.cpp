@@ -63,9 +63,12 @@ TEST(Random, IntRangesIncludeMinAndExcludeMax) {
     struct Case {
         int min, max;
     };
-    const std::vector<Case> cases = {
-        {0, 6}, {-3, 2}, {10, 11}, {5, 2}, {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()},
-        {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}};
+    const std::vector<Case> cases = {{0, 6},
+                                     {-3, 2},
+                                     {10, 11},
+                                     {5, 2},
+                                     {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()},
+                                     {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}};
     for (const auto& c : cases) {
         const int lo = c.min < c.max ? c.min : c.max + 1;  // with max < min the range is (max, min]
         const int hi = c.min < c.max ? c.max - 1 : c.min;
@@ -95,7 +98,8 @@ TEST(Random, FloatRangesHoldTheirEnds) {
     struct Case {
         float min, max;
     };
-    const std::vector<Case> cases = {{0.0f, 1.0f}, {0.1f, 0.3f}, {-5.0f, -4.999f}, {8.0f, 2.0f}, {-1e30f, 1e30f}};
+    const std::vector<Case> cases = {
+        {0.0f, 1.0f}, {0.1f, 0.3f}, {-5.0f, -4.999f}, {8.0f, 2.0f}, {-1e30f, 1e30f}};
     for (const auto& c : cases) {
         const float lo = std::fmin(c.min, c.max), hi = std::fmax(c.min, c.max);
         float seen_lo = hi, seen_hi = lo;

@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class Resources : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "fr_resources_XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);

@@ -30,7 +30,7 @@ struct Pickup : Component {
 
 /// A scratch assets folder holding the files of one case.
 class LevelFilesTest : public ::testing::Test {
-protected:
+  protected:
     LevelFilesTest() {
         registry.add<Pickup>("Pickup");
         world.set_registry(registry);
@@ -145,48 +145,69 @@ TEST_F(LevelFilesTest, FaultsNameTheLevelOrTemplateFileTheObjectAndTheField) {
         std::string message;  // "@" stands for the scratch assets folder
     } cases[] = {
         {"a field in a level",
-         {{"levels/a.json", R"({"object": {"name": "Env_A", "components": [{"type": "Pickup", "value": "x"}]}})"}},
+         {{"levels/a.json",
+           R"({"object": {"name": "Env_A", "components": [{"type": "Pickup", "value": "x"}]}})"}},
          R"({"objects": [{"include": "levels/a.json"}]})",
          "@/levels/a.json: object \"Env_A\": component Pickup, field \"value\": expected a whole number"},
-        {"malformed JSON in a level", {{"levels/a.json", "{\n  \"object\": {,}\n}"}},
-         R"({"objects": [{"include": "levels/a.json"}]})", "@/levels/a.json:2:14: malformed JSON"},
-        {"a missing level file", {}, R"({"objects": [{"include": "levels/none.json"}]})",
+        {"malformed JSON in a level",
+         {{"levels/a.json", "{\n  \"object\": {,}\n}"}},
+         R"({"objects": [{"include": "levels/a.json"}]})",
+         "@/levels/a.json:2:14: malformed JSON"},
+        {"a missing level file",
+         {},
+         R"({"objects": [{"include": "levels/none.json"}]})",
          "Game.json: objects[0]: include: missing asset \"levels/none.json\""},
-        {"a level included twice", {{"levels/a.json", R"({"object": {"name": "A"}})"}},
+        {"a level included twice",
+         {{"levels/a.json", R"({"object": {"name": "A"}})"}},
          R"({"objects": [{"include": "levels/a.json"}, {"include": "levels/a.json"}]})",
          "Game.json: objects[1]: the level file \"levels/a.json\" is included twice"},
-        {"an include with other members", {{"levels/a.json", R"({"object": {"name": "A"}})"}},
+        {"an include with other members",
+         {{"levels/a.json", R"({"object": {"name": "A"}})"}},
          R"({"objects": [{"include": "levels/a.json", "active": false}]})",
          "an include holds only \"include\""},
-        {"a level that includes", {{"levels/a.json", R"({"object": {"name": "A", "children": [{"include": "levels/a.json"}]}})"}},
-         R"({"objects": [{"include": "levels/a.json"}]})", "@/levels/a.json: object child [0]: only a scene includes level files"},
-        {"unknown member of a level file", {{"levels/a.json", R"({"objects": [], "object": {"name": "A"}})"}},
+        {"a level that includes",
+         {{"levels/a.json", R"({"object": {"name": "A", "children": [{"include": "levels/a.json"}]}})"}},
+         R"({"objects": [{"include": "levels/a.json"}]})",
+         "@/levels/a.json: object child [0]: only a scene includes level files"},
+        {"unknown member of a level file",
+         {{"levels/a.json", R"({"objects": [], "object": {"name": "A"}})"}},
          R"({"objects": [{"include": "levels/a.json"}]})",
          "@/levels/a.json: unknown top-level member of a level file \"objects\"; did you mean \"object\"?"},
-        {"a level without its root", {{"levels/a.json", R"({"templates": []})"}},
-         R"({"objects": [{"include": "levels/a.json"}]})", "@/levels/a.json: a level file needs its root object"},
+        {"a level without its root",
+         {{"levels/a.json", R"({"templates": []})"}},
+         R"({"objects": [{"include": "levels/a.json"}]})",
+         "@/levels/a.json: a level file needs its root object"},
         {"one id in two files",
          {{"levels/a.json", R"({"object": {"id": "env", "name": "A"}})"}},
          R"({"objects": [{"id": "env", "name": "Scene_Env"}, {"include": "levels/a.json"}]})",
          "@/levels/a.json: object \"A\" (id env): duplicate id 'env' (also used in Game.json"},
         {"a level reaching into another level",
          {{"levels/a.json", R"({"object": {"id": "a", "name": "A"}})"},
-          {"levels/b.json", R"({"object": {"name": "B", "components": [{"type": "Pickup", "home": {"ref": "a"}}]}})"}},
+          {"levels/b.json",
+           R"({"object": {"name": "B", "components": [{"type": "Pickup", "home": {"ref": "a"}}]}})"}},
          R"({"objects": [{"include": "levels/a.json"}, {"include": "levels/b.json"}]})",
-         "@/levels/b.json: object \"B\": component Pickup, field \"home\": dangling reference: there is no object with id 'a'"},
-        {"a template no file offers", {{"levels/a.json", R"({"object": {"name": "A", "children": [{"template": "con"}]}})"},
-                                       {"templates/p.json", k_shared}},
+         "@/levels/b.json: object \"B\": component Pickup, field \"home\": dangling reference: there is no "
+         "object with id 'a'"},
+        {"a template no file offers",
+         {{"levels/a.json", R"({"object": {"name": "A", "children": [{"template": "con"}]}})"},
+          {"templates/p.json", k_shared}},
          R"({"shared_templates": ["templates/p.json"], "objects": [{"include": "levels/a.json"}]})",
-         "@/levels/a.json: object child [0]: dangling reference: unknown template \"con\"; did you mean \"coin\"?"},
+         "@/levels/a.json: object child [0]: dangling reference: unknown template \"con\"; did you mean "
+         "\"coin\"?"},
         {"a fault inside a shared template",
-         {{"templates/p.json", R"({"templates": [{"id": "coin", "components": [{"type": "Pickup", "valu": 1}]}]})"},
-          {"levels/a.json", R"({"shared_templates": ["templates/p.json"], "object": {"name": "A", "children": [{"template": "coin"}]}})"}},
+         {{"templates/p.json",
+           R"({"templates": [{"id": "coin", "components": [{"type": "Pickup", "valu": 1}]}]})"},
+          {"levels/a.json",
+           R"({"shared_templates": ["templates/p.json"], "object": {"name": "A", "children": [{"template": "coin"}]}})"}},
          R"({"objects": [{"include": "levels/a.json"}]})",
          "@/templates/p.json: object \"coin\" (id #1/coin): component Pickup: unknown field \"valu\""},
-        {"a shared template file with objects", {{"templates/p.json", R"({"objects": []})"}},
+        {"a shared template file with objects",
+         {{"templates/p.json", R"({"objects": []})"}},
          R"({"shared_templates": ["templates/p.json"], "objects": []})",
          "@/templates/p.json: unknown top-level member of a shared template file \"objects\""},
-        {"a level file given as a scene", {}, R"({"object": {"name": "A"}})",
+        {"a level file given as a scene",
+         {},
+         R"({"object": {"name": "A"}})",
          "Game.json: this is a level file (one root \"object\"): a scene includes it"},
     };
     for (const Case& c : cases) {
@@ -195,7 +216,8 @@ TEST_F(LevelFilesTest, FaultsNameTheLevelOrTemplateFileTheObjectAndTheField) {
         std::string want = c.message;
         if (auto at = want.find('@'); at != std::string::npos) want.replace(at, 1, dir.string());
         EXPECT_FALSE(load(c.scene)) << c.what;
-        EXPECT_NE(error.find(want), std::string::npos) << c.what << "\n  got:  " << error << "\n  want: " << want;
+        EXPECT_NE(error.find(want), std::string::npos)
+            << c.what << "\n  got:  " << error << "\n  want: " << want;
     }
     EXPECT_EQ(world.object_count(), 0u) << "nothing half-loaded";
 }
@@ -205,7 +227,8 @@ TEST_F(LevelFilesTest, OneLevelIsCheckedInItsSceneWithoutTheOthers) {
     // into b read as empty.
     write({{"templates/pickups.json", k_shared},
            {"levels/a.json", k_level_a},
-           {"levels/b.json", R"({"object": {"id": "b_coin", "name": "B", "components": [{"type": "Nope"}]}})"}});
+           {"levels/b.json",
+            R"({"object": {"id": "b_coin", "name": "B", "components": [{"type": "Nope"}]}})"}});
     auto scene = load(k_scene, "levels/a.json");
     ASSERT_TRUE(scene) << error;
     world.attach_loaded(std::move(scene->objects));
@@ -215,8 +238,9 @@ TEST_F(LevelFilesTest, OneLevelIsCheckedInItsSceneWithoutTheOthers) {
     EXPECT_FALSE(world.find_object("Manager")->get_component<Pickup>()->home);
 
     EXPECT_FALSE(load(k_scene, "levels/b.json"));
-    EXPECT_NE(error.find(file("levels/b.json") + ": object \"B\" (id b_coin): unknown component type \"Nope\""),
-              std::string::npos)
+    EXPECT_NE(
+        error.find(file("levels/b.json") + ": object \"B\" (id b_coin): unknown component type \"Nope\""),
+        std::string::npos)
         << error;
     EXPECT_FALSE(load(k_scene)) << "the whole scene holds the broken level";
 }

@@ -81,8 +81,8 @@ TEST(TextFormat, FixedDecimalsRoundHalfAwayFromZeroOnTheShortestForm) {
         const char* text;
     };
     const std::vector<Case> cases = {
-        {0.35f, 1, "0.4"},   // the float is 0.3499999940…, but it reads "0.35"
-        {0.25f, 1, "0.3"},   // an exact tie goes away from zero
+        {0.35f, 1, "0.4"},  // the float is 0.3499999940…, but it reads "0.35"
+        {0.25f, 1, "0.3"},  // an exact tie goes away from zero
         {-0.25f, 1, "-0.3"},
         {1.005f, 2, "1.01"},
         {0.04f, 1, "0.0"},
@@ -107,7 +107,8 @@ TEST(TextFormat, FlagsVectorsAndPadding) {
     EXPECT_EQ(format_vec3(1.0f, -2.5f, 0.0f), "(1.00, -2.50, 0.00)");
     EXPECT_EQ(format_vec3(Vec3{0.125f, -0.001f, 1234.5678f}), "(0.13, 0.00, 1234.57)");
     const std::vector<std::pair<int, const char*>> pads = {
-        {0, "00"}, {5, "05"}, {12, "12"}, {123, "123"}, {-5, "-05"}, {std::numeric_limits<int>::min(), "-2147483648"}};
+        {0, "00"},    {5, "05"},   {12, "12"},
+        {123, "123"}, {-5, "-05"}, {std::numeric_limits<int>::min(), "-2147483648"}};
     for (const auto& [v, text] : pads) EXPECT_EQ(pad2(v), text) << v;
 }
 

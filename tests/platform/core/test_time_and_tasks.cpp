@@ -114,11 +114,10 @@ TEST(Tasks, AWaitEndsOnTheFirstFrameAtOrAfterItsTime) {
         float seconds;
         std::uint64_t expected_frame;  // begun in frame 1 at t = 1/60
     } cases[] = {
-        {0.0f, 2},    // never in the frame it began
-        {0.01f, 2},   // t = 2/60 ≥ 1/60 + 0.01
-        {1.0f / 60, 2},
-        {0.02f, 3},   // 2/60 < 1/60 + 0.02 ≤ 3/60
-        {0.2f, 13},   // 1/60 + 0.2 = 13/60
+        {0.0f, 2},                   // never in the frame it began
+        {0.01f, 2},                  // t = 2/60 ≥ 1/60 + 0.01
+        {1.0f / 60, 2}, {0.02f, 3},  // 2/60 < 1/60 + 0.02 ≤ 3/60
+        {0.2f, 13},                  // 1/60 + 0.2 = 13/60
         {0.5f, 31},
     };
     for (const auto& c : cases) {

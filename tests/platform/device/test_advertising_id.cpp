@@ -19,7 +19,9 @@ struct Answer {
 };
 
 TEST(AdvertisingId, IsAnsweredInTheNextFrameOnTheMainLoop) {
-    set_advertising_id_source([] { return AdvertisingIdAnswer{"aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee", true, ""}; });
+    set_advertising_id_source([] {
+        return AdvertisingIdAnswer{"aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee", true, ""};
+    });
     World w;
     w.step_frame(1.0f / 60);
     Answer a;

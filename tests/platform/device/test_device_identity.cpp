@@ -31,8 +31,8 @@ TEST(DeviceIdentity, ThisBuildPresentsItselfAsAndroidAndNeverAsTheEditor) {
     }
     EXPECT_EQ(platform(), Platform::android);
     EXPECT_FALSE(is_editor());
-    for (const auto p : {Platform::android, Platform::iphone, Platform::linux_desktop, Platform::windows_desktop,
-                         Platform::mac_desktop})
+    for (const auto p : {Platform::android, Platform::iphone, Platform::linux_desktop,
+                         Platform::windows_desktop, Platform::mac_desktop})
         EXPECT_EQ(platform_from_name(platform_name(p)), p);
     EXPECT_FALSE(platform_from_name("android").has_value());
 }
@@ -50,7 +50,8 @@ TEST(DeviceIdentity, AppIdentityComesFromItsAssetWithDefaultsForWhatIsMissing) {
     std::random_device rd;
     const auto root = std::filesystem::temp_directory_path() / ("fr_device_" + std::to_string(rd()));
     std::filesystem::create_directories(root / "App");
-    std::ofstream(root / "App" / "AppIdentity.json") << R"({"identifier": "com.example.x", "version": 2, "colour": "red"})";
+    std::ofstream(root / "App" / "AppIdentity.json")
+        << R"({"identifier": "com.example.x", "version": 2, "colour": "red"})";
     resources::set_root(root);
     set_app_identity(std::nullopt);
     log::LogCapture logs;

@@ -37,7 +37,7 @@ const char* k_pen = R"({"objects": [
 ]})";
 
 class NavAgentTest : public ::testing::Test {
-protected:
+  protected:
     NavAgentTest() {
         register_nav_types(registry);
         SceneLoadOptions options;
@@ -54,7 +54,9 @@ protected:
     NavAgent* agent = nullptr;
 };
 
-float horizontal(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float horizontal(Vec3 a, Vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 }  // namespace
 
@@ -77,7 +79,8 @@ TEST_F(NavAgentTest, WalksAroundTheWallAndStopsWithinItsStoppingDistance) {
         walked += step;
         ASSERT_LE(step, 3.0f * k_dt + 1e-4f) << "frame " << frames;  // never faster than its speed
         EXPECT_NEAR(p.y, 0.0f, 0.15f);  // on the floor (the mesh lies within a cell height of it)
-        ASSERT_FALSE(std::fabs(p.x) < 0.2f + 0.3f && std::fabs(p.z) < 4.0f) << "through the wall at frame " << frames;
+        ASSERT_FALSE(std::fabs(p.x) < 0.2f + 0.3f && std::fabs(p.z) < 4.0f)
+            << "through the wall at frame " << frames;
         last = p;
     }
     ASSERT_TRUE(agent->arrived()) << "still " << agent->remaining_distance() << " m to go";
@@ -109,7 +112,8 @@ TEST_F(NavAgentTest, UnreachableDestinationWarnsOnceAndWalksToTheNearestReachabl
     for (const auto& line : log.lines())
         if (line.level == log::Level::warning) warnings.push_back(line.text);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("'Passenger' cannot reach (20.00, 0.00, 0.00)"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("'Passenger' cannot reach (20.00, 0.00, 0.00)"), std::string::npos)
+        << warnings[0];
     // The nearest reachable point is the floor's edge towards the island, kept in by the agent's radius.
     const Vec3 at = agent->transform().position();
     EXPECT_NEAR(at.x, 6.0f - 0.4f, 0.3f);

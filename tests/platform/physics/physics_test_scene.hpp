@@ -61,7 +61,7 @@ struct Recorder : Component {
 };
 
 class PhysicsScene : public ::testing::Test {
-protected:
+  protected:
     PhysicsWorld& physics() { return world.system<PhysicsWorld>(); }
     void run_steps(int n) {
         for (int i = 0; i < n; ++i) world.step_frame(k_step);

@@ -11,7 +11,7 @@ using namespace fr::physics::test;
 namespace {
 
 class ContactsTest : public PhysicsScene {
-protected:
+  protected:
     /// Runs steps until a step writes journal lines; returns them (empty after `limit` steps).
     Lines run_until_lines(int limit) {
         for (int i = 0; i < limit; ++i) {
@@ -92,7 +92,9 @@ TEST_F(ContactsTest, TriggersEnterStayAndExitAndReachDisabledComponents) {
     on_ball.set_enabled(false);
     run_steps(150);
     Lines lines = take();
-    auto first = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) - lines.begin(); };
+    auto first = [&](const std::string& l) {
+        return std::find(lines.begin(), lines.end(), l) - lines.begin();
+    };
     EXPECT_EQ(count(lines, "zone trigger-enter ball"), 1);
     EXPECT_EQ(count(lines, "ball trigger-enter zone"), 1);
     EXPECT_EQ(count(lines, "zone trigger-exit ball"), 1);
@@ -201,7 +203,8 @@ TEST_F(ContactsTest, ATriggerTurnedSolidWithABodyAddedInItsCallbackBecomesALoose
     ASSERT_NE(body, nullptr);
     EXPECT_FLOAT_EQ(body->mass(), 0.2f);
     EXPECT_FALSE(fruit.get_component<SphereCollider>()->is_trigger());
-    EXPECT_EQ(count(lines, "ball trigger-exit fruit"), 1) << "the trigger pair ends when the fruit turns solid";
+    EXPECT_EQ(count(lines, "ball trigger-exit fruit"), 1)
+        << "the trigger pair ends when the fruit turns solid";
     EXPECT_GE(count(lines, "ball collision-enter fruit"), 1) << "the next touch is an ordinary collision";
     EXPECT_GT(fruit.transform().position().x, 0.5f) << "the ball pushed the loose fruit";
 }
@@ -253,9 +256,8 @@ TEST_F(ContactsTest, StaticFrictionHoldsUntilTheBodySlides) {
     slope.get_component<BoxCollider>()->set_material(&material);
     SceneObject& box = world.create_object("box");
     Quat tilt = Quat::from_euler(0, 0, 30);
-    box.transform().set_position_and_rotation(tilt * Vec3{0, 0.5f, 0} + slope.transform().position() +
-                                                  tilt * Vec3{0, 0.5f, 0},
-                                              tilt);
+    box.transform().set_position_and_rotation(
+        tilt * Vec3{0, 0.5f, 0} + slope.transform().position() + tilt * Vec3{0, 0.5f, 0}, tilt);
     box.add_component<BoxCollider>().set_material(&material);
     auto& rb = box.add_component<RigidBody>();
     run_steps(50);
@@ -326,10 +328,12 @@ TEST_F(ContactsTest, ABodyIsMadeOfTheCollidersOnItsObjectAndItsChildren) {
     Lines lines = take();
     EXPECT_NEAR(body.transform().position().y, 0.8f, 0.02f) << "rests on the foot";
     EXPECT_EQ(count(lines, "foot collision-enter floor"), 1);
-    EXPECT_EQ(count(lines, "body collision-enter floor"), 1) << "the body's object hears its colliders' contacts";
+    EXPECT_EQ(count(lines, "body collision-enter floor"), 1)
+        << "the body's object hears its colliders' contacts";
     EXPECT_EQ(on_body.this_collider, foot.get_component<BoxCollider>());
-    for (const char* own : {"body collision-enter body", "body collision-enter foot", "body trigger-enter body",
-                            "body trigger-enter foot"})
+    for (const char* own : {"body collision-enter body", "body collision-enter foot",
+                            "body trigger-enter body", "body trigger-enter foot"})
         EXPECT_EQ(count(lines, own), 0) << own << ": colliders of one body never pair";
-    EXPECT_EQ(count(lines, "body trigger-enter floor"), 1) << "the trigger child follows the body and meets the floor";
+    EXPECT_EQ(count(lines, "body trigger-enter floor"), 1)
+        << "the trigger child follows the body and meets the floor";
 }

@@ -17,7 +17,7 @@ using namespace fr::physics::test;
 namespace {
 
 class LevelDataTest : public PhysicsScene {
-protected:
+  protected:
     LevelDataTest() {
         register_physics_types(registry);
         view::register_view_types(registry);  // the sample scene has a camera
@@ -46,8 +46,8 @@ TEST_F(LevelDataTest, EveryPhysicsTypeIsRegisteredByName) {
 
 TEST_F(LevelDataTest, ABallDroppedOntoABoxFloorComesToRestOnIt) {
     std::string error;
-    auto scene = load_scene_file(world, std::string(FR_SOURCE_DIR) + "/assets/samples/physics_ball_drop.json", registry,
-                                 SceneLoadOptions{}, error);
+    auto scene = load_scene_file(world, std::string(FR_SOURCE_DIR) + "/assets/samples/physics_ball_drop.json",
+                                 registry, SceneLoadOptions{}, error);
     ASSERT_TRUE(scene) << error;
     world.attach_loaded(std::move(scene->objects));
     SceneObject* ball = world.find_object("Ball");
@@ -92,7 +92,8 @@ TEST_F(LevelDataTest, BadMeshesAreReportedByObjectAndTakePartInNothing) {
         World w;
         log::LogCapture capture;
         std::string error;
-        std::string text = std::string(R"({"objects": [{"name": "Bad", "components": [)") + c.component + "]}]}";
+        std::string text =
+            std::string(R"({"objects": [{"name": "Bad", "components": [)") + c.component + "]}]}";
         auto scene = load_scene_text(w, text, "level.json", registry, SceneLoadOptions{}, error);
         ASSERT_TRUE(scene) << error;
         w.attach_loaded(std::move(scene->objects));
@@ -114,8 +115,10 @@ TEST_F(LevelDataTest, ConstraintsReadAsNamesOrBits) {
               RigidbodyConstraints::freeze_position_x | RigidbodyConstraints::freeze_rotation);
     EXPECT_EQ(world.find_object("B")->get_component<RigidBody>()->constraints(),
               RigidbodyConstraints::freeze_position_y | RigidbodyConstraints::freeze_position_x);
-    std::string error = objects(R"({"name": "C", "components": [{"type": "RigidBody", "constraints": ["FreezePositonY"]}]})");
-    EXPECT_NE(error.find("unknown constraint \"FreezePositonY\"; did you mean \"FreezePositionY\"?"), std::string::npos)
+    std::string error =
+        objects(R"({"name": "C", "components": [{"type": "RigidBody", "constraints": ["FreezePositonY"]}]})");
+    EXPECT_NE(error.find("unknown constraint \"FreezePositonY\"; did you mean \"FreezePositionY\"?"),
+              std::string::npos)
         << error;
     EXPECT_NE(error.find("constraints"), std::string::npos) << "the message names the field: " << error;
 }
@@ -162,7 +165,8 @@ TEST_F(LevelDataTest, CopiesOfAnObjectGetTheirOwnShapes) {
     SceneObject& copy = world.instantiate(*world.find_object("Ball"), {3, 0.5f, 0}, Quat{});
     copy.get_component<SphereCollider>()->set_radius(1);
     run_steps(60);
-    EXPECT_NEAR(world.find_object("Ball")->transform().position().y, 0.5f, 0.02f) << "the original keeps its size";
+    EXPECT_NEAR(world.find_object("Ball")->transform().position().y, 0.5f, 0.02f)
+        << "the original keeps its size";
     EXPECT_NEAR(copy.transform().position().y, 1.0f, 0.02f);
     EXPECT_EQ(physics().stats().bodies, 2);
 }

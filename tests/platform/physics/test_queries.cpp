@@ -14,7 +14,7 @@ namespace {
 // Along +z from the origin: trigger sphere "T" (layer 1, surface at z 2), box "A" (layer 0,
 // face at 4.5), box "B" (layer 2, face at 7.5), body "C" (layer 3, a sphere, surface at 10.5).
 class QueriesTest : public PhysicsScene {
-protected:
+  protected:
     void SetUp() override {
         SceneObject& a = world.create_object("A");
         a.transform().set_position({0, 0, 5});
@@ -55,14 +55,49 @@ const LayerMask all = LayerMask::everything();
 const CastCase k_cast_cases[] = {
     {"everything, triggers hit", {0, 0, 0}, all, QueryTriggers::collide, k_max_query_distance, "T", 2.0f},
     {"everything, triggers ignored", {0, 0, 0}, all, QueryTriggers::ignore, k_max_query_distance, "A", 4.5f},
-    {"layer 2 only", {0, 0, 0}, LayerMask::of_layer(2), QueryTriggers::collide, k_max_query_distance, "B", 7.5f},
-    {"layer 3: a body", {0, 0, 0}, LayerMask::of_layer(3), QueryTriggers::collide, k_max_query_distance, "C", 10.5f},
-    {"a layer nobody is on", {0, 0, 0}, LayerMask::of_layer(4), QueryTriggers::collide, k_max_query_distance, "", 0},
+    {"layer 2 only",
+     {0, 0, 0},
+     LayerMask::of_layer(2),
+     QueryTriggers::collide,
+     k_max_query_distance,
+     "B",
+     7.5f},
+    {"layer 3: a body",
+     {0, 0, 0},
+     LayerMask::of_layer(3),
+     QueryTriggers::collide,
+     k_max_query_distance,
+     "C",
+     10.5f},
+    {"a layer nobody is on",
+     {0, 0, 0},
+     LayerMask::of_layer(4),
+     QueryTriggers::collide,
+     k_max_query_distance,
+     "",
+     0},
     {"too short", {0, 0, 0}, all, QueryTriggers::ignore, 4.0f, "", 0},
-    {"only a trigger's layer, triggers ignored", {0, 0, 0}, LayerMask::of_layer(1), QueryTriggers::ignore,
-     k_max_query_distance, "", 0},
-    {"starting inside the trigger ignores it", {0, 0, 3}, all, QueryTriggers::collide, k_max_query_distance, "A", 1.5f},
-    {"starting inside a solid box ignores it", {0, 0, 5}, all, QueryTriggers::collide, k_max_query_distance, "B", 2.5f},
+    {"only a trigger's layer, triggers ignored",
+     {0, 0, 0},
+     LayerMask::of_layer(1),
+     QueryTriggers::ignore,
+     k_max_query_distance,
+     "",
+     0},
+    {"starting inside the trigger ignores it",
+     {0, 0, 3},
+     all,
+     QueryTriggers::collide,
+     k_max_query_distance,
+     "A",
+     1.5f},
+    {"starting inside a solid box ignores it",
+     {0, 0, 5},
+     all,
+     QueryTriggers::collide,
+     k_max_query_distance,
+     "B",
+     2.5f},
 };
 
 }  // namespace
@@ -79,16 +114,20 @@ TEST_F(QueriesTest, CastsObeyMasksTriggersAndDistance) {
                     got = physics().raycast(c.origin, {0, 0, 1}, hit, c.max_distance, c.mask, c.triggers);
                     break;
                 case Kind::sphere:
-                    got = physics().sphere_cast(c.origin, 0.25f, {0, 0, 1}, hit, c.max_distance, c.mask, c.triggers);
+                    got = physics().sphere_cast(c.origin, 0.25f, {0, 0, 1}, hit, c.max_distance, c.mask,
+                                                c.triggers);
                     shorten = 0.25f;
                     break;
                 case Kind::box:
-                    got = physics().box_cast(c.origin, {0.25f, 0.25f, 0.25f}, {0, 0, 1}, hit, Quat{}, c.max_distance,
-                                             c.mask, c.triggers);
+                    got = physics().box_cast(c.origin, {0.25f, 0.25f, 0.25f}, {0, 0, 1}, hit, Quat{},
+                                             c.max_distance, c.mask, c.triggers);
                     shorten = 0.25f;
                     break;
             }
-            const std::string label = std::string(kind == Kind::ray ? "ray: " : kind == Kind::sphere ? "sphere: " : "box: ") + c.what;
+            const std::string label = std::string(kind == Kind::ray      ? "ray: "
+                                                  : kind == Kind::sphere ? "sphere: "
+                                                                         : "box: ") +
+                                      c.what;
             if (std::string(c.expected).empty()) {
                 EXPECT_FALSE(got) << label;
                 continue;
@@ -96,7 +135,8 @@ TEST_F(QueriesTest, CastsObeyMasksTriggersAndDistance) {
             ASSERT_TRUE(got) << label;
             EXPECT_EQ(hit.object()->name(), c.expected) << label;
             EXPECT_NEAR(hit.distance, c.ray_distance - shorten, 2e-3f) << label;
-            EXPECT_NEAR(hit.point.z, c.origin.z + c.ray_distance, 2e-3f) << label << ": the point lies on the surface";
+            EXPECT_NEAR(hit.point.z, c.origin.z + c.ray_distance, 2e-3f)
+                << label << ": the point lies on the surface";
             EXPECT_TRUE(approx_equal(hit.normal, Vec3::back(), 1e-3f)) << label;
             EXPECT_EQ(hit.rigidbody != nullptr, std::string(c.expected) == "C") << label;
         }
@@ -115,8 +155,8 @@ TEST_F(QueriesTest, ZeroDirectionOrDistanceNeverHits) {
 TEST_F(QueriesTest, BoxCastsAreTurnedByTheirOrientation) {
     RaycastHit hit;
     // A thin box, long along z, swept along +x towards A (whose face is at x = −0.5).
-    ASSERT_TRUE(physics().box_cast({-5, 0, 5}, {0.1f, 0.1f, 2}, {1, 0, 0}, hit, Quat{}, k_max_query_distance, all,
-                                   QueryTriggers::ignore));
+    ASSERT_TRUE(physics().box_cast({-5, 0, 5}, {0.1f, 0.1f, 2}, {1, 0, 0}, hit, Quat{}, k_max_query_distance,
+                                   all, QueryTriggers::ignore));
     EXPECT_NEAR(hit.distance, 4.4f, 2e-3f);
     ASSERT_TRUE(physics().box_cast({-5, 0, 5}, {0.1f, 0.1f, 2}, {1, 0, 0}, hit));
     EXPECT_EQ(hit.object()->name(), "T") << "its end at z 3 reaches the trigger sphere first";
@@ -156,11 +196,13 @@ TEST_F(QueriesTest, CompoundBodiesAreFilteredPerCollider) {
     ASSERT_TRUE(physics().raycast({100, 0, -5}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.object()->name(), "body");
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
-    ASSERT_TRUE(physics().raycast({100, 0, -5}, {0, 0, 1}, hit, k_max_query_distance, LayerMask::of_layer(6)));
+    ASSERT_TRUE(
+        physics().raycast({100, 0, -5}, {0, 0, 1}, hit, k_max_query_distance, LayerMask::of_layer(6)));
     EXPECT_EQ(hit.object()->name(), "tail") << "the sphere on layer 5 is passed";
     EXPECT_NEAR(hit.distance, 6.5f, 1e-3f);
     EXPECT_EQ(hit.rigidbody, &rb);
-    ASSERT_TRUE(physics().sphere_cast({100, 0, -5}, 0.1f, {0, 0, 1}, hit, k_max_query_distance, LayerMask::of_layer(6)));
+    ASSERT_TRUE(physics().sphere_cast({100, 0, -5}, 0.1f, {0, 0, 1}, hit, k_max_query_distance,
+                                      LayerMask::of_layer(6)));
     EXPECT_EQ(hit.object()->name(), "tail");
     std::vector<Collider*> found;
     EXPECT_EQ(physics().overlap_sphere({100, 0, 1}, 0.6f, found), 2);

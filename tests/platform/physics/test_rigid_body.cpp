@@ -83,7 +83,8 @@ TEST_F(RigidBodyTest, PhysicsStepSeesTheStateBeforeTheStepAndCallbacksTheStateAf
     ASSERT_GE(enter_frame, 5) << "the ball needs a few steps to reach the zone";
     ASSERT_EQ(probe.heights_at_step.size(), 20u);
     EXPECT_FLOAT_EQ(probe.heights_at_step[0], 2.0f);
-    for (std::size_t i = 1; i < 20; ++i) EXPECT_FLOAT_EQ(probe.heights_at_step[i], heights_after[i - 1]) << "step " << i;
+    for (std::size_t i = 1; i < 20; ++i)
+        EXPECT_FLOAT_EQ(probe.heights_at_step[i], heights_after[i - 1]) << "step " << i;
     // The enter callback came after the simulation of its step: the pose is that step's result.
     EXPECT_FLOAT_EQ(probe.heights_at_enter[0], heights_after[static_cast<std::size_t>(enter_frame)]);
     EXPECT_EQ(take(), expected) << "each step: the hook, then that step's callbacks";

@@ -7,9 +7,9 @@
 #include "gl_fixture.hpp"
 #include "platform/core/assets_dir.hpp"
 #include "platform/core/world.hpp"
-#include "platform/view/camera.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/view/camera.hpp"
 
 using namespace fr;
 using namespace fr::render;

@@ -15,7 +15,7 @@ namespace fr::sdk {
 namespace {
 
 class Standins : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { reset_all(); }
     void TearDown() override {
         reset_all();
@@ -41,15 +41,16 @@ TEST_F(Standins, AnalyticsToleratesASecondInitialiseAndDropsEventsBeforeTheFirst
     a.add_progression_event(ProgressionStatus::complete, "Level_1", "", std::nullopt);
     a.add_design_event("tap", 2.5f, true);
     ASSERT_EQ(a.progression_events().size(), 1u);
-    EXPECT_EQ(a.journal().lines(),
-              (std::vector<std::string>{"progression Start Level_1 [] no score (dropped: not initialized)", "initialize",
-                                        "initialize (already initialized)", "progression Complete Level_1 [] no score",
-                                        "design tap 2.5 with fields"}));
+    EXPECT_EQ(
+        a.journal().lines(),
+        (std::vector<std::string>{"progression Start Level_1 [] no score (dropped: not initialized)",
+                                  "initialize", "initialize (already initialized)",
+                                  "progression Complete Level_1 [] no score", "design tap 2.5 with fields"}));
 }
 
 TEST_F(Standins, TrackingAuthorizationCallsExactlyTheMatchingOutcome) {
-    for (const auto status : {TrackingStatus::not_determined, TrackingStatus::restricted, TrackingStatus::denied,
-                              TrackingStatus::authorized}) {
+    for (const auto status : {TrackingStatus::not_determined, TrackingStatus::restricted,
+                              TrackingStatus::denied, TrackingStatus::authorized}) {
         tracking_permission().reset();
         tracking_permission().set_answer(std::nullopt);
         std::string got;
@@ -98,7 +99,9 @@ TEST_F(Standins, AdMediationNeedsAWellFormedKeyShowsLoadedAdsAndReportsRevenue) 
     EXPECT_EQ(inits, 1);
 
     std::vector<std::string> paid;
-    ads.set_revenue_callback([&](AdFormat f, const AdImpression& imp) { paid.push_back(std::string(ad_format_name(f)) + " " + imp.placement); });
+    ads.set_revenue_callback([&](AdFormat f, const AdImpression& imp) {
+        paid.push_back(std::string(ad_format_name(f)) + " " + imp.placement);
+    });
     int shown = 0, failed = 0;
     const auto done = [&](bool ok) { ok ? ++shown : ++failed; };
     ads.show(AdFormat::interstitial, "inter", "menu", done);  // not loaded

@@ -61,7 +61,8 @@ const Case k_cases[] = {
     {Ease::out_circ, "outCirc", [](double t) { return std::sqrt(1 - (t - 1) * (t - 1)); }},
     {Ease::in_out_circ, "inOutCirc",
      [](double t) {
-         return t < 0.5 ? (1 - std::sqrt(1 - 4 * t * t)) / 2 : (std::sqrt(1 - std::pow(-2 * t + 2, 2)) + 1) / 2;
+         return t < 0.5 ? (1 - std::sqrt(1 - 4 * t * t)) / 2
+                        : (std::sqrt(1 - std::pow(-2 * t + 2, 2)) + 1) / 2;
      }},
     {Ease::in_back, "inBack", [](double t) { return t * t * ((s + 1) * t - s); }},
     {Ease::out_back, "outBack", [](double t) { return (t - 1) * (t - 1) * ((s + 1) * (t - 1) + s) + 1; }},
@@ -125,7 +126,7 @@ TEST(Easing, EveryEasingIsCoveredAndEndsExactly) {
 TEST(Easing, KnownLandmarks) {
     EXPECT_FLOAT_EQ(ease(Ease::out_bounce, 0.5f), 0.765625f);
     EXPECT_FLOAT_EQ(ease(Ease::in_out_quad, 0.5f), 0.5f);
-    EXPECT_LT(ease(Ease::in_back, 0.3f), 0.0f);     // pulls back before it goes
-    EXPECT_GT(ease(Ease::out_back, 0.7f), 1.0f);    // overshoots before it settles
+    EXPECT_LT(ease(Ease::in_back, 0.3f), 0.0f);   // pulls back before it goes
+    EXPECT_GT(ease(Ease::out_back, 0.7f), 1.0f);  // overshoots before it settles
     EXPECT_EQ(k_default_ease, Ease::out_quad);
 }

@@ -23,7 +23,7 @@ struct Recorder : Component {
 constexpr float k_dt = 1.0f / 60.0f;
 
 class TweenAnimationTest : public ::testing::Test {
-protected:
+  protected:
     TweenAnimationTest() {
         register_tween_types(registry);
         registry.add<Recorder>("Recorder");

@@ -37,9 +37,14 @@ struct PathCase {
 TEST(TweenPath, SpeedBasedTakesLengthOverSpeedAndPassesEveryWaypoint) {
     const std::vector<PathCase> cases = {
         {"linear", PathType::linear, {{2, 0, 0}, {2, 0, 3}, {5, 0, 3}}, {{2, 0, 0}, {2, 0, 3}, {5, 0, 3}}},
-        {"catmull-rom", PathType::catmull_rom, {{2, 0, 0}, {2, 1, 3}, {5, 0, 3}}, {{2, 0, 0}, {2, 1, 3}, {5, 0, 3}}},
+        {"catmull-rom",
+         PathType::catmull_rom,
+         {{2, 0, 0}, {2, 1, 3}, {5, 0, 3}},
+         {{2, 0, 0}, {2, 1, 3}, {5, 0, 3}}},
         // groups of (control, control, point): the curve passes (3, 0, 0) and (3, 0, 6)
-        {"cubic bezier", PathType::cubic_bezier, {{1, 0, 2}, {2, 0, 2}, {3, 0, 0}, {4, 0, -2}, {5, 0, 4}, {3, 0, 6}},
+        {"cubic bezier",
+         PathType::cubic_bezier,
+         {{1, 0, 2}, {2, 0, 2}, {3, 0, 0}, {4, 0, -2}, {5, 0, 4}, {3, 0, 6}},
          {{3, 0, 0}, {3, 0, 6}}},
     };
     const float speed = 2.0f;
@@ -88,7 +93,8 @@ TEST(TweenPath, LookAheadFacesAlongAStraightLane) {
         Vec3 end;
         Vec3 forward;
     };
-    for (Lane lane : {Lane{{10, 0, 0}, {1, 0, 0}}, Lane{{0, 0, -6}, {0, 0, -1}}, Lane{{4, 0, 4}, Vec3{1, 0, 1}.normalized()}}) {
+    for (Lane lane : {Lane{{10, 0, 0}, {1, 0, 0}}, Lane{{0, 0, -6}, {0, 0, -1}},
+                      Lane{{4, 0, 4}, Vec3{1, 0, 1}.normalized()}}) {
         World world;
         auto& runner = world.create_object("Runner");
         runner.transform().set_position({1, 0, 1});
@@ -102,8 +108,9 @@ TEST(TweenPath, LookAheadFacesAlongAStraightLane) {
         for (int f = 0; f < 400 && !completed; ++f) {
             world.step_frame(k_dt);
             ASSERT_TRUE(approx_equal(runner.transform().forward(), lane.forward, 1e-3f))
-                << "lane (" << lane.end.x << ", " << lane.end.z << ") frame " << f << " forward (" << runner.transform().forward().x << ", "
-                << runner.transform().forward().y << ", " << runner.transform().forward().z << ")";
+                << "lane (" << lane.end.x << ", " << lane.end.z << ") frame " << f << " forward ("
+                << runner.transform().forward().x << ", " << runner.transform().forward().y << ", "
+                << runner.transform().forward().z << ")";
             ASSERT_TRUE(approx_equal(runner.transform().up(), Vec3::up(), 1e-3f));
         }
         EXPECT_TRUE(completed);  // and it still faces along the lane at the very end
@@ -120,7 +127,7 @@ TEST(TweenControl, PauseHoldsAndSmoothRewindReturnsAlongTheSameCurve) {
                   .set_ease(Ease::in_out_sine)
                   .on_complete([&] { ++completions; });
     std::vector<Vec3> forward{runner.transform().position()};  // forward[k]: after k frames
-    for (int f = 0; f < 60; ++f) {  // 1 s
+    for (int f = 0; f < 60; ++f) {                             // 1 s
         world.step_frame(k_dt);
         forward.push_back(runner.transform().position());
     }

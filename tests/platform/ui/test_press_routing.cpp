@@ -41,7 +41,7 @@ struct Counter : Component {
 };
 
 class PressTest : public ::testing::Test {
-protected:
+  protected:
     PressTest() {
         world.system<SceneBehind>();  // made first, asked last (lower priority)
         canvas = &world.create_object("Canvas");

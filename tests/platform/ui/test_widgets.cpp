@@ -15,7 +15,8 @@ using namespace fr;
 using namespace fr::ui;
 
 TEST(Image, FillAmountStaysWithinZeroAndOne) {
-    const std::pair<float, float> cases[] = {{0.4f, 0.4f}, {-0.5f, 0}, {1.5f, 1}, {NAN, 0}, {INFINITY, 1}, {0, 0}, {1, 1}};
+    const std::pair<float, float> cases[] = {{0.4f, 0.4f},  {-0.5f, 0}, {1.5f, 1}, {NAN, 0},
+                                             {INFINITY, 1}, {0, 0},     {1, 1}};
     World world;
     auto& img = world.create_object("Bar").add_component<Image>();
     EXPECT_FLOAT_EQ(img.fill_amount(), 1) << "a new image is full";
@@ -62,7 +63,8 @@ TEST(Widgets, LevelDataReadsEveryWidgetField) {
     EXPECT_TRUE(toggle->is_on());
     EXPECT_FALSE(toggle->interactable());
 
-    std::string bad = R"({"objects": [{"name": "T", "components": [{"type": "TextLabel", "alignment": "Centre"}]}]})";
+    std::string bad =
+        R"({"objects": [{"name": "T", "components": [{"type": "TextLabel", "alignment": "Centre"}]}]})";
     EXPECT_FALSE(load_scene_text(world, bad, "bad.json", registry, {}, error));
     EXPECT_NE(error.find("unknown value \"Centre\""), std::string::npos) << error;
 }

@@ -69,16 +69,22 @@ ServiceServer::~ServiceServer() {
 
 void ServiceServer::answer(Mode mode, httplib::Response& res, const std::string& ok_body) {
     switch (mode) {
-        case Mode::ok: res.set_content(ok_body, "application/json"); return;
+        case Mode::ok:
+            res.set_content(ok_body, "application/json");
+            return;
         case Mode::http_500:
             res.status = 500;
             res.set_content("{\"error\":\"internal\"}", "application/json");
             return;
-        case Mode::malformed_json: res.set_content("{\"countryCode\": \"DE\", ", "application/json"); return;
+        case Mode::malformed_json:
+            res.set_content("{\"countryCode\": \"DE\", ", "application/json");
+            return;
         case Mode::number_overflow:
             res.set_content(R"({"countryCode":"DE","region":"BY","lat":1e400})", "application/json");
             return;
-        case Mode::huge_body: res.set_content(std::string(2 * 1024 * 1024, 'x'), "application/json"); return;
+        case Mode::huge_body:
+            res.set_content(std::string(2 * 1024 * 1024, 'x'), "application/json");
+            return;
         case Mode::hold: {
             std::unique_lock lock(mutex_);
             released_.wait(lock, [this] { return closing_; });
@@ -104,7 +110,9 @@ void ServiceServer::set_tracking_mode(Mode mode) {
     tracking_mode_ = mode;
 }
 
-std::string ServiceServer::base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string ServiceServer::base_url() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
 
 std::vector<TrackingRecord> ServiceServer::records() const {
     std::lock_guard lock(mutex_);

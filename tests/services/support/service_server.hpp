@@ -29,7 +29,7 @@ struct TrackingRecord {
 };
 
 class ServiceServer {
-public:
+  public:
     explicit ServiceServer(std::string key);
     ~ServiceServer();
     ServiceServer(const ServiceServer&) = delete;
@@ -44,7 +44,7 @@ public:
     std::vector<TrackingRecord> records() const;
     int geo_requests() const;
 
-private:
+  private:
     void answer(Mode mode, httplib::Response& res, const std::string& ok_body);
 
     std::string key_;

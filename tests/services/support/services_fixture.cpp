@@ -20,7 +20,8 @@ const char* const k_vars[] = {"FRUITROLL_TRACKING_KEY", "FRUITROLL_TRACKING_HOST
 
 void ServicesTest::SetUp() {
     std::random_device rd;
-    temp_dir = std::filesystem::temp_directory_path() / ("fr_services_" + std::to_string(rd()) + std::to_string(rd()));
+    temp_dir = std::filesystem::temp_directory_path() /
+               ("fr_services_" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(temp_dir / "config");
     ::setenv("XDG_CONFIG_HOME", (temp_dir / "config").c_str(), 1);
     for (const char* v : k_vars) ::unsetenv(v);
@@ -75,7 +76,9 @@ void ServicesTest::configure_services(const std::string& base_url) {
     reload();
 }
 
-void ServicesTest::reload() { reset_services_state(); }
+void ServicesTest::reload() {
+    reset_services_state();
+}
 
 bool ServicesTest::run_until(World& world, const std::function<bool()>& done, int max_frames) {
     for (int i = 0; i < max_frames; ++i) {

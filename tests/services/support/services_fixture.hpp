@@ -27,7 +27,7 @@ inline constexpr const char* k_test_key = "T3st-Key_16char!";
 inline constexpr const char* k_test_idfa = "11111111-2222-3333-4444-555555555555";
 
 class ServicesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -51,7 +51,7 @@ protected:
     std::filesystem::path temp_dir;
     std::optional<log::LogCapture> logs;
 
-private:
+  private:
     std::optional<Prefs> prefs_;
     std::optional<ScopedCurrentPrefs> scoped_prefs_;
 };

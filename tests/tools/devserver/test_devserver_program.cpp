@@ -155,7 +155,8 @@ TEST(DevServerProgram, ServesPrintsAcceptedDocumentsAndStopsOnSigterm) {
     client.get(base + "/json", {}, keep);
     ASSERT_TRUE(client.poll_until_idle(300));
     client.post(base + "/v1/tracking",
-                {{"Content-Type", "application/json"}, {"Authorization", fr::crypto::tracking_authorization(k_key, body)}},
+                {{"Content-Type", "application/json"},
+                 {"Authorization", fr::crypto::tracking_authorization(k_key, body)}},
                 body, keep);
     ASSERT_TRUE(client.poll_until_idle(300));
     client.post(base + "/v1/tracking", {}, body, keep);
