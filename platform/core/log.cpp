@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/core/utf8.hpp"
+
 namespace fr::log {
 namespace {
 
@@ -64,39 +66,6 @@ void emit(Line line) {
     for (auto& entry : sinks) entry.sink(line);
 }
 
-/// Length of the valid UTF-8 sequence at the start of `s` (0 when it is not one): shortest form
-/// only, no surrogates, nothing above U+10FFFF.
-size_t utf8_sequence(std::string_view s) {
-    const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char c = b(0);
-    if (c < 0x80) return 1;
-    size_t n = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF)
-        n = 2;
-    else if (c == 0xE0)
-        n = 3, lo = 0xA0;
-    else if (c >= 0xE1 && c <= 0xEC)
-        n = 3;
-    else if (c == 0xED)
-        n = 3, hi = 0x9F;
-    else if (c >= 0xEE && c <= 0xEF)
-        n = 3;
-    else if (c == 0xF0)
-        n = 4, lo = 0x90;
-    else if (c >= 0xF1 && c <= 0xF3)
-        n = 4;
-    else if (c == 0xF4)
-        n = 4, hi = 0x8F;
-    else
-        return 0;
-    if (s.size() < n) return 0;
-    if (b(1) < lo || b(1) > hi) return 0;
-    for (size_t i = 2; i < n; ++i)
-        if (b(i) < 0x80 || b(i) > 0xBF) return 0;
-    return n;
-}
-
 bool is_control(unsigned char c) {
     return c < 0x20 || c == 0x7F;
 }
@@ -117,7 +86,7 @@ bool needs_escape(std::string_view text) {
             continue;
         }
         if (is_control(c)) return true;
-        const size_t n = utf8_sequence(text.substr(i));
+        const size_t n = utf8::sequence_length(text.substr(i));
         if (n == 0) return true;
         i += n;
     }
@@ -155,7 +124,7 @@ std::string escape_for_log(std::string_view text) {
             ++i;
             continue;
         }
-        const size_t n = utf8_sequence(text.substr(i));
+        const size_t n = utf8::sequence_length(text.substr(i));
         if (n == 0) {
             out += "\xEF\xBF\xBD";  // U+FFFD, the replacement character
             ++i;

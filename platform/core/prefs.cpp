@@ -21,6 +21,7 @@
 #include "platform/core/json_reader.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/text_format.hpp"
+#include "platform/core/utf8.hpp"
 
 // Sections: float text · reading and validating the file · moving a damaged file aside ·
 // atomic durable writes · the store's operations · the current store.
@@ -204,39 +205,6 @@ bool write_all(int fd, const std::string& data) {
     return true;
 }
 
-/// Length of the valid UTF-8 sequence at the start of `s` (0 when it is not one): shortest form
-/// only, no surrogates, nothing above U+10FFFF.
-size_t utf8_sequence(std::string_view s) {
-    const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char c = b(0);
-    if (c < 0x80) return 1;
-    size_t n = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF)
-        n = 2;
-    else if (c == 0xE0)
-        n = 3, lo = 0xA0;
-    else if (c >= 0xE1 && c <= 0xEC)
-        n = 3;
-    else if (c == 0xED)
-        n = 3, hi = 0x9F;
-    else if (c >= 0xEE && c <= 0xEF)
-        n = 3;
-    else if (c == 0xF0)
-        n = 4, lo = 0x90;
-    else if (c >= 0xF1 && c <= 0xF3)
-        n = 4;
-    else if (c == 0xF4)
-        n = 4, hi = 0x8F;
-    else
-        return 0;
-    if (s.size() < n) return 0;
-    if (b(1) < lo || b(1) > hi) return 0;
-    for (size_t i = 2; i < n; ++i)
-        if (b(i) < 0x80 || b(i) > 0xBF) return 0;
-    return n;
-}
-
 /// Appends `s` as a JSON string. Strings from game code need not be valid UTF-8: each byte of a
 /// bad sequence becomes U+FFFD rather than failing the save.
 void append_json_string(std::string& out, std::string_view s) {
@@ -245,7 +213,7 @@ void append_json_string(std::string& out, std::string_view s) {
     for (size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
         if (c >= 0x80) {
-            const size_t n = utf8_sequence(s.substr(i));
+            const size_t n = utf8::sequence_length(s.substr(i));
             if (n == 0) {
                 out += "\xEF\xBF\xBD";
                 ++i;
