@@ -18,8 +18,8 @@
 #include "app/app_main.hpp"
 #include "platform/core/log.hpp"
 #include "platform/net/json.hpp"
+#include "qa_server.hpp"
 #include "services/services_state.hpp"
-#include "tools/devserver/dev_server.hpp"
 
 namespace fr::app {
 namespace {
@@ -30,52 +30,6 @@ constexpr const char* k_key = "Playthrough-16c!";
 std::string source(const std::string& relative) {
     return std::string(FR_SOURCE_DIR) + "/" + relative;
 }
-
-/// The dev server on a free port of 127.0.0.1 (a region that needs no consent screen).
-class QaServer {
-  public:
-    QaServer()
-        : server_(
-              config(), [this](const std::string& l) { add(events_, l); },
-              [this](const std::string& l) { add(rejections_, l); }) {
-        std::string error;
-        if (server_.bind(&error))
-            thread_ = std::thread([this] { server_.run(); });
-        else
-            ADD_FAILURE() << error;
-    }
-    ~QaServer() {
-        server_.stop();
-        if (thread_.joinable()) thread_.join();
-    }
-    std::string base_url() const { return "http://127.0.0.1:" + std::to_string(server_.port()); }
-    std::vector<std::string> events() const {
-        std::lock_guard lock(mutex_);
-        return events_;
-    }
-    std::vector<std::string> rejections() const {
-        std::lock_guard lock(mutex_);
-        return rejections_;
-    }
-
-  private:
-    static devserver::DevServerConfig config() {
-        devserver::DevServerConfig c;
-        c.port = 0;
-        c.country = "US";
-        c.region = "NY";
-        c.key = k_key;
-        return c;
-    }
-    void add(std::vector<std::string>& to, const std::string& line) {
-        std::lock_guard lock(mutex_);
-        to.push_back(line);
-    }
-    mutable std::mutex mutex_;
-    std::vector<std::string> events_, rejections_;
-    devserver::DevServer server_;
-    std::thread thread_;
-};
 
 /// The proving folder of environment `index` (tests/levels/NN_name), or "" when there is none.
 std::string level_folder(int index) {
@@ -151,7 +105,7 @@ class Playthrough : public ::testing::Test {
     }
 
     fs::path dir_;
-    QaServer server_;
+    testing::QaServer server_{k_key};
 };
 
 TEST_F(Playthrough, EveryEnvironmentInOrderFromAFreshStoreUntilTheCycleReturnsToSix) {

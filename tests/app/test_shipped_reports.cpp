@@ -18,58 +18,13 @@
 #include "app/app_main.hpp"
 #include "platform/core/log.hpp"
 #include "platform/net/json.hpp"
+#include "qa_server.hpp"
 #include "services/services_state.hpp"
-#include "tools/devserver/dev_server.hpp"
 
 namespace fr::app {
 namespace {
 
 constexpr const char* k_key = "Shipped-Key-16c!";
-
-/// The dev server on a free port of 127.0.0.1, serving from its own thread while alive.
-class QaServer {
-  public:
-    QaServer()
-        : server_(
-              config(), [this](const std::string& l) { add(events_, l); },
-              [this](const std::string& l) { add(rejections_, l); }) {
-        std::string error;
-        const bool bound = server_.bind(&error);
-        EXPECT_TRUE(bound) << error;
-        if (bound) thread_ = std::thread([this] { server_.run(); });
-    }
-    ~QaServer() {
-        server_.stop();
-        if (thread_.joinable()) thread_.join();
-    }
-    std::string base_url() const { return "http://127.0.0.1:" + std::to_string(server_.port()); }
-    std::vector<std::string> events() const {
-        std::lock_guard lock(mutex_);
-        return events_;
-    }
-    std::vector<std::string> rejections() const {
-        std::lock_guard lock(mutex_);
-        return rejections_;
-    }
-
-  private:
-    static devserver::DevServerConfig config() {
-        devserver::DevServerConfig c;
-        c.port = 0;
-        c.country = "US";  // no consent screen on the way
-        c.region = "NY";
-        c.key = k_key;
-        return c;
-    }
-    void add(std::vector<std::string>& to, const std::string& line) {
-        std::lock_guard lock(mutex_);
-        to.push_back(line);
-    }
-    mutable std::mutex mutex_;
-    std::vector<std::string> events_, rejections_;
-    devserver::DevServer server_;
-    std::thread thread_;
-};
 
 std::string source(const std::string& relative) {
     return std::string(FR_SOURCE_DIR) + "/" + relative;
@@ -157,7 +112,7 @@ class ShippedReports : public ::testing::Test {
     }
 
     std::filesystem::path dir_;
-    QaServer server_;
+    testing::QaServer server_{k_key};
 };
 
 TEST_F(ShippedReports, AWonLevelPostsStartAndCompleteSigned) {
