@@ -87,18 +87,18 @@ TEST_F(RagdollScene, TheTemplateIsAJointedFigureOfCapsules) {
 }
 
 TEST(RagdollTemplate, TheFixtureHoldsTheGamesOwnRagdoll) {
-    // The fixture carries a copy of the game scene's template so that these tests load a small
+    // The fixture carries a copy of the ragdoll level's template so that these tests load a small
     // file; the copy must not drift from what the game ships.
     auto read = [](const std::string& relative) {
         std::ifstream in(std::string(FR_SOURCE_DIR) + "/" + relative);
         return Json::parse(in);
     };
-    const Json game = read("assets/scenes/Game.json");
+    const Json level = read("assets/levels/11_ragdolls_water.json");
     const Json fixture = read("tests/fixtures/arcade/ragdolls.json");
     const Json* shipped = nullptr;
-    for (const Json& t : game["templates"])
+    for (const Json& t : level["templates"])
         if (t.value("id", "") == "ragdoll") shipped = &t;
-    ASSERT_NE(shipped, nullptr) << "the game scene's ragdoll template";
+    ASSERT_NE(shipped, nullptr) << "the ragdoll level's ragdoll template";
     EXPECT_EQ(fixture["templates"][0], *shipped);
 }
 
