@@ -13,9 +13,10 @@ namespace {
 constexpr long long k_max_frames = 100'000'000;  // about 19 days of game time
 
 const std::vector<std::string> k_run_options = {
-    "--headless",  "--scene",  "--input",  "--frames",     "--seconds", "--data-dir", "--seed",
-    "--report",    "--field",  "--object", "--count",      "--pref",    "--trace",    "--trace-time",
-    "--until-log", "--screen", "--assets", "--screenshot", "--debug",   "--net-wait", "--state-hashes"};
+    "--headless", "--scene",      "--input",        "--frames",    "--seconds", "--data-dir",
+    "--seed",     "--report",     "--field",        "--object",    "--count",   "--pref",
+    "--trace",    "--trace-time", "--until-log",    "--screen",    "--assets",  "--screenshot",
+    "--debug",    "--net-wait",   "--state-hashes", "--safe-area", "--record"};
 const std::vector<std::string> k_flag_options = {"--headless", "--trace-time", "--debug"};
 
 std::string did_you_mean(const std::string& word, const std::vector<std::string>& candidates) {
@@ -165,6 +166,7 @@ class Parser {
                                std::to_string(k_max_frames));
                 o.frames = n;
                 frames_given = true;
+                o.frames_given = true;
             } else if (name == "--seconds") {
                 if (frames_given || seconds_given) return bad("give one --frames or --seconds, not several");
                 double s = 0;
@@ -172,6 +174,7 @@ class Parser {
                     return bad("--seconds \"" + v + "\": expected a number of seconds, 0 or more");
                 o.frames = std::llround(s * 60);
                 seconds_given = true;
+                o.frames_given = true;
             } else if (name == "--state-hashes") {
                 if (v.empty()) return bad("--state-hashes needs a file to write");
                 o.state_hashes_path = v;
@@ -188,6 +191,7 @@ class Parser {
                 if (!parse_unsigned(v, o.seed))
                     return bad("--seed \"" + v +
                                "\": expected a whole number from 0 to 18446744073709551615");
+                o.seed_given = true;
             } else if (name == "--report") {
                 if (v.empty()) return bad("--report needs a file (or - for standard output)");
                 o.report_path = v;
@@ -215,6 +219,16 @@ class Parser {
                 o.until_log = v;
             } else if (name == "--screen") {
                 if (!parse_screen(v, o)) return false;
+                o.screen_given = true;
+            } else if (name == "--safe-area") {
+                std::string why;
+                auto insets = ui::parse_insets(v, why);
+                if (!insets) return bad("--safe-area " + why + ", e.g. --safe-area 0,34,0,47");
+                o.safe_area = *insets;
+            } else if (name == "--record") {
+                if (v.size() < 6 || v.compare(v.size() - 5, 5, ".json") != 0)
+                    return bad("--record \"" + v + "\": expected a .json file to write the input script to");
+                o.record_path = v;
             } else if (name == "--assets") {
                 if (v.empty()) return bad("--assets needs a directory");
                 o.assets_dir = v;
@@ -225,6 +239,11 @@ class Parser {
             }
         }
         if (o.trace_time && o.trace_kinds.empty()) return bad("--trace-time needs --trace KINDS");
+        if (!o.record_path.empty() && (o.headless || !o.screenshot_path.empty()))
+            return bad(
+                "--record writes what a player does in the window: use fruitroll play --record FILE.json");
+        if (!o.record_path.empty() && !o.input_path.empty())
+            return bad("--record records the player's own input; it cannot be given with --input");
         if (fields_or_objects && o.report_path.empty())
             return bad(
                 "--field, --object and --count are written into the report: add --report FILE (or --report "
@@ -390,7 +409,8 @@ std::string usage_text() {
 
 usage:
   fruitroll                          play in the window (build index 0 of assets/build.json)
-  fruitroll play [options]           play in the window (--scene, --data-dir, --pref, --seed, --screen)
+  fruitroll play [options]           play in the window (--scene, --data-dir, --pref, --seed, --screen,
+                                     --safe-area); --record FILE.json writes the play as an input script
   fruitroll run --headless [options] play without a window, fixed 1/60 s frames
   fruitroll run --screenshot FILE.png [options]
                                      a headless run, then a picture of its end through the renderer
@@ -420,6 +440,8 @@ headless run options:
   --trace-time            prefix trace lines with [frame N t=S]
   --until-log TEXT        stop after the frame in which a log line contains TEXT
   --screen WxH            screen size in pixels (default 540x960)
+  --safe-area L,B,R,T     the device's safe-area insets in pixels (left, bottom, right, top), as the
+                          window's FR_SAFE_AREA setting: the HUD lays out inside, clicks follow it
   --state-hashes FILE     write a fingerprint of the world after every frame ("FRAME HASH" lines):
                           two runs with one seed and one script give the same file
   --net-wait S            the longest a frame waits for one web reply (default 3); a request still
@@ -430,9 +452,17 @@ headless run options:
   --debug                 show the debug overlay (frame time, level index, win and fail buttons);
                           also on with the preference DEBUG_TOOLS=int:1
 
+window options (play):
+  --record FILE.json      write what the player did (presses, moves, releases, keys, axes) as an
+                          input script with the seed, scene, screen, safe area, frames and starting
+                          preferences in its "start" header; the play runs in fixed 1/60 s frames so
+                          that "run --headless --input FILE.json" replays it to the same end.
+                          --report, --field, --object, --count and --state-hashes work here too
+
 @TRACE_KINDS@
 Exit status: 0 when the run (or check) succeeded; 2 for bad arguments, a bad input script, a scene
-that does not load, a failed tap_object, a missing --field target, or a report that cannot be written.
+that does not load, a failed tap_object or click, a missing --field target, or a report that cannot be
+written.
 )";
     const std::string marker = "@TRACE_KINDS@\n";
     text.replace(text.find(marker), marker.size(), trace_kinds_help() + "\n");

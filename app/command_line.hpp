@@ -2,7 +2,8 @@
 // The `fruitroll` command line: what each command and option means, parsed strictly.
 //
 //   fruitroll                         open the window on build index 0 (when the window is built)
-//   fruitroll play [options]          the same, with --scene, --data-dir, --pref, --seed, …
+//   fruitroll play [options]          the same, with --scene, --data-dir, --pref, --seed, …;
+//                                     --record FILE.json writes what the player did as an input script
 //   fruitroll run --screenshot FILE.png [options]   a headless run, then its last frame as a PNG
 //   fruitroll run --headless [options] play scenes without a window (see docs/input-script.md)
 //   fruitroll check [--assets DIR] FILE...  validate scene files with the loader
@@ -24,6 +25,7 @@
 
 #include "platform/core/prefs.hpp"
 #include "platform/core/random.hpp"
+#include "platform/ui/safe_area.hpp"
 
 namespace fr::app {
 
@@ -64,6 +66,10 @@ struct RunOptions {
     std::string
         state_hashes_path;        // --state-hashes FILE: one "FRAME HASH" line per frame (determinism checks)
     double net_wait_seconds = 3;  // --net-wait S: the longest a headless frame waits for one web reply
+    std::optional<ui::Insets> safe_area;  // --safe-area L,B,R,T: the device's insets in pixels
+    std::string record_path;              // play --record FILE.json: the player's input as a script
+    // Whether the option was given (an input script's "start" header fills the others).
+    bool seed_given = false, screen_given = false, frames_given = false;
 };
 
 /// fruitroll describe [TYPE] [--markdown]

@@ -27,6 +27,7 @@
 #include "platform/core/scene_library.hpp"
 #include "platform/core/world.hpp"
 #include "platform/net/net_system.hpp"
+#include "platform/ui/safe_area.hpp"
 
 namespace fr::app {
 namespace {
@@ -75,7 +76,7 @@ bool write_file(const std::string& path, const std::string& text, std::string& e
 
 }  // namespace
 
-int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream& out, std::ostream& err) {
+int run_headless(const RunOptions& given, const AppSetup& setup, std::ostream& out, std::ostream& err) {
     auto fail = [&err](const std::string& message) {
         err << "fruitroll: " << message << '\n';
         err.flush();
@@ -90,28 +91,33 @@ int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream&
     register_all_label_readers(labels);
     if (setup.extra_label_readers) setup.extra_label_readers(labels);
 
-    auto name_errors = check_field_names(options.fields, *registry);
-    for (auto& e : check_count_names(options.counts, *registry)) name_errors.push_back(std::move(e));
+    auto name_errors = check_field_names(given.fields, *registry);
+    for (auto& e : check_count_names(given.counts, *registry)) name_errors.push_back(std::move(e));
     if (!name_errors.empty()) {
         for (std::size_t i = 0; i + 1 < name_errors.size(); ++i)
             err << "fruitroll: " << name_errors[i] << '\n';
         return fail(name_errors.back());
     }
-    if (!options.report_path.empty() && options.report_path != "-") {
-        fs::path parent = fs::path(options.report_path).parent_path();
+    if (!given.report_path.empty() && given.report_path != "-") {
+        fs::path parent = fs::path(given.report_path).parent_path();
         std::error_code ec;
         if (!parent.empty() && !fs::is_directory(parent, ec))
-            return fail("--report " + options.report_path + ": the folder " + parent.string() +
+            return fail("--report " + given.report_path + ": the folder " + parent.string() +
                         " does not exist");
     }
-    const Vec2 screen{static_cast<float>(options.screen_width), static_cast<float>(options.screen_height)};
+    // The script first: its "start" header (a recorded play's seed, scene, screen, preferences…)
+    // fills in what the command line leaves open.
     InputScript script;
-    if (!options.input_path.empty()) {
+    if (!given.input_path.empty()) {
         std::string error;
-        auto loaded = load_input_script(options.input_path, screen, error);
+        const Vec2 asked{static_cast<float>(given.screen_width), static_cast<float>(given.screen_height)};
+        auto loaded = load_input_script(given.input_path, asked, error, !given.screen_given);
         if (!loaded) return fail(error);
         script = std::move(*loaded);
     }
+    const RunOptions options = script.start ? with_script_start(given, *script.start) : given;
+    if (std::string bad = check_safe_area(options); !bad.empty()) return fail(bad);
+    const Vec2 screen{static_cast<float>(options.screen_width), static_cast<float>(options.screen_height)};
 
     auto library = std::make_shared<SceneLibrary>(*registry, options.assets_dir);
     std::string scene_error, scene_note;
@@ -126,7 +132,18 @@ int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream&
     if (options.data_dir.empty())
         err << "fruitroll: note: no --data-dir: this run reads and writes the player's own store "
             << (default_data_dir() / Prefs::k_file_name).string() << "\n";
-    Prefs store = open_prefs_with_presets(options.data_dir, options.prefs);
+    Prefs store = open_prefs_with_presets(options.data_dir, {});
+    if (script.start) {
+        const auto extra = keys_beyond_start(store, *script.start, given.prefs);
+        if (!extra.empty()) {
+            std::string keys;
+            for (const auto& k : extra) keys += (keys.empty() ? "" : ", ") + k;
+            err << "fruitroll: note: the store already holds " << keys
+                << ", which the script's start does not give: the run may go differently (use a fresh "
+                   "--data-dir)\n";
+        }
+    }
+    write_presets(store, options.prefs);
     ScopedCurrentPrefs current_prefs(store);
     random::seed(options.seed);
 
@@ -134,6 +151,7 @@ int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream&
     auto world = std::make_unique<World>();
     world->app().debug_tools = options.debug_tools;
     world->input().set_screen_size(screen);
+    if (options.safe_area) world->system<ui::SafeAreaSystem>().set_insets(*options.safe_area);
     world->set_scene_library(library);
     load_input_map(*world, options.assets_dir);
     // Headless frames run far faster than web replies arrive; answering each request in the

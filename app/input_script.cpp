@@ -8,6 +8,7 @@
 #include "platform/core/type_registry.hpp"  // fr::Json, nearest_name
 #include "platform/core/world.hpp"
 
+#include "app/interface_rect.hpp"
 #include "platform/view/camera.hpp"
 
 namespace fr::app {
@@ -16,8 +17,52 @@ namespace {
 constexpr double k_max_seconds = 1e7;        // about 116 days of frames
 constexpr double k_max_drag_seconds = 3600;  // moves are made frame by frame, never queued whole
 
-const std::vector<std::string> k_kinds = {"press",      "move", "release", "tap",
-                                          "tap_object", "key",  "axis",    "drag"};
+const std::vector<std::string> k_kinds = {"press", "move",     "release", "tap",  "tap_object", "click",
+                                          "key",   "key_down", "key_up",  "axis", "drag"};
+const char* const k_kind_list =
+    "press, move, release, tap, tap_object, click, key, key_down, key_up, axis, drag";
+const std::vector<std::string> k_start_members = {"seed", "scene", "screen", "safe_area", "frames", "prefs"};
+
+/// The line where each element of the root's "events" list begins. The text is valid JSON (it was
+/// parsed), so a walk that skips strings and counts brackets finds them.
+std::vector<int> event_lines(std::string_view text) {
+    std::vector<int> lines;
+    int line = 1, depth = 0;
+    bool in_events = false, want_element = false, last_key_events = false;
+    std::size_t key_start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\r') continue;
+        if (in_events && depth == 2 && want_element && c != ']') {
+            lines.push_back(line);
+            want_element = false;
+        }
+        if (c == '"') {
+            key_start = i + 1;
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+            if (depth == 1) last_key_events = text.substr(key_start, i - key_start) == "events";
+            continue;
+        }
+        if (c == '{' || c == '[') {
+            ++depth;
+            if (depth == 2 && c == '[' && last_key_events) {
+                in_events = true;
+                want_element = true;
+            }
+        } else if (c == '}' || c == ']') {
+            if (depth == 2 && in_events) in_events = false;
+            --depth;
+        } else if (c == ',' && in_events && depth == 2) {
+            want_element = true;
+        }
+    }
+    return lines;
+}
 
 struct Bad {
     std::string message;
@@ -25,22 +70,31 @@ struct Bad {
 
 class ScriptReader {
   public:
-    ScriptReader(std::string_view label, Vec2 screen) : label_(label), screen_(screen) {}
+    ScriptReader(std::string_view label, Vec2 screen, bool header_screen_wins)
+        : label_(label), screen_(screen), header_screen_wins_(header_screen_wins) {}
 
-    InputScript read(const Json& root) {
+    InputScript read(const Json& root, const std::vector<int>& lines) {
         InputScript script;
+        script.label = std::string(label_);
         if (!root.is_object()) file_fail("expected {\"events\": [ … ]}");
         for (auto it = root.begin(); it != root.end(); ++it)
-            if (it.key() != "events")
-                file_fail("unknown member \"" + it.key() + "\" (a script holds only \"events\")");
+            if (it.key() != "events" && it.key() != "start")
+                file_fail("unknown member \"" + it.key() +
+                          "\" (a script holds \"events\" and an optional \"start\")");
+        if (auto start = root.find("start"); start != root.end()) {
+            script.start = read_start(*start);
+            if (header_screen_wins_ && script.start->screen) screen_ = *script.start->screen;
+        }
         auto events = root.find("events");
         if (events == root.end() || !events->is_array()) file_fail("\"events\" must be a list of events");
         if (events->size() > k_max_script_events)
             file_fail("holds " + std::to_string(events->size()) + " events, more than the " +
                       std::to_string(k_max_script_events) + " a script may hold");
         script.events.reserve(events->size());
-        for (std::size_t i = 0; i < events->size(); ++i)
+        for (std::size_t i = 0; i < events->size(); ++i) {
             script.events.push_back(read_event((*events)[i], static_cast<int>(i)));
+            if (i < lines.size()) script.events.back().line = lines[i];
+        }
         std::stable_sort(script.events.begin(), script.events.end(),
                          [](const InputEvent& a, const InputEvent& b) { return a.at < b.at; });
         return script;
@@ -50,6 +104,105 @@ class ScriptReader {
     [[noreturn]] void file_fail(const std::string& what) { throw Bad{std::string(label_) + ": " + what}; }
     [[noreturn]] void fail(const std::string& what) {
         throw Bad{std::string(label_) + ": event " + std::to_string(index_) + ": " + what};
+    }
+
+    [[noreturn]] void start_fail(const std::string& what) {
+        throw Bad{std::string(label_) + ": start: " + what};
+    }
+
+    ScriptStart read_start(const Json& v) {
+        ScriptStart st;
+        if (!v.is_object())
+            start_fail("expected {\"seed\": …, \"prefs\": [ … ], …}, found " + describe_json(v));
+        for (auto it = v.begin(); it != v.end(); ++it)
+            if (std::find(k_start_members.begin(), k_start_members.end(), it.key()) ==
+                k_start_members.end()) {
+                std::string near = nearest_name(it.key(), k_start_members);
+                start_fail("unknown member \"" + it.key() + "\"" +
+                           (near.empty() ? "" : "; did you mean \"" + near + "\"?") +
+                           " (start holds seed, scene, screen, safe_area, frames, prefs)");
+            }
+        if (auto s = v.find("seed"); s != v.end()) {
+            if (!s->is_number_unsigned())
+                start_fail("\"seed\" must be a whole number from 0 to 18446744073709551615, found " +
+                           json_excerpt(*s));
+            st.seed = s->get<std::uint64_t>();
+        }
+        if (auto s = v.find("scene"); s != v.end()) {
+            if (!s->is_string() || s->get<std::string>().empty())
+                start_fail("\"scene\" must be a scene name or file, found " + json_excerpt(*s));
+            st.scene = s->get<std::string>();
+        }
+        if (auto s = v.find("screen"); s != v.end()) {
+            if (!s->is_array() || s->size() != 2 || !(*s)[0].is_number_unsigned() ||
+                !(*s)[1].is_number_unsigned() || (*s)[0].get<std::uint64_t>() < 1 ||
+                (*s)[1].get<std::uint64_t>() < 1 || (*s)[0].get<std::uint64_t>() > 16384 ||
+                (*s)[1].get<std::uint64_t>() > 16384)
+                start_fail("\"screen\" must be [width, height] in whole pixels (1 to 16384), found " +
+                           json_excerpt(*s));
+            st.screen = Vec2{static_cast<float>((*s)[0].get<std::uint64_t>()),
+                             static_cast<float>((*s)[1].get<std::uint64_t>())};
+        }
+        if (auto s = v.find("safe_area"); s != v.end()) {
+            bool good = s->is_array() && s->size() == 4;
+            for (std::size_t i = 0; good && i < 4; ++i)
+                good =
+                    (*s)[i].is_number() && std::isfinite((*s)[i].get<double>()) && (*s)[i].get<double>() >= 0;
+            if (!good)
+                start_fail(
+                    "\"safe_area\" must be [left, bottom, right, top] in pixels, each 0 or more, found " +
+                    json_excerpt(*s));
+            st.safe_area = ui::Insets{(*s)[0].get<float>(), (*s)[1].get<float>(), (*s)[2].get<float>(),
+                                      (*s)[3].get<float>()};
+        }
+        if (auto s = v.find("frames"); s != v.end()) {
+            if (!s->is_number_unsigned() || s->get<std::uint64_t>() > 100'000'000)
+                start_fail("\"frames\" must be a whole number of frames from 0 to 100000000, found " +
+                           json_excerpt(*s));
+            st.frames = static_cast<long long>(s->get<std::uint64_t>());
+        }
+        if (auto s = v.find("prefs"); s != v.end()) {
+            if (!s->is_array())
+                start_fail("\"prefs\" must be a list of {\"key\", \"type\", \"value\"}, found " +
+                           json_excerpt(*s));
+            for (std::size_t i = 0; i < s->size(); ++i) st.prefs.push_back(read_pref((*s)[i], i));
+        }
+        return st;
+    }
+
+    PrefPreset read_pref(const Json& p, std::size_t i) {
+        const std::string where = "prefs " + std::to_string(i) + ": ";
+        if (!p.is_object() || p.size() != 3 || !p.contains("key") || !p.contains("type") ||
+            !p.contains("value"))
+            start_fail(where +
+                       "expected {\"key\": …, \"type\": \"int\"|\"float\"|\"string\", \"value\": …}, found " +
+                       json_excerpt(p));
+        const Json& key = p["key"];
+        const Json& type = p["type"];
+        const Json& value = p["value"];
+        if (!key.is_string() || key.get<std::string>().empty())
+            start_fail(where + "\"key\" must be a preference name, found " + json_excerpt(key));
+        PrefPreset preset;
+        preset.key = key.get<std::string>();
+        const std::string t = type.is_string() ? type.get<std::string>() : std::string();
+        if (t == "int") {
+            if (!value.is_number_integer() || value.get<long long>() < std::numeric_limits<int>::min() ||
+                value.get<long long>() > std::numeric_limits<int>::max())
+                start_fail(where + "\"" + preset.key + "\" is an int, found " + json_excerpt(value));
+            preset.value = static_cast<int>(value.get<long long>());
+        } else if (t == "float") {
+            if (!value.is_number() || !std::isfinite(value.get<double>()))
+                start_fail(where + "\"" + preset.key + "\" is a float, found " + json_excerpt(value));
+            preset.value = value.get<float>();
+        } else if (t == "string") {
+            if (!value.is_string())
+                start_fail(where + "\"" + preset.key + "\" is a string, found " + json_excerpt(value));
+            preset.value = value.get<std::string>();
+        } else {
+            start_fail(where + "\"type\" must be \"int\", \"float\" or \"string\", found " +
+                       json_excerpt(type));
+        }
+        return preset;
     }
 
     InputEvent read_event(const Json& e, int index) {
@@ -63,8 +216,8 @@ class ScriptReader {
             if (std::find(k_kinds.begin(), k_kinds.end(), it.key()) == k_kinds.end()) {
                 std::string near = nearest_name(it.key(), k_kinds);
                 fail("unknown member \"" + it.key() + "\"" +
-                     (near.empty() ? "" : "; did you mean \"" + near + "\"?") +
-                     " (kinds: press, move, release, tap, tap_object, key, axis, drag)");
+                     (near.empty() ? "" : "; did you mean \"" + near + "\"?") + " (kinds: " + k_kind_list +
+                     ")");
             }
             if (!kind.empty())
                 fail("one kind per event, found both \"" + kind + "\" and \"" + it.key() + "\"");
@@ -77,8 +230,7 @@ class ScriptReader {
         if (!std::isfinite(ev.at) || ev.at < 0 || ev.at > k_max_seconds)
             fail("\"at\" must be 0 or more seconds (at most " + format_number(k_max_seconds) + "), found " +
                  json_excerpt(*at));
-        if (kind.empty())
-            fail("missing the event's kind (press, move, release, tap, tap_object, key, axis or drag)");
+        if (kind.empty()) fail(std::string("missing the event's kind (") + k_kind_list + ")");
         const Json& v = e[kind];
         if (kind == "press") {
             ev.kind = InputKind::press;
@@ -98,10 +250,17 @@ class ScriptReader {
             if (!v.is_string() || v.get<std::string>().empty())
                 fail("\"tap_object\" must be an object's name, found " + json_excerpt(v));
             ev.name = v.get<std::string>();
-        } else if (kind == "key") {
-            ev.kind = InputKind::key;
+        } else if (kind == "click") {
+            ev.kind = InputKind::click;
             if (!v.is_string() || v.get<std::string>().empty())
-                fail("\"key\" must be a key name such as \"Escape\", found " + json_excerpt(v));
+                fail("\"click\" must be an interface object's name, found " + json_excerpt(v));
+            ev.name = v.get<std::string>();
+        } else if (kind == "key" || kind == "key_down" || kind == "key_up") {
+            ev.kind = kind == "key"        ? InputKind::key
+                      : kind == "key_down" ? InputKind::key_down
+                                           : InputKind::key_up;
+            if (!v.is_string() || v.get<std::string>().empty())
+                fail("\"" + kind + "\" must be a key name such as \"Escape\", found " + json_excerpt(v));
             ev.name = v.get<std::string>();
         } else if (kind == "axis") {
             ev.kind = InputKind::axis;
@@ -147,30 +306,32 @@ class ScriptReader {
 
     std::string_view label_;
     Vec2 screen_;
+    bool header_screen_wins_ = false;
     int index_ = 0;
 };
 
 }  // namespace
 
 std::optional<InputScript> parse_input_script(std::string_view text, std::string_view label, Vec2 screen,
-                                              std::string& error) {
+                                              std::string& error, bool header_screen_wins) {
     JsonRead parsed = parse_json_text(text, label);
     if (!parsed) {
         error = std::move(parsed.error);
         return std::nullopt;
     }
     try {
-        return ScriptReader(label, screen).read(parsed.value);
+        return ScriptReader(label, screen, header_screen_wins).read(parsed.value, event_lines(text));
     } catch (const Bad& b) {
         error = b.message;
         return std::nullopt;
     }
 }
 
-std::optional<InputScript> load_input_script(const std::string& path, Vec2 screen, std::string& error) {
+std::optional<InputScript> load_input_script(const std::string& path, Vec2 screen, std::string& error,
+                                             bool header_screen_wins) {
     auto text = read_input_file(path, error, k_max_script_bytes);
     if (!text) return std::nullopt;
-    return parse_input_script(*text, path, screen, error);
+    return parse_input_script(*text, path, screen, error, header_screen_wins);
 }
 
 std::uint64_t frame_for_time(double seconds) {
@@ -181,7 +342,7 @@ std::uint64_t frame_for_time(double seconds) {
 
 // ---------------------------------------------------------------- player
 
-InputPlayer::InputPlayer(const InputScript& script) {
+InputPlayer::InputPlayer(const InputScript& script) : label_(script.label) {
     // Every action is keyed (frame, event, step): the events in time order, the steps of one
     // event in the order it makes them. A drag is one entry that makes its next move when fed, so
     // an hour-long drag costs one entry, not 216,000.
@@ -199,6 +360,7 @@ InputPlayer::InputPlayer(const InputScript& script) {
             a.name = std::move(name);
             a.value = value;
             a.event = e.index;
+            a.line = e.line;
             push(std::move(a));
         };
         switch (e.kind) {
@@ -217,6 +379,15 @@ InputPlayer::InputPlayer(const InputScript& script) {
                 break;
             case InputKind::tap_object:
                 act(f, 0, Op::tap_object, {}, e.name);
+                break;
+            case InputKind::click:
+                act(f, 0, Op::click, {}, e.name);
+                break;
+            case InputKind::key_down:
+                act(f, 0, Op::key_down, {}, e.name);
+                break;
+            case InputKind::key_up:
+                act(f, 0, Op::key_up, {}, e.name);
                 break;
             case InputKind::key:
                 act(f, 0, Op::key_down, {}, e.name);
@@ -295,6 +466,9 @@ bool InputPlayer::feed(World& world, std::uint64_t frame, std::string& error) {
             case Op::tap_object:
                 if (!tap_object(world, a, error)) return false;
                 break;
+            case Op::click:
+                if (!click(world, a, error)) return false;
+                break;
             case Op::drag_move: {
                 // Move i of n goes i/n of the way; the last lands on "to" and releases.
                 const std::uint64_t i = a.step;
@@ -337,12 +511,40 @@ bool InputPlayer::tap_object(World& world, const Action& a, std::string& error) 
         return false;
     }
     world.input().feed_press({s.x, s.y});
+    queue_release(a);
+    return true;
+}
+
+void InputPlayer::queue_release(const Action& a) {
     Action release;
     release.frame = a.frame + 1;
     release.order = next_order_++;  // after everything the script queued for that frame
     release.op = Op::release;
     release.event = a.event;
+    release.line = a.line;
     push(std::move(release));
+}
+
+bool InputPlayer::click(World& world, const Action& a, std::string& error) {
+    // The reader's one form: "FILE: event N (line L): click "NAME": reason".
+    const std::string where = label_ + ": event " + std::to_string(a.event) +
+                              (a.line > 0 ? " (line " + std::to_string(a.line) + ")" : "") + ": click \"" +
+                              a.name + "\": ";
+    const InterfaceRect r = interface_rect(world, a.name);
+    if (!r.error.empty()) {
+        error = where + r.error;
+        return false;
+    }
+    const Vec2 centre = r.rect.center();
+    const Vec2 screen = world.input().screen_size();
+    if (!(centre.x >= 0 && centre.x <= screen.x && centre.y >= 0 && centre.y <= screen.y)) {
+        error = where + "its centre (" + format_number(centre.x) + ", " + format_number(centre.y) +
+                ") lies off the " + format_number(screen.x) + "x" + format_number(screen.y) + " screen";
+        return false;
+    }
+    // What a finger does: down at the centre, up there in the next frame.
+    world.input().feed_press(centre);
+    queue_release(a);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "app/run_report.hpp"
 
+#include "app/interface_rect.hpp"
 #include "app/label_text.hpp"
 #include "platform/core/prefs.hpp"
 #include "platform/core/world.hpp"
@@ -209,6 +210,11 @@ std::optional<Json> build_report(const ReportContext& ctx, std::vector<std::stri
                          {"rotation", vec3_json(o->transform().euler_angles())},
                          {"label", label},
                          {"components", components_json(*o, ctx.registry)}};
+        // Interface objects: their screen rectangle [x, y, w, h] in pixels, origin bottom-left.
+        if (auto r = object_screen_rect(*o)) {
+            const Vec2 size = r->size();
+            objects[name]["rect"] = Json::array({r->min.x, r->min.y, size.x, size.y});
+        }
     }
     report["objects"] = std::move(objects);
 

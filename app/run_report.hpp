@@ -10,6 +10,7 @@
 //    "objects": {"Ball": {"found": true, "active": true, "position": [x, y, z],
 //                          "rotation": [x, y, z], "label": null,
 //                          "components": [{"type": "RigidBody", "enabled": true}, …]},
+//                "Pause_BTN": {…, "rect": [460, 882, 68, 68]},   (interface objects)
 //                "Ghost": {"found": false}},
 //    "until_log": {"text": "Level complete", "frame": 312}}
 //
@@ -21,7 +22,9 @@
 // in scene order, inactive included. Counts: live components registered exactly as TYPE at the end of the run
 // (inactive objects included, templates and objects queued for destruction not). Objects: found, active
 // (active in hierarchy), world position, world rotation as Euler degrees each in [0, 360), the text of the
-// object's label (label_text.hpp) or null, and its components in order with their own enabled flags.
+// object's label (label_text.hpp) or null, and its components in order with their own enabled flags;
+// an interface object (a RectNode under a Canvas, interface_rect.hpp) adds its screen rectangle
+// "rect": [x, y, w, h] in pixels, origin bottom-left, as laid out at the end of the run.
 // "until_log" is null without --until-log; its frame is null when the text never appeared.
 // Prefs: every entry of the store, ordered by key.
 

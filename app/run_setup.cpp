@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "platform/core/assets_dir.hpp"
+#include "platform/core/text_format.hpp"
 
 namespace fr::app {
 
@@ -60,6 +61,46 @@ int resolve_scene(const RunOptions& options, SceneLibrary& library, std::string&
     return index;
 }
 
+RunOptions with_script_start(const RunOptions& options, const ScriptStart& start) {
+    RunOptions o = options;
+    if (start.seed && !o.seed_given) o.seed = *start.seed;
+    if (!start.scene.empty() && o.scene.empty()) o.scene = start.scene;
+    if (start.screen && !o.screen_given) {
+        o.screen_width = static_cast<int>(start.screen->x);
+        o.screen_height = static_cast<int>(start.screen->y);
+    }
+    if (start.safe_area && !o.safe_area) o.safe_area = start.safe_area;
+    if (start.frames && !o.frames_given) o.frames = *start.frames;
+    o.prefs = start.prefs;
+    o.prefs.insert(o.prefs.end(), options.prefs.begin(), options.prefs.end());
+    return o;
+}
+
+std::string check_safe_area(const RunOptions& o) {
+    if (!o.safe_area) return "";
+    const ui::Insets& in = *o.safe_area;
+    if (in.left + in.right < static_cast<float>(o.screen_width) &&
+        in.bottom + in.top < static_cast<float>(o.screen_height))
+        return "";
+    return "--safe-area " + format_number(in.left) + "," + format_number(in.bottom) + "," +
+           format_number(in.right) + "," + format_number(in.top) + " leaves no safe area on the " +
+           std::to_string(o.screen_width) + "x" + std::to_string(o.screen_height) +
+           " screen (left + right must stay below the width, bottom + top below the height)";
+}
+
+std::vector<std::string> keys_beyond_start(const Prefs& store, const ScriptStart& start,
+                                           const std::vector<PrefPreset>& presets) {
+    std::vector<std::string> keys;
+    auto given = [](const std::vector<PrefPreset>& list, const std::string& key) {
+        for (const PrefPreset& p : list)
+            if (p.key == key) return true;
+        return false;
+    };
+    for (const PrefEntry& e : store.entries())
+        if (!given(start.prefs, e.key) && !given(presets, e.key)) keys.push_back(e.key);
+    return keys;
+}
+
 ScopedAssetsDir::ScopedAssetsDir(const std::string& dir) : previous_(assets_dir()) {
     set_assets_dir(dir);
 }
@@ -69,6 +110,11 @@ ScopedAssetsDir::~ScopedAssetsDir() {
 
 Prefs open_prefs_with_presets(const std::string& data_dir, const std::vector<PrefPreset>& presets) {
     Prefs store = Prefs::open(data_dir.empty() ? default_data_dir() : std::filesystem::path(data_dir));
+    write_presets(store, presets);
+    return store;
+}
+
+void write_presets(Prefs& store, const std::vector<PrefPreset>& presets) {
     for (const PrefPreset& p : presets) {
         if (auto* i = std::get_if<int>(&p.value))
             store.set_int(p.key, *i);
@@ -77,7 +123,6 @@ Prefs open_prefs_with_presets(const std::string& data_dir, const std::vector<Pre
         else
             store.set_string(p.key, std::get<std::string>(p.value));
     }
-    return store;
 }
 
 }  // namespace fr::app

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/command_line.hpp"
+#include "app/input_script.hpp"
 #include "platform/core/prefs.hpp"
 #include "platform/core/scene_library.hpp"
 
@@ -30,7 +31,22 @@ class ScopedAssetsDir {
 /// `error` set. A scene file opened without a readable build list sets `note` to say so.
 int resolve_scene(const RunOptions& options, SceneLibrary& library, std::string& error, std::string& note);
 
+/// The options a run plays with when its input script has a "start" header: each header value
+/// that the command line did not set (--seed, --scene, --screen, --safe-area, --frames/--seconds);
+/// the header's preferences go first and every --pref after them, so the command line wins.
+RunOptions with_script_start(const RunOptions& options, const ScriptStart& start);
+
+/// "" when the --safe-area insets leave some of the screen, else the message to refuse them with.
+std::string check_safe_area(const RunOptions& options);
+
+/// Keys the store already holds that neither the script's start nor a --pref gives: a replay that
+/// starts from them may not go as the recording did.
+std::vector<std::string> keys_beyond_start(const Prefs& store, const ScriptStart& start,
+                                           const std::vector<PrefPreset>& presets);
+
 /// Opens the store of `data_dir` (the user's data folder when empty) and writes the presets.
 Prefs open_prefs_with_presets(const std::string& data_dir, const std::vector<PrefPreset>& presets);
+/// Writes the presets into the store, in order (the last value of a key wins).
+void write_presets(Prefs& store, const std::vector<PrefPreset>& presets);
 
 }  // namespace fr::app

@@ -26,6 +26,7 @@
 #include "platform/device/sdl_device.hpp"
 #include "platform/render/blob_shadow.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/ui/safe_area.hpp"
 #include "platform/window/frame_pacer.hpp"
 #include "platform/window/screenshot.hpp"
 #include "platform/window/window.hpp"
@@ -99,6 +100,7 @@ int run_window(const RunOptions& o, const AppSetup& setup, std::ostream& out, st
     const int scene_index = resolve_scene(o, *library, error, note);
     if (!note.empty()) err << "fruitroll: note: " << note << '\n';
     if (scene_index < 0) return fail(error);
+    if (std::string bad = check_safe_area(o); !bad.empty()) return fail(bad);
 
     ScopedAssetsDir assets(o.assets_dir);
     Prefs store = open_prefs_with_presets(o.data_dir, o.prefs);
@@ -122,6 +124,7 @@ int run_window(const RunOptions& o, const AppSetup& setup, std::ostream& out, st
         world->system<render::DrawSystem>().attach(&renderer);
         install_backends(*world);
         load_input_map(*world, o.assets_dir);
+        if (o.safe_area) world->system<ui::SafeAreaSystem>().set_insets(*o.safe_area);  // over FR_SAFE_AREA
         win.pump_events(*world);  // screen size before the scene's first layout
         TraceSession trace(*world, o.trace_kinds, o.trace_time);
 

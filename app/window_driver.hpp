@@ -8,12 +8,11 @@
 // backends — OpenAL sound (silence after one warning when there is no sound device), SDL
 // haptics, the desktop's share and open-address services, the ground probe of blob shadows
 // (a physics ray); the key map (assets/input.json when present); the safe area follows
-// FR_SAFE_AREA (platform/ui/safe_area.hpp); then the scene (--scene, default build index 0).
-// Each frame: the window's events feed the input, the World steps by the real frame time
-// (clamped to 0.1 s), draws at frame step 8, and the frame is shown; the target frame rate is
-// held (vsync, or a wait); the keep-awake setting is applied. The run ends when the window is
-// closed or the game asks to quit. Returns 0, or 2 (with a message on `err`) when the window
-// cannot open or the scene fails.
+// --safe-area, else FR_SAFE_AREA (platform/ui/safe_area.hpp); then the scene (--scene, default build index
+// 0). Each frame: the window's events feed the input, the World steps by the real frame time (clamped to 0.1
+// s), draws at frame step 8, and the frame is shown; the target frame rate is held (vsync, or a wait); the
+// keep-awake setting is applied. The run ends when the window is closed or the game asks to quit. Returns 0,
+// or 2 (with a message on `err`) when the window cannot open or the scene fails.
 
 #include <iosfwd>
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/core/log.hpp"
@@ -23,7 +24,8 @@ std::optional<Insets> parse_insets(std::string_view text, std::string& error) {
         while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
         while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
         auto r = std::from_chars(part.data(), part.data() + part.size(), v[i]);
-        if (part.empty() || r.ec != std::errc() || r.ptr != part.data() + part.size() || !(v[i] >= 0)) {
+        if (part.empty() || r.ec != std::errc() || r.ptr != part.data() + part.size() || !(v[i] >= 0) ||
+            !std::isfinite(v[i])) {
             error =
                 "\"" + std::string(text) + "\": \"" + std::string(part) + "\" is not a number of pixels ≥ 0";
             return std::nullopt;

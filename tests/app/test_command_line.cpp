@@ -56,6 +56,10 @@ TEST(CommandLine, BadArgumentsAreRefusedWithStatus2AndAMessageNamingThem) {
         {{"run", "--headless", "--screen", "0x960"}, "--screen \"0x960\""},
         {{"run", "--headless", "--screen", "big"}, "--screen \"big\": expected WIDTHxHEIGHT"},
         {{"run", "--headless", "--until-log", ""}, "--until-log needs the text"},
+        {{"run", "--headless", "--safe-area", "0,34,0"}, "--safe-area \"0,34,0\": expected four numbers"},
+        {{"run", "--headless", "--record", "play.json"}, "--record writes what a player does in the window"},
+        {{"play", "--record", "play.txt"}, "--record \"play.txt\": expected a .json file"},
+        {{"play", "--record", "a.json", "--input", "b.json"}, "--record records the player's own input"},
         {{"check"}, "check needs at least one scene file"},
         {{"check", "--strict", "a.json"}, "check: unknown option --strict"},
         // Checked by the runner before the first frame.

@@ -32,7 +32,8 @@ TEST(SafeArea, SettingTextIsFourPixelCounts) {
     auto in = parse_insets("0, 34,0,88", error);
     ASSERT_TRUE(in) << error;
     EXPECT_EQ(*in, (Insets{0, 34, 0, 88}));
-    for (const char* bad : {"", "1,2,3", "1,2,3,4,5", "1,x,3,4", "1,-2,3,4", "1,,3,4"}) {
+    for (const char* bad :
+         {"", "1,2,3", "1,2,3,4,5", "1,x,3,4", "1,-2,3,4", "1,,3,4", "inf,0,0,0", "0,nan,0,0"}) {
         EXPECT_FALSE(parse_insets(bad, error)) << bad;
         EXPECT_NE(error.find(bad[0] ? bad : "\"\""), std::string::npos) << error;
     }
