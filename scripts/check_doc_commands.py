@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Runs every `fruitroll run` and `fruitroll check` command shown in README.md and docs/*.md.
+"""Runs every `fruitroll run` and `fruitroll check` command shown in README.md, docs/*.md and
+assets/samples/README.md.
 
 A command is a line of a ```sh block or an indented code block (continuation lines joined), or an
 inline code span naming the built binary (prose mentions of "fruitroll run" are not commands), that
@@ -64,7 +65,7 @@ def main() -> int:
     parser.add_argument("--fruitroll", required=True)
     args = parser.parse_args()
     root = Path(args.root)
-    docs = [root / "README.md"] + sorted((root / "docs").glob("*.md"))
+    docs = [root / "README.md"] + sorted((root / "docs").glob("*.md")) + [root / "assets/samples/README.md"]
     failures = 0
     ran = 0
     with tempfile.TemporaryDirectory() as home:

@@ -89,7 +89,8 @@ std::optional<std::string> mismatch(const Json& actual, const Json& want) {
             if (!d) return "is " + short_text(actual) + ", not comparable with " + short_text(want["near"]);
             if (*d > want.value("within", 0.0))
                 return "is " + short_text(actual) + ", " + std::to_string(*d) + " away from " +
-                       short_text(want["near"]) + " (allowed " + short_text(want.value("within", Json(0))) + ")";
+                       short_text(want["near"]) + " (allowed " + short_text(want.value("within", Json(0))) +
+                       ")";
         }
         if (!actual.is_number() && (want.contains("min") || want.contains("max")))
             return "is " + short_text(actual) + ", not a number";
@@ -108,14 +109,14 @@ struct Expect {
     std::vector<std::string> trace;  // trace kinds the log expectations need
     Json fields = Json::object();
     Json counts = Json::object();
-    Json objects = Json::object();   // NAME -> {"active": …, "position": …, "label": …}
-    std::vector<std::string> log;    // fragments that must appear in the log, in any order
+    Json objects = Json::object();  // NAME -> {"active": …, "position": …, "label": …}
+    std::vector<std::string> log;   // fragments that must appear in the log, in any order
 };
 
 Expect read_expect(const fs::path& file) {
     const Json j = read_json_file(file);
     for (auto it = j.begin(); it != j.end(); ++it) {
-        static const std::vector<std::string> known = {"about", "seconds", "trace", "fields",
+        static const std::vector<std::string> known = {"about",  "seconds", "trace", "fields",
                                                        "counts", "objects", "log"};
         if (std::find(known.begin(), known.end(), it.key()) == known.end())
             throw std::runtime_error(file.string() + ": unknown member \"" + it.key() + "\"");
@@ -140,8 +141,9 @@ struct Played {
     std::vector<std::string> errors;  // error lines of the game's log
 };
 
-Played play(const std::string& name, const Expect& e, std::vector<std::string> timing) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("fr_sample_" + name);
+Played play(const std::string& name, const std::string& tag, const Expect& e,
+            std::vector<std::string> timing) {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("fr_sample_" + name + "_" + tag);
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::vector<std::string> args = {"run",        "--headless",
@@ -150,8 +152,10 @@ Played play(const std::string& name, const Expect& e, std::vector<std::string> t
                                      "--data-dir", (dir / "data").string(),
                                      "--report",   (dir / "report.json").string()};
     args.insert(args.end(), timing.begin(), timing.end());
-    for (auto it = e.fields.begin(); it != e.fields.end(); ++it) args.insert(args.end(), {"--field", it.key()});
-    for (auto it = e.counts.begin(); it != e.counts.end(); ++it) args.insert(args.end(), {"--count", it.key()});
+    for (auto it = e.fields.begin(); it != e.fields.end(); ++it)
+        args.insert(args.end(), {"--field", it.key()});
+    for (auto it = e.counts.begin(); it != e.counts.end(); ++it)
+        args.insert(args.end(), {"--count", it.key()});
     for (auto it = e.objects.begin(); it != e.objects.end(); ++it)
         args.insert(args.end(), {"--object", it.key()});
     for (const std::string& kind : e.trace) args.insert(args.end(), {"--trace", kind});
@@ -216,14 +220,17 @@ TEST(Samples, EveryFileInTheFolderHasItsPlace) {
         if (file == "README.md") continue;
         ASSERT_TRUE(entry.is_regular_file() && ends_with(file, ".json"))
             << "the folder holds sample scenes, their scripts and expect files, and the README";
-        for (const std::string tail : {".input.json", ".expect.json"})
-            if (ends_with(file, tail))
+        for (const std::string tail : {".input.json", ".expect.json"}) {
+            if (ends_with(file, tail)) {
                 EXPECT_TRUE(is_sample(file.substr(0, file.size() - tail.size())))
                     << "a sample's " << tail << " file without the sample's scene";
+            }
+        }
         const Json doc = read_json_file(entry.path());
-        if (!ends_with(file, ".expect.json"))
+        if (!ends_with(file, ".expect.json")) {
             EXPECT_TRUE(doc.contains("objects") || doc.contains("events"))
                 << "neither a scene (\"objects\") nor an input script (\"events\")";
+        }
     }
     for (const std::string& name : samples) {
         SCOPED_TRACE("assets/samples/" + name + ".json");
@@ -279,17 +286,20 @@ TEST_P(Sample, ChecksPlaysAndShowsItsOutcome) {
         std::ostringstream out, err;
         log::LogCapture capture;
         log::set_stdout_enabled(false);
-        const int status = run_main({"check", "--assets", (k_source / "assets").string(), scene.string()}, out, err);
+        const int status =
+            run_main({"check", "--assets", (k_source / "assets").string(), scene.string()}, out, err);
         log::set_stdout_enabled(true);
         EXPECT_EQ(status, 0) << "fruitroll check " << scene << ":\n" << out.str() << err.str();
     }
 
-    const Played loaded = play(name + "_loaded", e, {"--frames", "0"});
+    const Played loaded = play(name, "loaded", e, {"--frames", "0"});
     ASSERT_EQ(loaded.status, 0) << loaded.err;
     EXPECT_FALSE(misses(e, loaded).empty())
-        << name << ": every expectation already holds when the scene has just loaded, so the script proves nothing";
+        << name
+        << ": every expectation already holds when the scene has just loaded, so the script proves nothing";
 
-    const Played played = play(name, e, {"--input", script.string(), "--seconds", Json(e.seconds).dump()});
+    const Played played =
+        play(name, "played", e, {"--input", script.string(), "--seconds", Json(e.seconds).dump()});
     ASSERT_EQ(played.status, 0) << played.err;
     const std::vector<std::string> missed = misses(e, played);
     EXPECT_TRUE(missed.empty()) << "assets/samples/" << name << ".input.json misses:" << joined(missed);

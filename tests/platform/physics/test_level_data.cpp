@@ -46,7 +46,7 @@ TEST_F(LevelDataTest, EveryPhysicsTypeIsRegisteredByName) {
 
 TEST_F(LevelDataTest, ABallDroppedOntoABoxFloorComesToRestOnIt) {
     std::string error;
-    auto scene = load_scene_file(world, std::string(FR_SOURCE_DIR) + "/assets/samples/physics_ball_drop.json",
+    auto scene = load_scene_file(world, std::string(FR_SOURCE_DIR) + "/tests/fixtures/physics/ball_drop.json",
                                  registry, SceneLoadOptions{}, error);
     ASSERT_TRUE(scene) << error;
     world.attach_loaded(std::move(scene->objects));
