@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Generates the game's stylised low-poly models as binary glTF 2.0 files in assets/models/: the
 fruits, coin, track pieces, ramp, wall, crate and finish arch of the rolling levels; walker animals
-(sheep, pig, chick, cow, bunny; legs as their own nodes), a passenger and a signal light.
+(sheep, pig, chick, cow, bunny; legs as their own nodes), passengers in five shirt colours, a
+signal light and a signal post; lift cabins and doors, pen fences, water, the tap runners (body and
+arms per shirt colour, a skateboard), a pedestrian, and a ragdoll's parts (pelvis, chest, head,
+upper and lower arm and leg, each the size of its collider).
 
 One palette for every model; flat-shaded faces (each face its own normal) for the low-poly look;
 each model a small node hierarchy (a root node with its parts as children) so the loader's node
@@ -49,7 +52,45 @@ PALETTE = {
     "pole": ((90, 96, 110), 0.6),
     "lamp_red": ((238, 52, 64), 0.3),
     "lamp_green": ((80, 210, 90), 0.3),
+    "metal": ((176, 190, 197), 0.5),
+    "metal_dark": ((96, 125, 139), 0.55),
+    "sign": ((38, 50, 56), 0.7),
+    "glass": ((178, 226, 242), 0.2),
+    "water": ((41, 182, 246), 0.2),
+    "water_light": ((110, 212, 250), 0.2),
+    "water_deep": ((2, 136, 209), 0.25),
+    "foam": ((225, 245, 254), 0.6),
+    "grass_edge": ((124, 179, 66), 0.9),
+    "board": ((62, 39, 35), 0.8),
+    "wheel": ((255, 214, 64), 0.5),
+    "hair": ((78, 52, 46), 0.9),
+    "shoe": ((33, 33, 33), 0.8),
+    "coat_purple": ((142, 36, 170), 0.85),
+    "hat": ((33, 33, 33), 0.8),
+    "skin_tan": ((215, 162, 122), 0.7),
+    "ragdoll_shirt": ((30, 136, 229), 0.8),
+    "ragdoll_trousers": ((55, 71, 79), 0.85),
+    "ragdoll_skin": ((255, 183, 77), 0.7),
 }
+# Shirt colours of the passengers and runners (each a model of its own: one file per colour).
+SHIRTS = {
+    "Orange": ((255, 152, 0), 0.8),
+    "Blue": ((66, 165, 245), 0.8),
+    "Red": ((239, 83, 80), 0.8),
+    "Green": ((102, 187, 106), 0.8),
+    "Purple": ((206, 147, 216), 0.8),
+}
+RUNNER_SHIRTS = {
+    "Red": ((229, 57, 53), 0.8),
+    "Blue": ((30, 136, 229), 0.8),
+    "Green": ((67, 160, 71), 0.8),
+    "Brown": ((109, 76, 65), 0.8),
+    "Orange": ((251, 140, 0), 0.8),
+}
+for _name, _colour in SHIRTS.items():
+    PALETTE["passenger_" + _name.lower()] = _colour
+for _name, _colour in RUNNER_SHIRTS.items():
+    PALETTE["runner_" + _name.lower()] = _colour
 METALLIC = {"gold", "gold_dark"}
 
 
@@ -305,16 +346,20 @@ def bunny():
     return animal("Bunny", "bunny", "bunny", "bunny", ears)
 
 
-def passenger():
+def passenger(shirt="shirt_blue", name="Passenger"):
     """A passenger 1.6 m tall and 0.7 m wide (its box collider), facing +z."""
     legs_ = [node("Leg_L", [box("trousers", (0.16, 0.7, 0.18))], translation=[-0.1, 0.35, 0]),
              node("Leg_R", [box("trousers", (0.16, 0.7, 0.18))], translation=[0.1, 0.35, 0])]
-    torso = node("Torso", [box("shirt_blue", (0.44, 0.52, 0.26))], translation=[0, 0.96, 0])
-    arms = [node("Arm_L", [box("shirt_blue", (0.1, 0.48, 0.12))], translation=[-0.29, 0.96, 0]),
-            node("Arm_R", [box("shirt_blue", (0.1, 0.48, 0.12))], translation=[0.29, 0.96, 0])]
+    torso = node("Torso", [box(shirt, (0.44, 0.52, 0.26))], translation=[0, 0.96, 0])
+    arms = [node("Arm_L", [box(shirt, (0.1, 0.48, 0.12))], translation=[-0.29, 0.96, 0]),
+            node("Arm_R", [box(shirt, (0.1, 0.48, 0.12))], translation=[0.29, 0.96, 0])]
     head = node("Head", [box("skin", (0.28, 0.3, 0.28)), box("brown", (0.3, 0.08, 0.3), (0, 0.14, 0))],
                 translation=[0, 1.42, 0])
-    return node("Passenger", children=legs_ + [torso] + arms + [head])
+    return node(name, children=legs_ + [torso] + arms + [head])
+
+
+def passenger_in(colour):
+    return lambda: passenger("passenger_" + colour.lower(), "Passenger_" + colour)
 
 
 def signal_light():
@@ -324,6 +369,222 @@ def signal_light():
     red = node("Lamp_Red", [cylinder("lamp_red", 0.12, 0.06, 10, axis="z")], translation=[0, 2.16, -0.12])
     green = node("Lamp_Green", [cylinder("lamp_green", 0.12, 0.06, 10, axis="z")], translation=[0, 1.8, -0.12])
     return node("Signal_Light", children=[pole, housing, red, green])
+
+
+def capsule(material, radius, height, segments=8, rings=3, centre=(0, 0, 0)):
+    """A capsule along y, `height` long overall (the physics capsule's total height)."""
+    half = max(height / 2 - radius, 0.0)
+    profile = [(0.0001, half + radius)]
+    for i in range(1, rings + 1):
+        a = math.pi / 2 * i / rings
+        profile.append((radius * math.sin(a), half + radius * math.cos(a)))
+    for i in range(1, rings + 1):
+        a = math.pi / 2 * i / rings
+        profile.append((radius * math.cos(a), -half - radius * math.sin(a)))
+    profile[-1] = (0.0001, -half - radius)
+    m = lathe(material, profile, segments)
+    m.positions = [(x + centre[0], y + centre[1], z + centre[2]) for (x, y, z) in m.positions]
+    return m
+
+
+def ball(material, radius, centre=(0, 0, 0), segments=8, rings=6):
+    m = lathe(material, fruit_profile(radius, 2 * radius, 0, 0, rings=rings), segments)
+    m.positions = [(x + centre[0], y + centre[1], z + centre[2]) for (x, y, z) in m.positions]
+    return m
+
+
+# ---- lifts
+
+def lift_cabin():
+    """A lift cabin 2.2 m wide, 2 m deep and 3.55 m tall (inside its 2.2 × 3.8 × 2 tap box), open
+    towards -z where its doors slide; the floor at y = 0, a sign board over the door for the load."""
+    floor = node("Floor", [box("metal", (2.0, 0.06, 1.9), (0, 0.03, 0.05))])
+    back = node("Back", [box("metal_dark", (2.0, 2.6, 0.1), (0, 1.3, 0.95)),
+                         box("metal", (1.5, 1.7, 0.02), (0, 1.45, 0.89)),
+                         box("metal_dark", (1.8, 0.05, 0.06), (0, 1.0, 0.87))])
+    sides = node("Sides", [box("metal", (0.1, 2.6, 2.0), (-1.05, 1.3, 0)),
+                           box("metal", (0.1, 2.6, 2.0), (1.05, 1.3, 0))])
+    roof = node("Roof", [box("metal_dark", (2.16, 0.1, 1.96), (0, 2.65, 0)),
+                         box("lamp_green", (0.5, 0.02, 0.3), (0, 2.59, 0.2))])
+    header = node("Header", [box("sign", (2.14, 0.8, 0.08), (0, 3.12, -0.93)),
+                             box("metal", (2.2, 0.06, 0.1), (0, 2.76, -0.93)),
+                             box("metal", (2.2, 0.06, 0.1), (0, 3.49, -0.93))])
+    return node("Lift_Cabin", children=[floor, back, sides, roof, header])
+
+
+def lift_door():
+    """A 1 × 1 × 1 sliding door panel (scaled per lift like a Box): brushed metal with a window."""
+    panel = box("metal_dark", (1, 1, 0.98))
+    window = box("glass", (0.56, 0.22, 1.0), (0, 0.24, 0))
+    edge = box("metal", (0.06, 1.0, 1.0), (0.47, 0, 0))
+    return node("Lift_Door", children=[node("Panel", [panel]), node("Window", [window, edge])])
+
+
+# ---- walker pens and water
+
+def fence():
+    """A 1 × 1 × 1 wooden pen wall (scaled per level like a Box): two planks with a dark gap and
+    a light cap, all running the wall's length so any stretch keeps them straight."""
+    core = box("wood_dark", (0.96, 0.96, 0.96), (0, -0.02, 0))
+    low = box("wood", (1, 0.42, 1), (0, -0.29, 0))
+    high = box("wood", (1, 0.4, 1), (0, 0.17, 0))
+    cap = box("track_edge", (1, 0.1, 1), (0, 0.45, 0))
+    return node("Fence", children=[node("Core", [core]), node("Planks", [low, high]), node("Cap", [cap])])
+
+
+def water():
+    """A 1 × 1 × 1 block of water (scaled per level like a Box): deep blue below a faceted
+    surface of light and mid blue triangles that rise and fall a little (tops between 0.45 and 0.5)."""
+    n = 8
+    body = box("water_deep", (1, 0.95, 1), (0, -0.025, 0))
+    mid, light = Mesh("water"), Mesh("water_light")
+    h = [[0.475 + 0.025 * math.sin(i * 1.7 + j * 2.3) * math.cos(j * 0.9 - i * 0.4) for j in range(n + 1)]
+         for i in range(n + 1)]
+    p = lambda i, j: (-0.5 + i / n, h[i][j], -0.5 + j / n)
+    for i in range(n):
+        for j in range(n):
+            # Seen from above, (i, j+1), (i+1, j+1), (i+1, j) run clockwise in the left-handed world.
+            a, b, c, d = p(i, j), p(i, j + 1), p(i + 1, j + 1), p(i + 1, j)
+            (light if (i + j) % 2 else mid).tri(a, b, c)
+            (mid if (i + j) % 2 else light).tri(a, c, d)
+    skirt = Mesh("water")
+    top = 0.45
+    for k in range(n):
+        # The four edges: from the body's top up to the surface, facing out.
+        for (q0, q1, out) in ((p(k, 0), p(k + 1, 0), "-z"), (p(k + 1, n), p(k, n), "+z"),
+                              (p(0, k + 1), p(0, k), "-x"), (p(n, k), p(n, k + 1), "+x")):
+            skirt.quad((q0[0], q0[1], q0[2]), (q1[0], q1[1], q1[2]), (q1[0], top, q1[2]), (q0[0], top, q0[2]))
+    return node("Water", children=[node("Body", [body]), node("Surface", [mid, light, skirt])])
+
+
+# ---- people
+
+def runner_body(colour):
+    """A tap runner's body from the hips up and its legs down to the board, its origin at the
+    character's Body node (0.75 m above the board's ground), facing +z: torso in the runner's
+    colour, head with a cap. The arms are their own models (they swing from the shoulders)."""
+    shirt = "runner_" + colour.lower()
+
+    def make():
+        torso = node("Torso", [capsule(shirt, 0.22, 0.62, 8, 2, (0, 0.02, 0))])
+        legs_ = [node("Leg_L", [box("trousers", (0.14, 0.4, 0.16), (-0.1, -0.45, 0)),
+                                box("shoe", (0.16, 0.08, 0.24), (-0.1, -0.66, 0.03))]),
+                 node("Leg_R", [box("trousers", (0.14, 0.4, 0.16), (0.1, -0.45, 0)),
+                                box("shoe", (0.16, 0.08, 0.24), (0.1, -0.66, 0.03))])]
+        head = node("Head", [ball("skin", 0.2, (0, 0, 0)),
+                             box("ink", (0.05, 0.05, 0.02), (-0.07, 0.02, 0.19)),
+                             box("ink", (0.05, 0.05, 0.02), (0.07, 0.02, 0.19))],
+                    translation=[0, 0.58, 0])
+        cap = node("Cap", [capsule("sign", 0.21, 0.42, 8, 2, (0, 0.0, 0)),
+                           box("sign", (0.3, 0.03, 0.2), (0, -0.06, 0.2))], translation=[0, 0.78, 0],
+                   scale=[1, 0.35, 1])
+        return node("Runner_" + colour + "_Body", children=[torso] + legs_ + [head, cap])
+
+    return make
+
+
+def runner_arm(colour):
+    """A runner's arm hanging from its shoulder (the origin) 0.5 m down: sleeve, forearm, hand."""
+    shirt = "runner_" + colour.lower()
+
+    def make():
+        sleeve = node("Sleeve", [capsule(shirt, 0.075, 0.28, 6, 2, (0, -0.12, 0))])
+        fore = node("Forearm", [capsule("skin", 0.06, 0.26, 6, 2, (0, -0.33, 0)),
+                                ball("skin", 0.07, (0, -0.44, 0), 6, 4)])
+        return node("Runner_" + colour + "_Arm", children=[sleeve, fore])
+
+    return make
+
+
+def skateboard():
+    """The runner's board, 0.42 × 0.75 m, its deck centred on the origin 7 cm above the ground,
+    four wheels below touching it."""
+    deck = node("Deck", [box("board", (0.42, 0.05, 0.75))])
+    wheels = []
+    for sx in (-1, 1):
+        for sz in (-1, 1):
+            wheels.append(cylinder("wheel", 0.035, 0.06, 8, (sz * 0.26, -0.035, 0), axis="z"))
+    # Lay the wheels' axles along x: (x, y, z) -> (z, y, -x) turns a z-axis cylinder onto x.
+    for w, sx in zip(wheels, (-1, 1, -1, 1)):
+        w.positions = [(z + sx * 0.15, y, -x) for (x, y, z) in w.positions]
+        w.normals = [(z, y, -x) for (x, y, z) in w.normals]
+    return node("Skateboard", children=[deck, node("Wheels", wheels)])
+
+
+def pedestrian():
+    """A pedestrian whose origin is its Body node, 0.7 m above the ground, facing +z: a long
+    purple coat, legs, and a hat, 1.6 m tall in all (its box collider) and 0.7 m wide."""
+    coat = node("Coat", [capsule("coat_purple", 0.26, 0.96, 8, 2, (0, 0.02, 0))])
+    arms = [node("Arm_L", [capsule("coat_purple", 0.07, 0.5, 6, 2, (-0.27, 0.1, 0))]),
+            node("Arm_R", [capsule("coat_purple", 0.07, 0.5, 6, 2, (0.27, 0.1, 0))])]
+    legs_ = [node("Leg_L", [box("trousers", (0.14, 0.3, 0.16), (-0.1, -0.5, 0)),
+                            box("shoe", (0.16, 0.07, 0.24), (-0.1, -0.665, 0.03))]),
+             node("Leg_R", [box("trousers", (0.14, 0.3, 0.16), (0.1, -0.5, 0)),
+                            box("shoe", (0.16, 0.07, 0.24), (0.1, -0.665, 0.03))])]
+    head = node("Head", [ball("skin_tan", 0.2, (0, 0, 0)),
+                         box("ink", (0.05, 0.05, 0.02), (-0.07, 0.0, 0.19)),
+                         box("ink", (0.05, 0.05, 0.02), (0.07, 0.0, 0.19))],
+                translation=[0, 0.6, 0])
+    hat = node("Hat", [cylinder("hat", 0.26, 0.03, 10, (0, 0.0, 0)), cylinder("hat", 0.16, 0.14, 10, (0, 0.08, 0)),
+                       cylinder("arch_red", 0.165, 0.04, 10, (0, 0.04, 0))], translation=[0, 0.76, 0])
+    return node("Pedestrian", children=[coat] + arms + legs_ + [head, hat])
+
+
+# ---- a ragdoll's parts, each the size of its collider and centred on it
+
+def ragdoll_pelvis():
+    """The pelvis's 0.36 × 0.3 × 0.22 box: trousers with a belt."""
+    hips = box("ragdoll_trousers", (0.36, 0.26, 0.22), (0, -0.02, 0))
+    belt = box("ink", (0.36, 0.04, 0.22), (0, 0.13, 0))
+    return node("Ragdoll_Pelvis", children=[node("Hips", [hips]), node("Belt", [belt])])
+
+
+def ragdoll_chest():
+    """The chest's capsule (radius 0.17, 0.42 m tall): the shirt with a collar."""
+    shirt = capsule("ragdoll_shirt", 0.17, 0.42, 8, 3)
+    collar = cylinder("white", 0.1, 0.04, 8, (0, 0.19, 0))
+    return node("Ragdoll_Chest", children=[node("Shirt", [shirt]), node("Collar", [collar])])
+
+
+def ragdoll_head():
+    """The head's sphere (radius 0.14): face towards -z (the throwing camera), hair on top."""
+    face = ball("ragdoll_skin", 0.14, (0, 0, 0), 10, 6)
+    hair = capsule("hair", 0.142, 0.284, 10, 3)
+    hair.positions = [(x, y * 0.55 + 0.06, z) for (x, y, z) in hair.positions]
+    hair.normals = [(x, y, z) for (x, y, z) in hair.normals]
+    eyes = [box("ink", (0.035, 0.035, 0.02), (-0.05, 0.01, -0.133)),
+            box("ink", (0.035, 0.035, 0.02), (0.05, 0.01, -0.133))]
+    return node("Ragdoll_Head", children=[node("Face", [face]), node("Hair", [hair]), node("Eyes", eyes)])
+
+
+def ragdoll_limb(name, radius, height, upper_mat, lower_mat, end=None):
+    """A limb's capsule along y: the upper part in one colour, the lower in another, an end piece
+    (hand, shoe) inside the capsule's bottom."""
+
+    def make():
+        upper = capsule(upper_mat, radius, height, 6, 2)
+        parts = [node("Limb", [upper])]
+        if lower_mat:
+            cuff = cylinder(lower_mat, radius * 1.01, 0.04, 6, (0, -height / 2 + radius + 0.02, 0))
+            parts.append(node("Cuff", [cuff]))
+        if end:
+            material, size = end
+            parts.append(node("End", [box(material, size, (0, -height / 2 + size[1] / 2, 0))]))
+        return node(name, children=parts)
+
+    return make
+
+
+def signal_post():
+    """The lane's signal post, 3.3 m tall: pole, a housing with two hooded lamp sockets (at
+    3.0 m and 2.5 m, where the lit red and green lamps show), facing -z."""
+    pole = node("Pole", [cylinder("pole", 0.08, 2.3, 8, (0, 1.15, 0)), cylinder("pole", 0.16, 0.06, 8, (0, 0.03, 0))])
+    housing = node("Housing", [box("ink", (0.5, 1.1, 0.4), (0, 2.75, 0))])
+    sockets = []
+    for y in (3.0, 2.5):
+        sockets.append(cylinder("sign", 0.2, 0.04, 10, (0, y, -0.2), axis="z"))
+        sockets.append(box("ink", (0.46, 0.04, 0.16), (0, y + 0.2, -0.28)))
+    return node("Signal_Post", children=[pole, housing, node("Sockets", sockets)])
 
 
 MODELS = {
@@ -343,7 +604,28 @@ MODELS = {
     "Bunny": bunny,
     "Passenger": passenger,
     "Signal_Light": signal_light,
+    "Signal_Post": signal_post,
+    "Lift_Cabin": lift_cabin,
+    "Lift_Door": lift_door,
+    "Fence": fence,
+    "Water": water,
+    "Skateboard": skateboard,
+    "Pedestrian": pedestrian,
+    "Ragdoll_Pelvis": ragdoll_pelvis,
+    "Ragdoll_Chest": ragdoll_chest,
+    "Ragdoll_Head": ragdoll_head,
+    "Ragdoll_Upper_Arm": ragdoll_limb("Ragdoll_Upper_Arm", 0.07, 0.34, "ragdoll_shirt", None),
+    "Ragdoll_Lower_Arm": ragdoll_limb("Ragdoll_Lower_Arm", 0.06, 0.32, "ragdoll_skin", "ragdoll_shirt"),
+    "Ragdoll_Upper_Leg": ragdoll_limb("Ragdoll_Upper_Leg", 0.085, 0.44, "ragdoll_trousers", None),
+    "Ragdoll_Lower_Leg": ragdoll_limb("Ragdoll_Lower_Leg", 0.075, 0.42, "ragdoll_trousers", None,
+                                      ("shoe", (0.15, 0.08, 0.15))),
 }
+for _colour in SHIRTS:
+    if _colour != "Blue":  # the blue passenger is "Passenger"
+        MODELS["Passenger_" + _colour] = passenger_in(_colour)
+for _colour in RUNNER_SHIRTS:
+    MODELS["Runner_" + _colour + "_Body"] = runner_body(_colour)
+    MODELS["Runner_" + _colour + "_Arm"] = runner_arm(_colour)
 
 
 # ---------------------------------------------------------------- glTF writer

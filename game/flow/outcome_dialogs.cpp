@@ -26,7 +26,10 @@ void Fail_Dialog_Title::describe(TypeInfo<Fail_Dialog_Title>& t) {
     t.field("Extra_Time_Offer", &Fail_Dialog_Title::Extra_Time_Offer);
     t.field("Extra_Time_Levels", &Fail_Dialog_Title::Extra_Time_Levels);
     t.field("Lift_Levels", &Fail_Dialog_Title::Lift_Levels);
+    t.field("Buttons", &Fail_Dialog_Title::Buttons);
+    t.field("Panel", &Fail_Dialog_Title::Panel);
     t.state("reason", &Fail_Dialog_Title::reason);
+    t.state("buttons_shown", &Fail_Dialog_Title::buttons_shown);
 }
 
 std::string Fail_Dialog_Title::reason_of(const Game_Manager& gm) const {
@@ -52,6 +55,32 @@ void Fail_Dialog_Title::on_enable() {
         if (title) title->set_active(title.get() == chosen);
     if (Extra_Time_Offer)
         Extra_Time_Offer->set_active(reason == "time_over" && listed(Extra_Time_Levels, gm->Current_LVL()));
+    lay_out_buttons();
+}
+
+void Fail_Dialog_Title::lay_out_buttons() {
+    if (!slots_read_) {
+        // The authored layout is the one with every button shown; later openings only move
+        // buttons into these places, so reading them once keeps them whatever opened before.
+        slots_read_ = true;
+        for (const Ref<ui::RectNode>& b : Buttons) slot_y_.push_back(b ? b->anchored_position.y : 0.0f);
+        if (Panel) {
+            panel_position_ = Panel->anchored_position;
+            panel_size_ = Panel->size_delta;
+        }
+    }
+    std::size_t next = 0;
+    for (const Ref<ui::RectNode>& b : Buttons) {
+        if (!b || !b->object().active_self()) continue;
+        b->anchored_position.y = slot_y_[next++];
+    }
+    buttons_shown = static_cast<int>(next);
+    if (!Panel || slot_y_.empty()) return;
+    // The slots left empty are the bottom ones: the panel's bottom edge rises by the distance
+    // from the last slot used to the last slot authored; its top edge stays.
+    const float freed = next == 0 ? 0.0f : slot_y_[next - 1] - slot_y_.back();
+    Panel->size_delta.y = panel_size_.y - freed;
+    Panel->anchored_position.y = panel_position_.y + freed * (1.0f - Panel->pivot.y);
 }
 
 // ---------------------------------------------------------------- Win_Dialog_Summary

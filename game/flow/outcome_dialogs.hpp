@@ -15,10 +15,15 @@
 // for a time-over in a level listed in Extra_Time_Levels: fifteen more seconds help only where
 // the player can still act after them (tap levels); the rolling body and the swipe runner stay
 // still after extra time, and a failure from lives or a lift comes straight back.
+// Button layout: Buttons lists the dialog's buttons top to bottom in the places they were
+// authored in (the slots). Each time the dialog opens, the buttons shown fill the slots from the
+// top, and Panel (the dialog's backdrop) loses the height of the slots left empty at its bottom
+// edge, so a hidden offer leaves no hole between the message and the Retry button.
 //   {"type": "Fail_Dialog_Title", "Time_Over_Title": {"ref": "fail_time"}, "Lives_Lost_Title": …,
 //    "Overload_Title": …, "Target_Missed_Title": …, "Failed_Title": …,
 //    "Extra_Time_Offer": {"ref": "more_time"}, "Extra_Time_Levels": [0, 2, 4, 6, 7, 9],
-//    "Lift_Levels": [2, 7]}
+//    "Lift_Levels": [2, 7], "Buttons": [{"ref": "more_time"}, {"ref": "retry_btn"}],
+//    "Panel": {"ref": "fail_panel"}}
 //
 // Win_Dialog_Summary, on the win dialog: the stars earned (the Gameplay_Star entries still shown:
 // the fast clock takes stars away) drawn with Earned_Sprite, the rest with Missed_Sprite, and the
@@ -37,7 +42,9 @@
 #include "platform/core/ref.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/core/type_info.hpp"
+#include "platform/math/vec.hpp"
 #include "platform/ui/image.hpp"
+#include "platform/ui/rect_node.hpp"
 #include "platform/ui/text_label.hpp"
 
 namespace fr::game {
@@ -55,15 +62,27 @@ class Fail_Dialog_Title : public Component {
     Ref<SceneObject> Extra_Time_Offer;
     std::vector<int> Extra_Time_Levels;
     std::vector<int> Lift_Levels;
+    std::vector<Ref<ui::RectNode>> Buttons;
+    Ref<ui::RectNode> Panel;
 
-    // State: the reason shown last ("" before the dialog first opened).
+    // State: the reason shown last ("" before the dialog first opened); how many of Buttons
+    // the dialog showed last.
     std::string reason;
+    int buttons_shown = 0;
 
     static void describe(TypeInfo<Fail_Dialog_Title>& t);
     void on_enable() override;
 
     /// The reason of the failure of `gm`'s attempt, by the rules above.
     std::string reason_of(const Game_Manager& gm) const;
+
+  private:
+    void lay_out_buttons();
+
+    // The authored places, read when the dialog first opens.
+    bool slots_read_ = false;
+    std::vector<float> slot_y_;
+    Vec2 panel_position_, panel_size_;
 };
 
 class Win_Dialog_Summary : public Component {

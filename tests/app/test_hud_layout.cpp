@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "app/register_types.hpp"
+#include "game/flow/game_manager.hpp"
+#include "game/puzzles/animal_move_manager.hpp"
 #include "platform/core/assets_dir.hpp"
 #include "platform/core/prefs.hpp"
 #include "platform/core/scene_library.hpp"
@@ -22,6 +24,7 @@
 #include "platform/ui/rect_node.hpp"
 #include "platform/ui/safe_area.hpp"
 #include "platform/ui/text_label.hpp"
+#include "platform/view/camera.hpp"
 
 namespace fr::app::testing {
 namespace {
@@ -78,20 +81,25 @@ class HudLayout : public ::testing::Test {
 
     /// The scene after a few frames of the rolling level, with the longest texts in the HUD.
     void play(const Shape& shape) {
+        load(shape, 10, 998);
+        set_text("Timer_Text", "100:00");
+        set_text("TargetScore_Text", "10/10");
+        set_text("Moves_Text", "999");
+    }
+
+    /// The game scene at a level, a few frames in (before the start tap).
+    void load(const Shape& shape, int level, int display_level) {
         world = std::make_unique<World>();
         world->input().set_screen_size(shape.screen);
         world->system<ui::SafeAreaSystem>().set_insets(shape.insets);
         auto library = std::make_shared<SceneLibrary>(registry, k_assets);
         library->set_entries({{"Game", "scenes/Game.json"}});
         world->set_scene_library(library);
-        store.set_int("LEVEL_NUMBER", 10);
-        store.set_int("_DISPLAY_LEVEL_NUMBER", 998);
+        store.set_int("LEVEL_NUMBER", level);
+        store.set_int("_DISPLAY_LEVEL_NUMBER", display_level);
         store.set_int("COINS", 99999);
         ASSERT_TRUE(world->load_scene_now("Game"));
         for (int i = 0; i < 3; ++i) world->step_frame(1.0f / 60);
-        set_text("Timer_Text", "100:00");
-        set_text("TargetScore_Text", "10/10");
-        set_text("Moves_Text", "999");
     }
 
     void set_text(const char* object, const char* text) {
@@ -203,6 +211,74 @@ TEST_F(HudLayout, TheCheckSeesAnOverlapWhenTwoLabelsShareAPlace) {
         return text_extent(*o->get_component<ui::TextLabel>(), *o->get_component<ui::RectNode>(), lines);
     };
     EXPECT_TRUE(overlap(extent_of("Timer_Text"), extent_of("Level_Text")));
+}
+
+/// Where the walkers of the shown pen are on screen: each one's body (0.8 m across) and its
+/// number label, projected through the main camera.
+std::vector<Region> walker_regions(World& world) {
+    std::vector<Region> out;
+    const view::Camera* camera = view::Camera::main(world);
+    if (!camera) return out;
+    const Transform& eye = camera->object().transform();
+    auto around = [&](Vec3 centre, float half_width, float half_height) {
+        ui::Rect r{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f}) {
+                const Vec3 p = camera->world_to_screen_point(centre + eye.right() * (sx * half_width) +
+                                                             eye.up() * (sy * half_height));
+                r.min = {std::min(r.min.x, p.x), std::min(r.min.y, p.y)};
+                r.max = {std::max(r.max.x, p.x), std::max(r.max.y, p.y)};
+            }
+        return r;
+    };
+    for (ui::TextLabel3D* label : world.find_components<ui::TextLabel3D>()) {
+        if (!label->is_active_and_enabled() || label->text.empty()) continue;
+        const Transform* parent = label->object().transform().parent();
+        if (!parent || !parent->object().get_component<game::Animal_Move_Manager>()) continue;
+        SceneObject& walker = parent->object();
+        const float h = label->character_size;
+        out.push_back({label->object().name() + " \"" + label->text + "\"",
+                       around(label->object().transform().position(),
+                              0.35f * h * static_cast<float>(label->text.size()), 0.5f * h)});
+        out.push_back({walker.name() + " (body)", around(walker.transform().position(), 0.4f, 0.4f)});
+    }
+    return out;
+}
+
+TEST_F(HudLayout, TheStartPromptAndTheFirstHintLeaveTheWalkersOfTheFirstPenClear) {
+    // A new player's first screen: "Tap to start" and the Settings button, then (after the start
+    // tap) the hint, must not cover a walker or its number on any phone shape.
+    ASSERT_TRUE(font);
+    const Shape shapes[] = {
+        {"9:16", {540, 960}, {}},
+        {"19.5:9", {1080, 2340}, {}},
+        {"20:9", {720, 1600}, {}},
+        {"20:9 with a notch", {1080, 2400}, {0, 0, 0, 130}},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        load(shape, 0, 0);
+        const std::vector<Region> walkers = walker_regions(*world);
+        ASSERT_EQ(walkers.size(), 12u) << "six walkers, each with its number";
+        auto check = [&](const char* object) {
+            SceneObject* o = world->find_object(object);
+            ASSERT_TRUE(o && o->active_in_hierarchy()) << object;
+            const auto* node = o->get_component<ui::RectNode>();
+            ui::Rect r = node->screen_rect();
+            if (const auto* label = o->get_component<ui::TextLabel>()) {
+                int lines = 0;
+                r = text_extent(*label, *node, lines);
+            }
+            for (const Region& w : walkers)
+                EXPECT_FALSE(overlap(r, w.rect))
+                    << object << " " << describe(r) << " covers " << w.name << " " << describe(w.rect);
+        };
+        check("TapToStart_Text");
+        check("Start_Settings_BTN");
+        world->find_component<game::Game_Manager>()->BT_Tap_ToStart();
+        world->step_frame(1.0f / 60);
+        check("Tutorial_Hint");
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/frontend/coin_counter.hpp"
 #include "platform/core/scene_library.hpp"
 #include "platform/ui/image.hpp"
+#include "platform/ui/rect_node.hpp"
 
 using namespace fr;
 using namespace fr::game;
@@ -132,6 +133,89 @@ TEST(FailDialog, ExtraTimeTakenThenTheLivesRunOutShowsTheLivesTitleAndNoOffer) {
     ASSERT_GT(s.frames_until([&] { return s.shown("Lvl_Fail_Dialog"); }, 60), 0);
     EXPECT_EQ(s.titles(), std::vector<std::string>{"Lvl_Fail_Lives_Title"}) << "not \"Time over!\" again";
     EXPECT_FALSE(s.shown("AddMoreTime_BTN"));
+}
+
+TEST(FailDialog, TheButtonsShownSitUnderTheMessageWithNoHoleWhereTheOfferWas) {
+    // Laid out on a 9:16 phone after the entrance: every part inside the panel, the first button
+    // shown close under the message, the panel's bottom edge close under the last button.
+    struct Case {
+        const char* what;
+        int level;
+        void (*fail)(Game_Manager&);
+        std::vector<const char*> buttons;  // shown, top to bottom
+    };
+    const Case cases[] = {
+        {"walker pen, clock ran out: the offer and Retry",
+         0,
+         run_out_of_time,
+         {"AddMoreTime_BTN", "Retry_BTN"}},
+        {"rolling track, lives lost: Retry alone", 10, lose_every_life, {"Retry_BTN"}},
+        {"lifts, overloaded: Retry alone", 2, overload_a_lift, {"Retry_BTN"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShippedScene s(c.level);
+        ASSERT_TRUE(s.ok && s.gm);
+        s.world.input().set_screen_size({540, 960});
+        c.fail(*s.gm);
+        ASSERT_GT(s.frames_until([&] { return s.shown("Lvl_Fail_Dialog"); }, 60 * 130), 0);
+        s.frames(30);  // the entrance tween ends
+        auto rect = [&](const char* name) {
+            return s.find(name)->get_component<ui::RectNode>()->screen_rect();
+        };
+        const ui::Rect panel = rect("Fail_Panel");
+        const ui::Rect message = rect("Fail_Message");
+        std::vector<ui::Rect> shown;
+        for (const char* b : {"AddMoreTime_BTN", "Retry_BTN"})
+            if (s.shown(b)) shown.push_back(rect(b));
+        ASSERT_EQ(shown.size(), c.buttons.size());
+        EXPECT_EQ(s.find("Lvl_Fail_Dialog")->get_component<Fail_Dialog_Title>()->buttons_shown,
+                  static_cast<int>(c.buttons.size()));
+        for (const ui::Rect& r : shown) {
+            EXPECT_GE(r.min.y, panel.min.y) << "a button below the panel";
+            EXPECT_LE(r.max.y, panel.max.y);
+        }
+        for (std::size_t i = 1; i < shown.size(); ++i)
+            EXPECT_LE(shown[i].max.y, shown[i - 1].min.y) << "buttons overlap";
+        // Screen y grows upwards: the message sits above the first button, the panel's edge
+        // below the last one, each with a margin and no hole the size of a button.
+        const float under_message = message.min.y - shown.front().max.y;
+        EXPECT_GT(under_message, 10.0f);
+        EXPECT_LT(under_message, 90.0f) << "a hole under the message";
+        const float under_last = shown.back().min.y - panel.min.y;
+        EXPECT_GT(under_last, 20.0f);
+        EXPECT_LT(under_last, 100.0f) << "a hole at the panel's bottom";
+        EXPECT_LE(message.max.y, panel.max.y);
+    }
+}
+
+TEST(FailDialog, AfterTheOfferWasTakenTheNextFailureMovesRetryIntoItsPlace) {
+    // Time over with the offer (the authored places), extra time taken, then the lives run out:
+    // the same dialog opens again without the offer, Retry in the offer's place, the panel shorter
+    // by one slot and its top edge where it was.
+    ShippedScene s(0);
+    ASSERT_TRUE(s.ok && s.gm);
+    s.world.input().set_screen_size({540, 960});
+    auto* glue = s.find("Lvl_Fail_Dialog")->get_component<Fail_Dialog_Title>();
+    auto* retry = s.find("Retry_BTN")->get_component<ui::RectNode>();
+    auto* offer = s.find("AddMoreTime_BTN")->get_component<ui::RectNode>();
+    auto* panel = s.find("Fail_Panel")->get_component<ui::RectNode>();
+    const float offer_y = offer->anchored_position.y, retry_y = retry->anchored_position.y;
+    const Vec2 panel_size = panel->size_delta;
+    ASSERT_GT(offer_y, retry_y);
+    ASSERT_GT(s.frames_until([&] { return s.shown("Lvl_Fail_Dialog"); }, 60 * 40), 0);
+    EXPECT_EQ(glue->buttons_shown, 2);
+    EXPECT_FLOAT_EQ(offer->anchored_position.y, offer_y);
+    EXPECT_FLOAT_EQ(retry->anchored_position.y, retry_y);
+    const float top = panel->screen_rect().max.y;
+    s.gm->BT_WatchVideo_To_ExtraTime();
+    s.frame();
+    lose_every_life(*s.gm);
+    ASSERT_GT(s.frames_until([&] { return s.shown("Lvl_Fail_Dialog"); }, 60), 0);
+    EXPECT_EQ(glue->buttons_shown, 1);
+    EXPECT_FLOAT_EQ(retry->anchored_position.y, offer_y) << "Retry in the offer's place";
+    EXPECT_FLOAT_EQ(panel->size_delta.y, panel_size.y - (offer_y - retry_y));
+    EXPECT_NEAR(panel->screen_rect().max.y, top, 0.5f) << "the top edge stays";
 }
 
 TEST(WinDialog, ShowsTheStarsStillEarnedAndTheCoinTotal) {

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "gl_fixture.hpp"
 #include "platform/core/assets_dir.hpp"
@@ -40,36 +42,69 @@ TEST(Model, EveryShippedModelLoadsWithItsPartsAndFitsItsCollider) {
     // for the fruits it wears, a unit box for level blocks (sized by the object's scale), the
     // push box's 1 m box, the coin's pickup sphere (radius 0.5), the finish trigger's 6 m width,
     // the walkers' and passengers' colliders.
+    enum class Fit {
+        near,    // within a quarter of the collider on every axis (stems and leaves stand out)
+        inside,  // never larger than its collider or trigger; may be smaller
+        snug,    // inside, and at least 85 % of it: a ragdoll's part is its collider
+    };
     struct Case {
-        const char* file;
-        Vec3 collider;     // size of the collider's box (a sphere's diameter on every axis)
-        bool fits_inside;  // the model may be smaller than its trigger, never larger
+        std::string file;
+        Vec3 collider;  // size of the collider's box (a sphere's diameter on every axis)
+        Fit fit;
         int min_nodes;
     };
-    const Case cases[] = {
-        {"Apple.glb", {1, 1, 1}, false, 3},
-        {"Orange.glb", {1, 1, 1}, false, 2},
-        {"Pear.glb", {1, 1, 1}, false, 3},
-        {"Coin.glb", {1, 1, 1}, true, 2},
-        {"Track_Piece.glb", {1, 1, 1}, false, 2},
-        {"Ramp.glb", {1, 1, 1}, false, 1},
-        {"Wall.glb", {1, 1, 1}, false, 2},
-        {"Crate.glb", {1, 1, 1}, false, 1},
-        {"Finish_Arch.glb", {6, 3.4f, 0.4f}, true, 4},
+    std::vector<Case> cases = {
+        {"Apple.glb", {1, 1, 1}, Fit::near, 3},
+        {"Orange.glb", {1, 1, 1}, Fit::near, 2},
+        {"Pear.glb", {1, 1, 1}, Fit::near, 3},
+        {"Coin.glb", {1, 1, 1}, Fit::inside, 2},
+        {"Track_Piece.glb", {1, 1, 1}, Fit::near, 2},
+        {"Ramp.glb", {1, 1, 1}, Fit::near, 1},
+        {"Wall.glb", {1, 1, 1}, Fit::near, 2},
+        {"Crate.glb", {1, 1, 1}, Fit::near, 1},
+        {"Finish_Arch.glb", {6, 3.4f, 0.4f}, Fit::inside, 4},
         // Walkers: the body and head inside the walker's 0.35 m sphere, ears at most 0.1 m above.
-        {"Sheep.glb", {0.7f, 0.8f, 0.7f}, true, 7},
-        {"Pig.glb", {0.7f, 0.8f, 0.7f}, true, 7},
-        {"Chick.glb", {0.7f, 0.8f, 0.7f}, true, 7},
-        {"Cow.glb", {0.7f, 0.8f, 0.7f}, true, 7},
-        {"Bunny.glb", {0.7f, 0.8f, 0.7f}, true, 7},
+        {"Sheep.glb", {0.7f, 0.8f, 0.7f}, Fit::inside, 7},
+        {"Pig.glb", {0.7f, 0.8f, 0.7f}, Fit::inside, 7},
+        {"Chick.glb", {0.7f, 0.8f, 0.7f}, Fit::inside, 7},
+        {"Cow.glb", {0.7f, 0.8f, 0.7f}, Fit::inside, 7},
+        {"Bunny.glb", {0.7f, 0.8f, 0.7f}, Fit::inside, 7},
         // A passenger inside its 0.7 × 1.6 × 0.7 box; the signal has no collider, 2.4 m tall.
-        {"Passenger.glb", {0.7f, 1.62f, 0.7f}, true, 6},
-        {"Signal_Light.glb", {0.4f, 2.4f, 0.4f}, true, 4},
+        {"Passenger.glb", {0.7f, 1.62f, 0.7f}, Fit::inside, 6},
+        {"Signal_Light.glb", {0.4f, 2.4f, 0.4f}, Fit::inside, 4},
+        // The lane's signal post (no collider) under its lamps at 2.5 m and 3 m.
+        {"Signal_Post.glb", {0.6f, 3.3f, 0.6f}, Fit::inside, 3},
+        // Level blocks drawn for a unit box collider and sized by the object's scale.
+        {"Fence.glb", {1, 1, 1}, Fit::snug, 3},
+        {"Water.glb", {1, 1, 1}, Fit::snug, 2},
+        {"Lift_Door.glb", {1, 1, 1}, Fit::snug, 2},
+        // A lift cabin inside the lift's 2.2 × 3.8 × 2 tap box.
+        {"Lift_Cabin.glb", {2.2f, 3.8f, 2.0f}, Fit::inside, 5},
+        // A pedestrian inside its 0.7 × 1.6 × 0.7 box; the runner's board under its 0.8 m box.
+        {"Pedestrian.glb", {0.7f, 1.62f, 0.7f}, Fit::inside, 6},
+        {"Skateboard.glb", {0.8f, 0.2f, 0.8f}, Fit::inside, 2},
+        // A ragdoll's parts: the pelvis's box, the chest's and limbs' capsules (2 r × height),
+        // the head's sphere.
+        {"Ragdoll_Pelvis.glb", {0.36f, 0.3f, 0.22f}, Fit::snug, 2},
+        {"Ragdoll_Chest.glb", {0.34f, 0.42f, 0.34f}, Fit::snug, 2},
+        {"Ragdoll_Head.glb", {0.28f, 0.28f, 0.28f}, Fit::snug, 3},
+        {"Ragdoll_Upper_Arm.glb", {0.14f, 0.34f, 0.14f}, Fit::snug, 1},
+        {"Ragdoll_Lower_Arm.glb", {0.12f, 0.32f, 0.12f}, Fit::snug, 2},
+        {"Ragdoll_Upper_Leg.glb", {0.17f, 0.44f, 0.17f}, Fit::snug, 1},
+        {"Ragdoll_Lower_Leg.glb", {0.15f, 0.42f, 0.15f}, Fit::snug, 2},
     };
+    for (const char* colour : {"Orange", "Red", "Green", "Purple"})
+        cases.push_back({std::string("Passenger_") + colour + ".glb", {0.7f, 1.62f, 0.7f}, Fit::inside, 6});
+    // A tap runner inside its 0.8 × 1.6 × 0.8 box: the body from the board up, the arms (each
+    // hung 1.05 m up at its shoulder) half a metre long.
+    for (const char* colour : {"Red", "Blue", "Green", "Brown", "Orange"}) {
+        cases.push_back({std::string("Runner_") + colour + "_Body.glb", {0.8f, 1.6f, 0.8f}, Fit::inside, 5});
+        cases.push_back({std::string("Runner_") + colour + "_Arm.glb", {0.2f, 0.55f, 0.2f}, Fit::inside, 2});
+    }
     std::size_t shipped = 0;
     for (const auto& entry : std::filesystem::directory_iterator(k_assets / "models"))
         shipped += entry.path().extension() == ".glb";
-    EXPECT_EQ(shipped, std::size(cases)) << "every shipped model has its case here";
+    EXPECT_EQ(shipped, cases.size()) << "every shipped model has its case here";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         std::string error;
@@ -90,11 +125,13 @@ TEST(Model, EveryShippedModelLoadsWithItsPartsAndFitsItsCollider) {
         for (int axis = 0; axis < 3; ++axis) {
             const float got = axis == 0 ? size.x : axis == 1 ? size.y : size.z;
             const float want = axis == 0 ? c.collider.x : axis == 1 ? c.collider.y : c.collider.z;
-            if (c.fits_inside)
-                EXPECT_LE(got, want * 1.02f) << "axis " << axis;
+            if (c.fit == Fit::near)
+                EXPECT_NEAR(got, want, want * 0.25f) << "axis " << axis;
             else
-                EXPECT_NEAR(got, want, want * 0.25f)
-                    << "axis " << axis << " (stems and leaves stand out a little)";
+                EXPECT_LE(got, want * 1.02f) << "axis " << axis;
+            if (c.fit == Fit::snug) {
+                EXPECT_GE(got, want * 0.85f) << "axis " << axis;
+            }
         }
     }
 }
