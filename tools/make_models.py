@@ -2,7 +2,7 @@
 """Generates the game's stylised low-poly models as binary glTF 2.0 files in assets/models/: the
 fruits, coin, track pieces, ramp, wall, crate and finish arch of the rolling levels; walker animals
 (sheep, pig, chick, cow, bunny; legs as their own nodes), passengers in five shirt colours, a
-signal light and a signal post; lift cabins and doors, pen fences, water, the tap runners (body and
+signal light and a signal post; lift cabins and doors, pen fences and rocks, water, the tap runners (body and
 arms per shirt colour, a skateboard), a pedestrian, and a ragdoll's parts (pelvis, chest, head,
 upper and lower arm and leg, each the size of its collider).
 
@@ -57,7 +57,7 @@ PALETTE = {
     "sign": ((38, 50, 56), 0.7),
     "glass": ((178, 226, 242), 0.2),
     "water": ((41, 182, 246), 0.2),
-    "water_light": ((110, 212, 250), 0.2),
+    "water_light": ((84, 198, 248), 0.2),
     "water_deep": ((2, 136, 209), 0.25),
     "foam": ((225, 245, 254), 0.6),
     "grass_edge": ((124, 179, 66), 0.9),
@@ -71,6 +71,8 @@ PALETTE = {
     "ragdoll_shirt": ((30, 136, 229), 0.8),
     "ragdoll_trousers": ((55, 71, 79), 0.85),
     "ragdoll_skin": ((255, 183, 77), 0.7),
+    "rock": ((144, 164, 174), 0.95),
+    "wood_light": ((226, 184, 128), 0.85),
 }
 # Shirt colours of the passengers and runners (each a model of its own: one file per colour).
 SHIRTS = {
@@ -353,7 +355,9 @@ def passenger(shirt="shirt_blue", name="Passenger"):
     torso = node("Torso", [box(shirt, (0.44, 0.52, 0.26))], translation=[0, 0.96, 0])
     arms = [node("Arm_L", [box(shirt, (0.1, 0.48, 0.12))], translation=[-0.29, 0.96, 0]),
             node("Arm_R", [box(shirt, (0.1, 0.48, 0.12))], translation=[0.29, 0.96, 0])]
-    head = node("Head", [box("skin", (0.28, 0.3, 0.28)), box("brown", (0.3, 0.08, 0.3), (0, 0.14, 0))],
+    head = node("Head", [box("skin", (0.28, 0.3, 0.28)), box("brown", (0.3, 0.08, 0.3), (0, 0.14, 0)),
+                         box("ink", (0.05, 0.05, 0.02), (-0.06, 0.02, 0.145)),
+                         box("ink", (0.05, 0.05, 0.02), (0.06, 0.02, 0.145))],
                 translation=[0, 1.42, 0])
     return node(name, children=legs_ + [torso] + arms + [head])
 
@@ -424,18 +428,18 @@ def lift_door():
 
 def fence():
     """A 1 × 1 × 1 wooden pen wall (scaled per level like a Box): two planks with a dark gap and
-    a light cap, all running the wall's length so any stretch keeps them straight."""
+    a light wood cap, all running the wall's length so any stretch keeps them straight."""
     core = box("wood_dark", (0.96, 0.96, 0.96), (0, -0.02, 0))
     low = box("wood", (1, 0.42, 1), (0, -0.29, 0))
     high = box("wood", (1, 0.4, 1), (0, 0.17, 0))
-    cap = box("track_edge", (1, 0.1, 1), (0, 0.45, 0))
+    cap = box("wood_light", (1, 0.1, 1), (0, 0.45, 0))
     return node("Fence", children=[node("Core", [core]), node("Planks", [low, high]), node("Cap", [cap])])
 
 
 def water():
     """A 1 × 1 × 1 block of water (scaled per level like a Box): deep blue below a faceted
     surface of light and mid blue triangles that rise and fall a little (tops between 0.45 and 0.5)."""
-    n = 8
+    n = 12
     body = box("water_deep", (1, 0.95, 1), (0, -0.025, 0))
     mid, light = Mesh("water"), Mesh("water_light")
     h = [[0.475 + 0.025 * math.sin(i * 1.7 + j * 2.3) * math.cos(j * 0.9 - i * 0.4) for j in range(n + 1)]
@@ -455,6 +459,14 @@ def water():
                               (p(0, k + 1), p(0, k), "-x"), (p(n, k), p(n, k + 1), "+x")):
             skirt.quad((q0[0], q0[1], q0[2]), (q1[0], q1[1], q1[2]), (q1[0], top, q1[2]), (q0[0], top, q0[2]))
     return node("Water", children=[node("Body", [body]), node("Surface", [mid, light, skirt])])
+
+
+def rock():
+    """A 1 × 1 × 1 boulder (scaled per level like a Box): a seven-sided faceted lump with a flat
+    base, twisted a little ring to ring so no two faces line up."""
+    profile = [(0.0001, 0.5), (0.3, 0.46), (0.5, 0.12), (0.47, -0.3), (0.34, -0.5), (0.0001, -0.5)]
+    body = lathe("rock", profile, 7, twist=0.35)
+    return node("Rock", children=[node("Stone", [body])])
 
 
 # ---- people
@@ -609,6 +621,7 @@ MODELS = {
     "Lift_Door": lift_door,
     "Fence": fence,
     "Water": water,
+    "Rock": rock,
     "Skateboard": skateboard,
     "Pedestrian": pedestrian,
     "Ragdoll_Pelvis": ragdoll_pelvis,

@@ -77,6 +77,7 @@ TEST(Model, EveryShippedModelLoadsWithItsPartsAndFitsItsCollider) {
         // Level blocks drawn for a unit box collider and sized by the object's scale.
         {"Fence.glb", {1, 1, 1}, Fit::snug, 3},
         {"Water.glb", {1, 1, 1}, Fit::snug, 2},
+        {"Rock.glb", {1, 1, 1}, Fit::snug, 2},
         {"Lift_Door.glb", {1, 1, 1}, Fit::snug, 2},
         // A lift cabin inside the lift's 2.2 × 3.8 × 2 tap box.
         {"Lift_Cabin.glb", {2.2f, 3.8f, 2.0f}, Fit::inside, 5},
