@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/app_main.hpp"
 #include "platform/core/log.hpp"
 #include "platform/net/json.hpp"
@@ -55,7 +57,8 @@ double win_seconds(const std::string& folder) {
 class Playthrough : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) / "fr_playthrough";
+        // One folder per process: another build's suite may run this test at the same time.
+        dir_ = fs::path(::testing::TempDir()) / ("fr_playthrough_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "config");
         ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
