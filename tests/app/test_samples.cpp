@@ -110,6 +110,7 @@ struct Expect {
     Json fields = Json::object();
     Json counts = Json::object();
     Json objects = Json::object();  // NAME -> {"active": …, "position": …, "label": …}
+    Json prefs = Json::object();    // KEY -> the value in the preference store at the end
     std::vector<std::string> log;   // fragments that must appear in the log, in any order
 };
 
@@ -117,7 +118,7 @@ Expect read_expect(const fs::path& file) {
     const Json j = read_json_file(file);
     for (auto it = j.begin(); it != j.end(); ++it) {
         static const std::vector<std::string> known = {"about",  "seconds", "trace", "fields",
-                                                       "counts", "objects", "log"};
+                                                       "counts", "objects", "prefs", "log"};
         if (std::find(known.begin(), known.end(), it.key()) == known.end())
             throw std::runtime_error(file.string() + ": unknown member \"" + it.key() + "\"");
     }
@@ -127,9 +128,11 @@ Expect read_expect(const fs::path& file) {
     e.fields = j.value("fields", Json::object());
     e.counts = j.value("counts", Json::object());
     e.objects = j.value("objects", Json::object());
+    e.prefs = j.value("prefs", Json::object());
     e.log = j.value("log", std::vector<std::string>{});
-    if (e.fields.empty() && e.counts.empty() && e.objects.empty() && e.log.empty())
-        throw std::runtime_error(file.string() + ": expects nothing (give fields, counts, objects or log)");
+    if (e.fields.empty() && e.counts.empty() && e.objects.empty() && e.prefs.empty() && e.log.empty())
+        throw std::runtime_error(file.string() +
+                                 ": expects nothing (give fields, counts, objects, prefs or log)");
     return e;
 }
 
@@ -190,6 +193,12 @@ std::vector<std::string> misses(const Expect& e, const Played& r) {
         for (auto w = it.value().begin(); w != it.value().end(); ++w)
             if (auto why = mismatch(o.value(w.key(), Json()), w.value()))
                 out.push_back("--object " + it.key() + " " + w.key() + " " + *why);
+    }
+    for (auto it = e.prefs.begin(); it != e.prefs.end(); ++it) {
+        Json value;  // null when the store has no such key
+        for (const Json& entry : r.report["prefs"])
+            if (entry["key"] == it.key()) value = entry["value"];
+        if (auto why = mismatch(value, it.value())) out.push_back("pref " + it.key() + " " + *why);
     }
     for (const std::string& fragment : e.log) {
         const bool seen = std::any_of(r.log.begin(), r.log.end(), [&](const std::string& line) {
