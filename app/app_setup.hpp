@@ -9,7 +9,8 @@
 
 namespace fr {
 class TypeRegistry;
-}
+class World;
+}  // namespace fr
 
 namespace fr::app {
 
@@ -20,6 +21,11 @@ struct AppSetup {
     std::function<void(TypeRegistry&)> extra_types;
     /// Called after register_all_label_readers().
     std::function<void(LabelTextReaders&)> extra_label_readers;
+    /// Window runs: called before each frame's event pump (a test queues the window's events here).
+    std::function<void(World&)> before_window_frame;
+    /// Window runs: hold the target frame rate in real time. A test driving the window turns it
+    /// off so that its frames follow each other at once.
+    bool pace_window = true;
 };
 
 }  // namespace fr::app

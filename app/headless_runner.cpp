@@ -49,15 +49,16 @@ class ScopedSink {
 
 /// Writes the text next to `path`, then renames it over `path`. The message names the first
 /// fault (cleaning up the temporary file after it must not replace its reason).
-bool write_file(const std::string& path, const std::string& text, std::string& error) {
+bool write_file(const std::string& path, const std::string& text, std::string& error,
+                const std::string& what = "the report") {
     const std::string tmp = path + ".tmp";
     {
         errno = 0;
         std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
         if (!f || !(f << text) || !(f.flush())) {
             const int why = errno;
-            error =
-                "cannot write the report " + path + (why != 0 ? ": " + std::string(std::strerror(why)) : "");
+            error = "cannot write " + what + " " + path +
+                    (why != 0 ? ": " + std::string(std::strerror(why)) : "");
             std::error_code ignored;
             fs::remove(tmp, ignored);
             return false;
@@ -66,7 +67,7 @@ bool write_file(const std::string& path, const std::string& text, std::string& e
     std::error_code ec;
     fs::rename(tmp, path, ec);
     if (ec) {
-        error = "cannot write the report " + path + ": " + ec.message();
+        error = "cannot write " + what + " " + path + ": " + ec.message();
         std::error_code ignored;
         fs::remove(tmp, ignored);
         return false;
@@ -75,6 +76,49 @@ bool write_file(const std::string& path, const std::string& text, std::string& e
 }
 
 }  // namespace
+
+void make_net_reproducible(World& world, double wait_seconds) {
+    // Headless frames run far faster than web replies arrive; answering each request in the
+    // frame after it was sent keeps a run reproducible whatever the network's speed.
+    // The wait is bounded per request (--net-wait): a server that never answers costs a run a few
+    // seconds, not the client's full timeouts.
+    {
+        auto& net_system = net::NetSystem::of(world);
+        net::RestClientOptions net_options = net::NetSystem::default_options();
+        const auto bound = std::chrono::milliseconds(std::llround(wait_seconds * 1000));
+        net_options.connect_timeout = std::min(net_options.connect_timeout, bound);
+        net_options.total_timeout = std::min(net_options.total_timeout, bound);
+        net_system.set_options(net_options);
+        net_system.set_wait_for_replies(true);
+    }
+}
+
+int write_run_report(const ReportContext& ctx, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> errors;
+    auto report = build_report(ctx, errors);
+    if (!report) {
+        for (std::size_t i = 0; i + 1 < errors.size(); ++i) err << "fruitroll: " << errors[i] << '\n';
+        err << "fruitroll: " << errors.back() << '\n';
+        return 2;
+    }
+    const std::string text = report_json_text(*report);
+    if (ctx.options.report_path == "-") {
+        out << text;
+        out.flush();
+        return 0;
+    }
+    std::string error;
+    if (!write_file(ctx.options.report_path, text, error)) {
+        err << "fruitroll: " << error << '\n';
+        return 2;
+    }
+    return 0;
+}
+
+bool write_whole_file(const std::string& path, const std::string& text, const std::string& what,
+                      std::string& error) {
+    return write_file(path, text, error, what);
+}
 
 int run_headless(const RunOptions& given, const AppSetup& setup, std::ostream& out, std::ostream& err) {
     auto fail = [&err](const std::string& message) {
@@ -154,19 +198,7 @@ int run_headless(const RunOptions& given, const AppSetup& setup, std::ostream& o
     if (options.safe_area) world->system<ui::SafeAreaSystem>().set_insets(*options.safe_area);
     world->set_scene_library(library);
     load_input_map(*world, options.assets_dir);
-    // Headless frames run far faster than web replies arrive; answering each request in the
-    // frame after it was sent keeps a run reproducible whatever the network's speed.
-    // The wait is bounded per request (--net-wait): a server that never answers costs a run a few
-    // seconds, not the client's full timeouts.
-    {
-        auto& net_system = net::NetSystem::of(*world);
-        net::RestClientOptions net_options = net::NetSystem::default_options();
-        const auto bound = std::chrono::milliseconds(std::llround(options.net_wait_seconds * 1000));
-        net_options.connect_timeout = std::min(net_options.connect_timeout, bound);
-        net_options.total_timeout = std::min(net_options.total_timeout, bound);
-        net_system.set_options(net_options);
-        net_system.set_wait_for_replies(true);
-    }
+    make_net_reproducible(*world, options.net_wait_seconds);
     TraceSession trace(*world, options.trace_kinds, options.trace_time);
     std::optional<std::uint64_t> until_frame;
     std::unique_ptr<ScopedSink> until_sink;
@@ -213,22 +245,9 @@ int run_headless(const RunOptions& given, const AppSetup& setup, std::ostream& o
     if (!options.screenshot_path.empty() && !take_screenshot(*world, options, err)) return 2;
 
     // 5. report
-    if (!options.report_path.empty()) {
-        std::vector<std::string> errors;
-        auto report = build_report({*world, options, store, *registry, labels, until_frame}, errors);
-        if (!report) {
-            for (std::size_t i = 0; i + 1 < errors.size(); ++i) err << "fruitroll: " << errors[i] << '\n';
-            return fail(errors.back());
-        }
-        const std::string text = report_json_text(*report);
-        if (options.report_path == "-") {
-            out << text;
-            out.flush();
-        } else {
-            std::string error;
-            if (!write_file(options.report_path, text, error)) return fail(error);
-        }
-    }
+    if (!options.report_path.empty() &&
+        write_run_report({*world, options, store, *registry, labels, until_frame}, out, err) != 0)
+        return 2;
     return 0;
 }
 

@@ -21,10 +21,30 @@
 
 #include <iosfwd>
 
+#include <string>
+
 #include "app/app_setup.hpp"
 #include "app/command_line.hpp"
+#include "app/run_report.hpp"
+
+namespace fr {
+class World;
+}
 
 namespace fr::app {
+
+/// Web replies are awaited within the frame that polls them, each for at most `wait_seconds`
+/// (--net-wait), so a run plays the same frames whatever the network's speed. Headless runs and
+/// recorded window plays use it.
+void make_net_reproducible(World& world, double wait_seconds);
+
+/// Writes the report of a finished run: to options.report_path whole (a temporary file, then a
+/// rename) or to `out` for "-". 0, or 2 with every message on `err` (a missing --field target…).
+int write_run_report(const ReportContext& ctx, std::ostream& out, std::ostream& err);
+
+/// Writes `text` to `path` whole (temporary file, rename); false with `error` ("cannot write WHAT PATH: …").
+bool write_whole_file(const std::string& path, const std::string& text, const std::string& what,
+                      std::string& error);
 
 int run_headless(const RunOptions& options, const AppSetup& setup, std::ostream& out, std::ostream& err);
 

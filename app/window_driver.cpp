@@ -4,14 +4,20 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <thread>
 
 #include "app/app_main.hpp"
+#include "app/headless_runner.hpp"
+#include "app/input_recorder.hpp"
+#include "app/label_text.hpp"
 #include "app/register_types.hpp"
+#include "app/run_report.hpp"
 #include "app/run_setup.hpp"
 #include "app/run_trace.hpp"
+#include "app/state_hash.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/audio/openal_backend.hpp"
 #include "platform/core/assets_dir.hpp"
@@ -37,6 +43,8 @@ namespace fr::app {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr float k_fixed_frame_seconds = 1.0f / 60.0f;  // a recorded play's frame: the headless one
 
 double seconds_now() {
     using clock = std::chrono::steady_clock;
@@ -72,6 +80,37 @@ void install_backends(World& world) {
     install_ground_probe(world);
 }
 
+/// After the last frame: the recording, the state hashes' end, the report. 0, or 2 with messages.
+int finish_play(World& world, const RunOptions& o, const TypeRegistry& registry,
+                const LabelTextReaders& labels, const Prefs& store, const InputRecorder* recorder,
+                const RecordingStart& start, std::ofstream& hashes, std::ostream& out, std::ostream& err) {
+    int status = 0;
+    if (recorder) {
+        const std::uint64_t frames = world.time().frame_count();
+        std::string error;
+        if (write_whole_file(o.record_path, recording_text(recorder->script(start, frames)), "the recording",
+                             error))
+            log::info("window: recorded " + std::to_string(frames) + " frames into " + o.record_path +
+                      "; replay it with: fruitroll run --headless --input " + o.record_path);
+        else {
+            err << "fruitroll: " << error << '\n';
+            status = 2;
+        }
+    }
+    if (hashes.is_open()) {
+        hashes.close();
+        if (!hashes) {
+            err << "fruitroll: --state-hashes " << o.state_hashes_path
+                << ": the file could not be written whole\n";
+            status = 2;
+        }
+    }
+    if (!o.report_path.empty() &&
+        write_run_report({world, o, store, registry, labels, std::nullopt}, out, err) != 0)
+        status = 2;
+    return status;
+}
+
 }  // namespace
 
 bool take_screenshot(World& world, const RunOptions& options, std::ostream& err) {
@@ -85,7 +124,6 @@ bool take_screenshot(World& world, const RunOptions& options, std::ostream& err)
 }
 
 int run_window(const RunOptions& o, const AppSetup& setup, std::ostream& out, std::ostream& err) {
-    (void)out;
     auto fail = [&err](const std::string& message) {
         err << "fruitroll: " << message << '\n';
         err.flush();
@@ -95,6 +133,26 @@ int run_window(const RunOptions& o, const AppSetup& setup, std::ostream& out, st
     auto registry = std::make_unique<TypeRegistry>();
     register_all_types(*registry);
     if (setup.extra_types) setup.extra_types(*registry);
+    LabelTextReaders labels;
+    register_all_label_readers(labels);
+    if (setup.extra_label_readers) setup.extra_label_readers(labels);
+    // What the end of the play writes is checked before it begins, so no play is lost to a typo.
+    auto name_errors = check_field_names(o.fields, *registry);
+    for (auto& e : check_count_names(o.counts, *registry)) name_errors.push_back(std::move(e));
+    if (!name_errors.empty()) {
+        for (std::size_t i = 0; i + 1 < name_errors.size(); ++i)
+            err << "fruitroll: " << name_errors[i] << '\n';
+        return fail(name_errors.back());
+    }
+    for (const auto& [option, path] : {std::pair<std::string, std::string>{"--report", o.report_path},
+                                       {"--record", o.record_path},
+                                       {"--state-hashes", o.state_hashes_path}}) {
+        if (path.empty() || path == "-") continue;
+        const fs::path parent = fs::path(path).parent_path();
+        std::error_code ec;
+        if (!parent.empty() && !fs::is_directory(parent, ec))
+            return fail(option + " " + path + ": the folder " + parent.string() + " does not exist");
+    }
     auto library = std::make_shared<SceneLibrary>(*registry, o.assets_dir);
     std::string error, note;
     const int scene_index = resolve_scene(o, *library, error, note);
@@ -106,6 +164,11 @@ int run_window(const RunOptions& o, const AppSetup& setup, std::ostream& out, st
     Prefs store = open_prefs_with_presets(o.data_dir, o.prefs);
     ScopedCurrentPrefs current_prefs(store);
     random::seed(o.seed);
+    const bool recording = !o.record_path.empty();
+    RecordingStart start;
+    start.seed = o.seed;
+    start.scene = o.scene.empty() ? library->entry(scene_index).name : o.scene;
+    start.prefs = store.entries();  // as the first scene will find them
 
     window::Window win;
     window::WindowOptions wo;
@@ -125,25 +188,56 @@ int run_window(const RunOptions& o, const AppSetup& setup, std::ostream& out, st
         install_backends(*world);
         load_input_map(*world, o.assets_dir);
         if (o.safe_area) world->system<ui::SafeAreaSystem>().set_insets(*o.safe_area);  // over FR_SAFE_AREA
+        // A recorded play must replay headless to the same end: web replies are awaited as a
+        // headless run awaits them, and every frame is 1/60 s of game time (below).
+        std::unique_ptr<InputRecorder> recorder;
+        if (recording) {
+            recorder = std::make_unique<InputRecorder>(*world);
+            make_net_reproducible(*world, o.net_wait_seconds);
+        }
+        if (setup.before_window_frame) setup.before_window_frame(*world);
         win.pump_events(*world);  // screen size before the scene's first layout
+        start.screen = world->input().screen_size();
+        start.safe_area = world->system<ui::SafeAreaSystem>().insets();
         TraceSession trace(*world, o.trace_kinds, o.trace_time);
+        std::ofstream hashes;
+        if (!o.state_hashes_path.empty()) {
+            hashes.open(o.state_hashes_path, std::ios::trunc);
+            if (!hashes) status = fail("--state-hashes " + o.state_hashes_path + ": cannot write the file");
+        }
 
-        if (!world->load_scene_now(scene_index)) {
+        if (status == 0 && !world->load_scene_now(scene_index)) {
             status = fail("the scene \"" + library->entry(scene_index).name + "\" did not load");
-        } else {
+        } else if (status == 0) {
             log::info("window: " + win.video_driver() + ", " + render::describe_gl_context() +
                       (win.vsync() ? ", vsync" : ", no vsync"));
+            if (recording) log::info("window: recording the play into " + o.record_path);
             window::FramePacer pacer;
-            while (win.pump_events(*world)) {
-                world->step_frame(pacer.next_frame(seconds_now()));
+            bool resize_noted = false;
+            while (true) {
+                if (setup.before_window_frame) setup.before_window_frame(*world);
+                if (!win.pump_events(*world)) break;
+                if (recording && !resize_noted && !(world->input().screen_size() == start.screen)) {
+                    log::warning(
+                        "window: the window changed size during the recording; the replay keeps the "
+                        "first size and may go differently");
+                    resize_noted = true;
+                }
+                const float measured = pacer.next_frame(seconds_now());
+                world->step_frame(recording ? k_fixed_frame_seconds : measured);
+                if (hashes.is_open())
+                    hashes << world->time().frame_count() << ' ' << world_state_hash(*world) << '\n';
                 win.present();
                 win.apply_app_settings(world->app());
                 if (world->app().quit_requested) break;
+                if (!setup.pace_window) continue;
                 const int rate =
                     window::FramePacer::effective_target(world->app().target_frame_rate, win.refresh_rate());
                 const double wait = pacer.end_frame(seconds_now(), rate);
                 if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
             }
+            status =
+                finish_play(*world, o, *registry, labels, store, recorder.get(), start, hashes, out, err);
         }
         renderer.release();
     }

@@ -84,31 +84,37 @@ bool InputMap::load(const std::string& path, std::string& error) {
 // ---------------------------------------------------------------- feeding
 
 void Input::feed_press(Vec2 position) {
+    if (observer_) observer_({FedInput::Kind::press, position, {}, 0});
     pending_press_ = true;
     raw_held_ = true;
     raw_position_ = position;
 }
 
 void Input::feed_move(Vec2 position) {
+    if (observer_) observer_({FedInput::Kind::move, position, {}, 0});
     raw_position_ = position;
 }
 
 void Input::feed_release() {
+    if (observer_) observer_({FedInput::Kind::release, raw_position_, {}, 0});
     if (raw_held_ || pending_press_) pending_release_ = true;
     raw_held_ = false;
 }
 
 void Input::feed_key_down(std::string_view key) {
+    if (observer_) observer_({FedInput::Kind::key_down, {}, key, 0});
     auto& k = keys_[std::string(key)];
     k.pending_down = true;
 }
 
 void Input::feed_key_up(std::string_view key) {
+    if (observer_) observer_({FedInput::Kind::key_up, {}, key, 0});
     auto it = keys_.find(key);
     if (it != keys_.end()) it->second.pending_up = true;
 }
 
 void Input::feed_axis(std::string_view name, float value) {
+    if (observer_) observer_({FedInput::Kind::axis, {}, name, value < -1 ? -1 : (value > 1 ? 1 : value)});
     if (value == 0.0f)
         axis_values_.erase(std::string(name));
     else

@@ -10,6 +10,7 @@
 // to keys by InputMap (assets/input.json); a driver may also set an axis value directly.
 // Key names are SDL-style: "Escape" (the back key), "Space", "A", "Left", …
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -40,6 +41,15 @@ struct InputMap {
     /// Reads a map file; on a bad file returns false and sets `error` to a message naming it.
     bool load(const std::string& path, std::string& error);
     static InputMap defaults();
+};
+
+/// One thing a driver fed, as an observer of the feeding sees it (see Input::set_feed_observer).
+struct FedInput {
+    enum class Kind { press, move, release, key_down, key_up, axis };
+    Kind kind = Kind::press;
+    Vec2 position;          ///< press, move
+    std::string_view name;  ///< key_down, key_up, axis
+    float value = 0;        ///< axis, after clamping to −1..1
 };
 
 class Input {
@@ -76,6 +86,8 @@ class Input {
     void feed_axis(std::string_view name, float value);
     /// Latches the fed events into this frame's state. Called by World at frame step 1.
     void begin_frame();
+    /// Hears every feed_* call as it is made (the input recorder); nullptr stops it. One observer.
+    void set_feed_observer(std::function<void(const FedInput&)> observer) { observer_ = std::move(observer); }
 
   private:
     struct KeyState {
@@ -96,6 +108,7 @@ class Input {
     std::map<std::string, float, std::less<>> axis_values_;
     InputMap map_ = InputMap::defaults();
     Vec2 screen_size_{540, 960};
+    std::function<void(const FedInput&)> observer_;
 };
 
 }  // namespace fr

@@ -1,5 +1,7 @@
 #include "platform/window/input_pump.hpp"
 
+#include <algorithm>
+
 #include "platform/core/input.hpp"
 
 namespace fr::window {
@@ -13,11 +15,15 @@ void InputPump::set_sizes(Vec2 window_units, Vec2 drawable_pixels) {
 Vec2 InputPump::to_pixels(Vec2 p) const {
     const float sx = window_.x > 0 ? drawable_.x / window_.x : 1.0f;
     const float sy = window_.y > 0 ? drawable_.y / window_.y : 1.0f;
-    return {p.x * sx, drawable_.y - p.y * sy};
+    return clamp_to_screen({p.x * sx, drawable_.y - p.y * sy});
+}
+
+Vec2 InputPump::clamp_to_screen(Vec2 p) const {
+    return {std::clamp(p.x, 0.0f, drawable_.x), std::clamp(p.y, 0.0f, drawable_.y)};
 }
 
 Vec2 InputPump::finger_pixels(Vec2 n) const {
-    return {n.x * drawable_.x, drawable_.y - n.y * drawable_.y};
+    return clamp_to_screen({n.x * drawable_.x, drawable_.y - n.y * drawable_.y});
 }
 
 void InputPump::mouse_down(Vec2 p) {

@@ -4,7 +4,9 @@
 // Coordinates: window events arrive in window units with the origin at the top-left; the input
 // wants drawable pixels with the origin at the bottom-left, y up. With a window of W × H units
 // and a drawable of w × h pixels, a point (x, y) becomes (x · w / W, h − y · h / H). Touch events
-// arrive normalised (0..1 across the window) and become (x · w, h − y · h).
+// arrive normalised (0..1 across the window) and become (x · w, h − y · h). Points past the window's
+// edges (a mouse dragged out of it keeps reporting) are held at the edge, as a finger is at the
+// edge of a phone's screen: the game, and a recording of the play, only ever see points on screen.
 // The pointer: the left mouse button, or the first finger that goes down while nothing else
 // holds the pointer; that finger stays the pointer until it lifts (further fingers are ignored:
 // the engine's input has one pointer, whose touch 0 mirrors it). Mouse events that the platform
@@ -50,6 +52,7 @@ class InputPump {
   private:
     enum class Holder { none, mouse, finger };
     Vec2 finger_pixels(Vec2 normalised) const;
+    Vec2 clamp_to_screen(Vec2 pixels) const;
 
     Input* input_;
     Vec2 window_{540, 960}, drawable_{540, 960};

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/math/vec.hpp"
 
@@ -43,6 +44,15 @@ enum class SystemEvent { minimized, restored, entered_background, entered_foregr
 /// one (minimised or background: World::set_application_paused(true); restored or foreground:
 /// false). For tests and tools that drive a window without a person.
 void post_system_event(SystemEvent event);
+
+/// Queues what a person does with the mouse and the keyboard, as SDL would report it: the next
+/// pump_events handles it like a real one. Points are window units, origin at the top-left; keys
+/// by SDL key name ("Space", "Escape"). post_quit() asks the window to close, as its close button
+/// does. For tests and tools that drive a window without a person.
+enum class MouseAction { down, move, up };
+void post_mouse_event(MouseAction action, Vec2 window_point);
+void post_key_event(std::string_view sdl_key_name, bool down);
+void post_quit();
 
 /// Makes SDL use its offscreen video driver (EGL, no display) unless SDL_VIDEODRIVER says
 /// otherwise. Call before opening a window.

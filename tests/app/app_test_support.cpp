@@ -141,12 +141,16 @@ std::string Scratch::read(const std::string& name) const {
 }
 
 RunResult run_app(const std::vector<std::string>& args) {
+    return run_app(args, fixture_setup());
+}
+
+RunResult run_app(const std::vector<std::string>& args, const AppSetup& setup) {
     RunResult r;
     std::ostringstream out, err;
     {
         log::LogCapture capture;
         log::set_stdout_enabled(false);
-        r.status = run_main(args, out, err, fixture_setup());
+        r.status = run_main(args, out, err, setup);
         log::set_stdout_enabled(true);
         r.lines = capture.texts();
     }

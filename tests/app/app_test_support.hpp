@@ -95,6 +95,8 @@ class Scratch {
 /// Calls run_main(args) with the fixture setup; the default stdout log sink is silenced while
 /// it runs and the lines are captured instead.
 RunResult run_app(const std::vector<std::string>& args);
+/// The same with a setup of the caller's (fixture_setup() plus a window hook, say).
+RunResult run_app(const std::vector<std::string>& args, const AppSetup& setup);
 
 /// "run --headless --assets <fixtures> --data-dir <scratch data>" followed by `more`.
 std::vector<std::string> headless(const Scratch& s, std::vector<std::string> more);

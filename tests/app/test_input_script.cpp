@@ -256,3 +256,61 @@ TEST(InputScript, ScriptTimesUseTheScreenGiven) {
 
 }  // namespace
 }  // namespace fr::app::testing
+
+namespace fr::app::testing {
+namespace {
+
+TEST(InputScript, TheStartHeaderFillsWhatTheCommandLineLeavesOpen) {
+    // A recorded play's header: seed, scene, screen, frames and the store it began with.
+    const std::string script_text = R"({"start": {"seed": 5, "scene": "Probe", "screen": [1080, 1920],
+        "safe_area": [0, 10, 0, 20], "frames": 3,
+        "prefs": [{"key": "A", "type": "int", "value": 1}, {"key": "S", "type": "string", "value": "x"}]},
+      "events": [{"at": 0, "tap": [1000, 1800]}]})";
+    struct Case {
+        std::vector<std::string> args;
+        std::uint64_t seed;
+        int frames;
+        int a;
+    };
+    const std::vector<Case> cases = {
+        {{}, 5, 3, 1},
+        {{"--seed", "9", "--frames", "2", "--pref", "A=int:2"}, 9, 2, 2},
+        {{"--seconds", "0.1"}, 5, 6, 1},
+    };
+    for (const Case& c : cases) {
+        Scratch s;
+        const std::string script = s.write("rec.json", script_text);
+        std::vector<std::string> args = {"--input", script, "--report", s.path("r.json")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunResult r = run_app(headless(s, args));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(r.has_line("Probe down frame 1 at (1000.0, 1800.0)"))
+            << "the header's screen holds the point";
+        Json report = Json::parse(s.read("r.json"));
+        EXPECT_EQ(report["seed"], c.seed);
+        EXPECT_EQ(report["frames"], c.frames);
+        EXPECT_EQ(report["scene"]["name"], "Probe");
+        EXPECT_EQ(report["prefs"][0], Json({{"key", "A"}, {"type", "int"}, {"value", c.a}}));
+        EXPECT_EQ(report["prefs"][1], Json({{"key", "S"}, {"type", "string"}, {"value", "x"}}));
+        EXPECT_EQ(r.err.find("note: the store already holds"), std::string::npos) << r.err;
+    }
+
+    // The command line's screen wins, and the header's point then lies off it.
+    Scratch s;
+    const std::string script = s.write("rec.json", script_text);
+    RunResult r = run_app(headless(s, {"--input", script, "--screen", "540x960"}));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("event 0: \"tap\" point [1000,1800] lies off the 540x960 screen"), std::string::npos)
+        << r.err;
+    // A store that holds more than the play began with is run, with a note that says so.
+    r = run_app(headless(s, {"--frames", "1", "--pref", "Extra=int:1"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run_app(headless(s, {"--input", script}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("note: the store already holds Extra, which the script's start does not give"),
+              std::string::npos)
+        << r.err;
+}
+
+}  // namespace
+}  // namespace fr::app::testing

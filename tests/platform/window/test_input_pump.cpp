@@ -18,6 +18,9 @@ TEST(InputPump, WindowPointsBecomeDrawablePixelsFromTheBottom) {
         {{540, 960}, {540, 960}, {100, 900}, {100, 60}},
         {{540, 960}, {1080, 1920}, {100, 900}, {200, 120}},  // a 2× high-DPI screen
         {{270, 480}, {540, 960}, {135, 240}, {270, 480}},    // the centre stays the centre
+        // a mouse dragged past the window's edges is held at them, as a finger is at the screen's
+        {{540, 960}, {540, 960}, {-30, 1200}, {0, 0}},
+        {{540, 960}, {1080, 1920}, {600, -5}, {1080, 1920}},
     };
     for (const auto& c : cases) {
         Input input;

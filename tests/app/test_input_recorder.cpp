@@ -1,0 +1,198 @@
+// Record and replay: what the window's pump feeds is written as an input script at the frames that
+// latched it, and a play in the window (the offscreen driver, driven by queued mouse and key
+// events) replays headless from that script alone to the same report and the same world, frame by
+// frame.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/input_recorder.hpp"
+#include "app/input_script.hpp"
+#include "app_test_support.hpp"
+#include "platform/core/world.hpp"
+#include "platform/window/window.hpp"
+
+namespace fr::app::testing {
+namespace {
+
+const std::string k_game_assets = std::string(FR_SOURCE_DIR) + "/assets";
+
+/// What one frame latched, to compare a play with its replay.
+struct Latched {
+    bool down, held, up;
+    Vec2 position;
+    bool space_held;
+    float axis;
+    bool operator==(const Latched&) const = default;
+};
+
+Latched latched(const World& w) {
+    const Input& in = w.input();
+    return {in.pointer_down(),     in.pointer_held(),    in.pointer_up(),
+            in.pointer_position(), in.key_held("Space"), in.axis("Horizontal Camera")};
+}
+
+TEST(InputRecorder, WritesWhatWasFedAtTheFrameThatLatchedItAndReplaysToTheSameInput) {
+    World played;
+    std::vector<std::vector<std::function<void(Input&)>>> frames = {
+        // frame 1: a press and two moves (the input keeps only the last)
+        {[](Input& in) {
+             in.feed_press({10, 20});
+         },
+         [](Input& in) {
+             in.feed_move({30, 40});
+         },
+         [](Input& in) {
+             in.feed_move({50.5f, 60.25f});
+         }},
+        // frame 2: moved to the screen's top-left corner, released; a key goes down
+        {[](Input& in) {
+             in.feed_move({0, 960});
+         },
+         [](Input& in) { in.feed_release(); }, [](Input& in) { in.feed_key_down("Space"); }},
+        // frame 3: nothing; frame 4: the key held on, an axis past its range
+        {},
+        {[](Input& in) { in.feed_axis("Horizontal Camera", 2); }},
+        // frame 5: the key comes up, the axis lets go
+        {[](Input& in) { in.feed_key_up("Space"); }, [](Input& in) { in.feed_axis("Horizontal Camera", 0); }},
+    };
+    std::vector<Latched> seen;
+    {
+        InputRecorder recorder(played);
+        for (auto& frame : frames) {
+            for (auto& feed : frame) feed(played.input());
+            played.step_frame(1.0f / 60);
+            seen.push_back(latched(played));
+        }
+        played.input().feed_press({1, 1});  // fed as the window closed: no frame latches it
+
+        RecordingStart start;
+        start.seed = 18446744073709551615ull;
+        start.scene = "Game";
+        start.screen = {540, 960};
+        start.safe_area = {0, 48, 0, 96};
+        start.prefs = {{"LEVEL_NUMBER", 10}, {"Volume", 0.25f}, {"Name", std::string("Ann")}};
+        const Json script = recorder.script(start, frames.size());
+        const Json expected_events = Json::parse(R"([
+            {"at": 0, "press": [10, 20]},
+            {"at": 0, "move": [50.5, 60.25]},
+            {"at": 0.016666666666666666, "move": [0, 960]},
+            {"at": 0.016666666666666666, "release": true},
+            {"at": 0.016666666666666666, "key_down": "Space"},
+            {"at": 0.05, "axis": {"Horizontal Camera": 1}},
+            {"at": 0.06666666666666667, "key_up": "Space"},
+            {"at": 0.06666666666666667, "axis": {"Horizontal Camera": 0}}
+        ])");
+        EXPECT_EQ(script["events"], expected_events) << script["events"].dump(1);
+
+        // The written text reads back with its header, and replays to the same input frame by frame.
+        std::string error;
+        auto read = parse_input_script(recording_text(script), "rec.json", {100, 100}, error, true);
+        ASSERT_TRUE(read) << error;
+        ASSERT_TRUE(read->start);
+        EXPECT_EQ(read->start->seed, start.seed);
+        EXPECT_EQ(read->start->scene, "Game");
+        EXPECT_EQ(read->start->screen, (Vec2{540, 960})) << "points were checked against the header's screen";
+        EXPECT_EQ(read->start->safe_area, start.safe_area);
+        EXPECT_EQ(read->start->frames, 5);
+        ASSERT_EQ(read->start->prefs.size(), 3u);
+        EXPECT_EQ(std::get<int>(read->start->prefs[0].value), 10);
+        EXPECT_EQ(std::get<float>(read->start->prefs[1].value), 0.25f);
+        EXPECT_EQ(std::get<std::string>(read->start->prefs[2].value), "Ann");
+
+        World replayed;
+        InputPlayer player(*read);
+        for (std::size_t k = 1; k <= frames.size(); ++k) {
+            ASSERT_TRUE(player.feed(replayed, k, error)) << error;
+            replayed.step_frame(1.0f / 60);
+            EXPECT_EQ(latched(replayed), seen[k - 1]) << "frame " << k;
+        }
+    }
+    played.input().feed_press({2, 2});  // the recorder is gone: nothing listens any more
+}
+
+/// Queues a player's session for the window, frame by frame: the tap that starts the rolling
+/// level, four upward swipes, the space bar held for ten frames; then the window is closed.
+void play_a_session(World& world) {
+    // A small 270 × 480 window keeps the software renderer quick; points are window units.
+    using window::MouseAction;
+    const std::uint64_t k = world.time().frame_count() + 1;  // the frame this pump feeds
+    if (k == 31) window::post_mouse_event(MouseAction::down, {135, 240});
+    if (k == 37) window::post_mouse_event(MouseAction::up, {135, 240});
+    for (std::uint64_t swipe = 0; swipe < 4; ++swipe) {
+        const std::uint64_t from = 61 + 40 * swipe;
+        if (k == from) window::post_mouse_event(MouseAction::down, {135, 330});
+        if (k > from && k <= from + 18) {
+            const float step = static_cast<float>(k - from);
+            const float y = 330.0f - 150.0f * step / 18.0f;
+            window::post_mouse_event(MouseAction::move, {135 + step, y});
+            if (k == from + 18) window::post_mouse_event(MouseAction::up, {153, y});
+        }
+    }
+    if (k == 230) window::post_key_event("Space", true);
+    if (k == 240) window::post_key_event("Space", false);
+    if (k == 260) window::post_quit();
+}
+
+TEST(InputRecorder, APlayRecordedInTheWindowReplaysHeadlessToTheSameEnd) {
+    window::use_offscreen_driver();
+    Scratch s;
+    const std::vector<std::string> asked = {"--report",       "",
+                                            "--state-hashes", "",
+                                            "--field",        "MovingSphere.Fruit_ID",
+                                            "--field",        "GameManager.coins",
+                                            "--field",        "Rolling_Player:RigidBody.velocity",
+                                            "--field",        "Game_Manager.IS_GAME_RUNNING",
+                                            "--object",       "Rolling_Player",
+                                            "--object",       "Pause_BTN"};
+    auto with = [&](std::vector<std::string> args, const std::string& name) {
+        std::vector<std::string> more = asked;
+        more[1] = s.path(name + ".json");
+        more[3] = s.path(name + ".hashes");
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    AppSetup setup = fixture_setup();
+    setup.before_window_frame = play_a_session;
+    setup.pace_window = false;
+    RunResult play =
+        run_app(with({"play", "--assets", k_game_assets, "--scene", "Game", "--seed", "42", "--pref",
+                      "LEVEL_NUMBER=int:10", "--screen", "270x480", "--safe-area", "0,10,0,15", "--data-dir",
+                      s.path("played"), "--record", s.path("rec.json")},
+                     "played"),
+                setup);
+    if (play.status != 0 && play.err.find("cannot") != std::string::npos)
+        GTEST_SKIP() << "no offscreen window on this machine: " << play.err;
+    ASSERT_EQ(play.status, 0) << play.err;
+    ASSERT_TRUE(play.has_line("window: recorded 259 frames into " + s.path("rec.json")));
+
+    // The recording alone says where the play began; nothing else is given but fresh storage.
+    RunResult replay = run_app(with({"run", "--headless", "--assets", k_game_assets, "--input",
+                                     s.path("rec.json"), "--data-dir", s.path("replayed")},
+                                    "replayed"));
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(replay.err.find("note: the input script goes on"), std::string::npos) << replay.err;
+
+    const std::string played_report = s.read("played.json"), replayed_report = s.read("replayed.json");
+    EXPECT_EQ(played_report, replayed_report);
+    const Json report = Json::parse(played_report);
+    EXPECT_EQ(report["frames"], 259);
+    EXPECT_EQ(report["seed"], 42);
+    EXPECT_EQ(report["fields"]["Game_Manager.IS_GAME_RUNNING"], true) << "the tap started the level";
+    EXPECT_NE(report["objects"]["Rolling_Player"]["position"], Json::array({0, 0, 0}));
+    EXPECT_EQ(report["objects"]["Pause_BTN"]["rect"], Json::array({230, 426, 34, 34}))
+        << "under the safe area";
+
+    const std::string played_hashes = s.read("played.hashes");
+    EXPECT_EQ(std::count(played_hashes.begin(), played_hashes.end(), '\n'), 259);
+    EXPECT_EQ(played_hashes, s.read("replayed.hashes")) << "the same world after every frame";
+
+    const Json script = Json::parse(s.read("rec.json"));
+    EXPECT_EQ(script["start"]["scene"], "Game");
+    EXPECT_EQ(script["start"]["screen"], Json::array({270, 480}));
+    EXPECT_GT(script["events"].size(), 70u) << "the taps, the swipes' moves and the key";
+}
+
+}  // namespace
+}  // namespace fr::app::testing
