@@ -10,7 +10,8 @@
 //                     drag, buoyancy at the submerged probes and gravity as accelerations; the
 //                     PhysicsWorld steps and sends the trigger stays, on which each crate casts its
 //                     4 probe rays (plus the safe-floating sphere test where a ray finds nothing).
-//   BM_FloatingRaw    the same crates and water built directly in Bullet: per step the same gravity
+//   BM_FloatingRaw    the same crates and water built directly in Bullet (RawBulletWorld, set up and
+//                     stepped as the layer sets up and steps its world): per step the same gravity
 //                     plane sum, the same drag and forces at the same points, stepSimulation(0.02, 0),
 //                     then for every crate overlapping the water the same 4 rays (and sphere tests)
 //                     against the water alone.
@@ -36,6 +37,7 @@
 #include "platform/physics/rigid_body.hpp"
 
 #include "allocation_counter.hpp"
+#include "raw_bullet.hpp"
 
 namespace {
 
@@ -167,45 +169,23 @@ struct WaterOverlap : btCollisionWorld::ContactResultCallback {
 };
 
 struct RawWorld {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    btBoxShape water_shape{bt(k_water_size) * 0.5f};
-    btBoxShape crate_shape{btVector3(0.5f, 0.5f, 0.5f)};
+    bench::RawBulletWorld raw;
+    btDiscreteDynamicsWorld& world = raw.world();
+    btCollisionObject* water = nullptr;
     btSphereShape probe_sphere{0.01f};
-    btCollisionObject water, probe;
-    std::vector<std::unique_ptr<btRigidBody>> crates;
+    btCollisionObject probe;
     std::vector<float> submergence = std::vector<float>(k_crates * 4, 0.0f);
 
     RawWorld() {
-        world.setGravity(btVector3(0, 0, 0));
-        world.setForceUpdateAllAabbs(false);
-        water.setCollisionShape(&water_shape);
-        water.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                                btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        water.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(k_water_centre)));
-        world.addCollisionObject(&water);
+        world.setGravity(btVector3(0, 0, 0));  // the gravity plane pulls instead
+        water = &raw.add_static(std::make_unique<btBoxShape>(bt(k_water_size) * 0.5f),
+                                btTransform(btQuaternion::getIdentity(), bt(k_water_centre)), true);
         probe.setCollisionShape(&probe_sphere);
-        const btScalar angular_damping = btScalar(1.0 - std::pow(1.0 / (1.0 + 0.05 * k_step), 1.0 / k_step));
-        btVector3 inertia;
-        crate_shape.calculateLocalInertia(1, inertia);
         for (int i = 0; i < k_crates; ++i) {
-            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &crate_shape, inertia);
-            auto b = std::make_unique<btRigidBody>(info);
             Quat r = crate_rotation(i);
-            b->setWorldTransform(btTransform(btQuaternion(r.x, r.y, r.z, r.w), bt(crate_position(i))));
-            b->setDamping(0, angular_damping);
-            b->setSleepingThresholds(0.1f, 0.1f);
-            b->setFriction(std::sqrt(btScalar(0.6)));
-            world.addRigidBody(b.get());
-            crates.push_back(std::move(b));
+            raw.add_body(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)), 1,
+                         btTransform(btQuaternion(r.x, r.y, r.z, r.w), bt(crate_position(i))));
         }
-    }
-    ~RawWorld() {
-        for (auto& b : crates) world.removeRigidBody(b.get());
-        world.removeCollisionObject(&water);
     }
 
     static btVector3 plane_gravity(const btVector3& p) {
@@ -215,7 +195,7 @@ struct RawWorld {
 
     void step() {
         for (int c = 0; c < k_crates; ++c) {
-            btRigidBody& b = *crates[static_cast<std::size_t>(c)];
+            btRigidBody& b = *raw.bodies()[static_cast<std::size_t>(c)];
             const btVector3 g = plane_gravity(b.getCenterOfMassPosition());
             const btTransform& t = b.getWorldTransform();
             for (int i = 0; i < 4; ++i) {
@@ -230,11 +210,11 @@ struct RawWorld {
             b.applyCentralForce(g);
             b.activate(true);
         }
-        world.stepSimulation(k_step, 0, k_step);
+        raw.step();
         btVector3 water_min, water_max;
-        water.getCollisionShape()->getAabb(water.getWorldTransform(), water_min, water_max);
+        water->getCollisionShape()->getAabb(water->getWorldTransform(), water_min, water_max);
         for (int c = 0; c < k_crates; ++c) {
-            btRigidBody& b = *crates[static_cast<std::size_t>(c)];
+            btRigidBody& b = *raw.bodies()[static_cast<std::size_t>(c)];
             btVector3 lo, hi;
             b.getAabb(lo, hi);
             if (!TestAabbAgainstAabb2(lo, hi, water_min, water_max)) continue;  // the trigger stay
@@ -244,15 +224,15 @@ struct RawWorld {
             for (int i = 0; i < 4; ++i) {
                 const btVector3 start = t * bt(k_probes[i]) + lift;
                 const btVector3 end = start + down * (k_range + 1);
-                WaterRay ray(start, end, &water);
+                WaterRay ray(start, end, water);
                 world.rayTest(start, end, ray);
                 float& s = submergence[static_cast<std::size_t>(c * 4 + i)];
                 if (ray.hasHit()) {
                     s = 1 - ray.m_closestHitFraction * (k_range + 1) / k_range;
                 } else {
                     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), start));
-                    WaterOverlap overlap(&water);
-                    world.contactPairTest(&probe, &water, overlap);
+                    WaterOverlap overlap(water);
+                    world.contactPairTest(&probe, water, overlap);
                     if (overlap.hit) s = 1;
                 }
             }

@@ -1,225 +1,160 @@
-// The physics layer's cost over raw Bullet, and its heap allocations per steady step.
-//
-// Scene: 200 dynamic spheres (radius 0.5) rolling on a 60 × 60 box floor fenced by four walls,
-// with 20 trigger boxes on the floor; every sphere is pushed by a slowly turning acceleration
-// each step so that the pile keeps moving (sphere–sphere, sphere–floor, sphere–wall contacts and
-// trigger enters / stays / exits every step).
-//   BM_Layer  World::step_frame(0.02): each sphere's component pushes it in physics_step, then
-//             the PhysicsWorld step (sync, Bullet step, write-back, contact callbacks to a
-//             component on every sphere), plus the frame's other phases.
-//   BM_Raw    the same world built directly in Bullet with the same settings: the same pushes,
-//             then stepSimulation(0.02, 0).
-// After the runs the program prints the time ratio layer / raw (target ≤ 1.3). Counters:
-// new_per_step counts global operator new calls, bullet_alloc_per_step Bullet's own aligned
-// allocations (btAlignedAlloc), both per step after 300 warm-up steps (target 0).
+// The physics layer's cost over raw Bullet stepping the same world, and its heap allocations per
+// steady step. The scene (rolling_scene.hpp): N spheres rolling and pushed on a fenced floor with
+// trigger boxes, built through the layer and in raw Bullet (raw_bullet.hpp), both sides bit for
+// bit the same world.
+//   BM_PhysicsRatio/N  both sides at N spheres (10 … 10,000), stepped in turn: rounds of a few
+//             hundred milliseconds, layer then raw, raw then layer, alternately, so one noisy
+//             moment cannot decide. Counters: layer_us and raw_us (median per step), ratio (the
+//             median of the rounds' layer / raw, target <= 1.3), ratio_min and ratio_max. Before
+//             and after the timed rounds both worlds must hold the same touching pairs, contact
+//             points and sphere states: otherwise the benchmark reports an error, not a ratio.
+//   BM_Layer / BM_Raw  200 spheres, each side on its own: new_per_step counts global operator new
+//             calls, bullet_alloc_per_step Bullet's own aligned allocations (btAlignedAlloc), per
+//             step after 300 warm-up steps (target 0).
+//   BM_Queries casts and overlaps against the 200-sphere scene.
 // bench_floating.cpp adds the game's floating crates against raw Bullet (BM_FloatingLayer /
-// BM_FloatingRaw), with their own ratio printed after this one.
+// BM_FloatingRaw); the program prints their ratio and every BM_PhysicsRatio after the runs.
 
 #include <benchmark/benchmark.h>
-#include <btBulletDynamicsCommon.h>
 
-#include <cmath>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/core/world.hpp"
-#include "platform/physics/collision.hpp"
 #include "platform/physics/physics_world.hpp"
-#include "platform/physics/primitive_colliders.hpp"
-#include "platform/physics/rigid_body.hpp"
 
 #include "allocation_counter.hpp"
+#include "rolling_scene.hpp"
 
 namespace {
 
 using namespace fr;
 using namespace fr::physics;
+using ::bench::LayerRolling;
+using ::bench::RawRolling;
+using ::bench::RollingLayout;
 
 constexpr int k_spheres = 200;
-constexpr int k_triggers = 20;
 constexpr int k_warmup_steps = 300;
-constexpr float k_step = 0.02f;
-constexpr float k_push = 3.0f;  // m/s²
 
-struct Layout {
-    Vec3 floor_centre{0, -0.5f, 0}, floor_size{60, 1, 60};
-    Vec3 wall_centre[4] = {{30.5f, 1, 0}, {-30.5f, 1, 0}, {0, 1, 30.5f}, {0, 1, -30.5f}};
-    Vec3 wall_size[4] = {{1, 2, 62}, {1, 2, 62}, {62, 2, 1}, {62, 2, 1}};
-    std::vector<Vec3> spheres, velocities, triggers;
-    Layout() {
-        unsigned seed = 12345;
-        auto rnd = [&seed] {
-            seed = seed * 1664525u + 1013904223u;
-            return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
-        };
-        for (int i = 0; i < k_spheres; ++i) {
-            spheres.push_back({-24.0f + 2.5f * static_cast<float>(i % 20), 0.5f,
-                               -12.0f + 2.5f * static_cast<float>(i / 20)});
-            velocities.push_back({rnd() * 4 - 2, 0, rnd() * 4 - 2});
-        }
-        for (int i = 0; i < k_triggers; ++i) triggers.push_back({rnd() * 50 - 25, 1, rnd() * 50 - 25});
-    }
-    /// The push on sphere i at step n: a direction turning slowly, different per sphere.
-    static Vec3 push(int i, long long n) {
-        float a = 0.7f * static_cast<float>(i) + 0.01f * static_cast<float>(n);
-        return {std::cos(a) * k_push, 0, std::sin(a) * k_push};
-    }
-};
+// ---------------------------------------------------------------- interleaved ratio
 
-const Layout& layout() {
-    static const Layout l;
-    return l;
+constexpr int k_rounds = 9;               // odd: the median is one round's figure
+constexpr double k_round_seconds = 0.15;  // each side's share of a round, about
+using Clock = std::chrono::steady_clock;
+
+template <class Step>
+double seconds_for(Step&& step, int steps) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < steps; ++i) step();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-// ---------------------------------------------------------------- through the layer
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 
-struct Roller : Component {
-    int index = 0;
-    long long steps = 0;
-    long long contacts = 0;
-    RigidBody* body = nullptr;
-    void start() override { body = get_component<RigidBody>(); }
-    void physics_step() override { body->add_force(Layout::push(index, steps++), ForceMode::acceleration); }
-    void on_collision_stay(const Collision& c) override { contacts += c.contact_count(); }
-    void on_collision_enter(const Collision& c) override { contacts += c.contact_count(); }
-    void on_trigger_stay(Collider&) override { ++contacts; }
-};
-
-std::unique_ptr<World> build_layer_world() {
-    const Layout& l = layout();
-    auto world = std::make_unique<World>();
-    auto box = [&](const char* name, Vec3 centre, Vec3 size, bool trigger) {
-        SceneObject& o = world->create_object(name);
-        o.transform().set_position(centre);
-        auto& b = o.add_component<BoxCollider>();
-        b.set_size(size);
-        b.set_trigger(trigger);
-    };
-    box("floor", l.floor_centre, l.floor_size, false);
-    for (int i = 0; i < 4; ++i) box("wall", l.wall_centre[i], l.wall_size[i], false);
-    for (Vec3 t : l.triggers) box("zone", t, {2, 2, 2}, true);
-    for (int i = 0; i < k_spheres; ++i) {
-        SceneObject& o = world->create_object("sphere");
-        o.transform().set_position(l.spheres[static_cast<std::size_t>(i)]);
-        auto& rb = o.add_component<RigidBody>();
-        o.add_component<SphereCollider>();
-        rb.set_velocity(l.velocities[static_cast<std::size_t>(i)]);
-        o.add_component<Roller>().index = i;
+void BM_PhysicsRatio(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const RollingLayout layout(n);
+    LayerRolling layer(layout);
+    RawRolling raw(layout);
+    const int warmup = n >= 5000 ? 100 : k_warmup_steps;
+    for (int i = 0; i < warmup; ++i) layer.step();
+    for (int i = 0; i < warmup; ++i) raw.step();
+    if (std::string diff = ::bench::same_world(layer.state(), raw.state()); !diff.empty()) {
+        state.SkipWithError(("after the warm-up, " + diff).c_str());
+        return;
     }
-    return world;
+    // Steps per round from the cost of a few steps now.
+    const double probe = seconds_for([&] { raw.step(); }, 3) / 3;
+    seconds_for([&] { layer.step(); }, 3);
+    const int steps = std::clamp(static_cast<int>(k_round_seconds / std::max(probe, 1e-9)), 3, 20000);
+
+    std::vector<double> layer_us, raw_us, ratios;
+    for (auto _ : state) {
+        for (int r = 0; r < k_rounds; ++r) {
+            double tl, tr;
+            if (r % 2 == 0) {
+                tl = seconds_for([&] { layer.step(); }, steps);
+                tr = seconds_for([&] { raw.step(); }, steps);
+            } else {
+                tr = seconds_for([&] { raw.step(); }, steps);
+                tl = seconds_for([&] { layer.step(); }, steps);
+            }
+            layer_us.push_back(tl * 1e6 / steps);
+            raw_us.push_back(tr * 1e6 / steps);
+            ratios.push_back(tl / tr);
+        }
+        state.SetIterationTime(median(layer_us) * 1e-6);
+    }
+    const ::bench::RollingState end = layer.state();
+    if (std::string diff = ::bench::same_world(end, raw.state()); !diff.empty()) {
+        state.SkipWithError(("after the timed rounds, " + diff).c_str());
+        return;
+    }
+    state.counters["bodies"] = n;
+    state.counters["steps_per_round"] = steps;
+    state.counters["layer_us"] = median(layer_us);
+    state.counters["raw_us"] = median(raw_us);
+    state.counters["ratio"] = median(ratios);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["touching_pairs"] = end.touching_pairs;
+    state.counters["contact_points"] = end.contact_points;
+    state.counters["manifolds"] = raw.stats().manifolds;
+}
+BENCHMARK(BM_PhysicsRatio)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------- each side on its own
+
+template <class Side>
+void steady_steps(benchmark::State& state, Side& side) {
+    for (int i = 0; i < k_warmup_steps; ++i) side.step();
+    long long new_before = bench::new_calls(), bt_before = bench::bullet_allocs(), steps = 0;
+    for (auto _ : state) {
+        side.step();
+        ++steps;
+    }
+    state.counters["new_per_step"] =
+        static_cast<double>(bench::new_calls() - new_before) / static_cast<double>(steps);
+    state.counters["bullet_alloc_per_step"] =
+        static_cast<double>(bench::bullet_allocs() - bt_before) / static_cast<double>(steps);
+    state.counters["touching_pairs"] = side.state().touching_pairs;
 }
 
 void BM_Layer(benchmark::State& state) {
-    auto world = build_layer_world();
-    for (int i = 0; i < k_warmup_steps; ++i) world->step_frame(k_step);
-    long long new_before = bench::new_calls(), bt_before = bench::bullet_allocs(), steps = 0;
-    for (auto _ : state) {
-        world->step_frame(k_step);
-        ++steps;
-    }
-    state.counters["new_per_step"] =
-        static_cast<double>(bench::new_calls() - new_before) / static_cast<double>(steps);
-    state.counters["bullet_alloc_per_step"] =
-        static_cast<double>(bench::bullet_allocs() - bt_before) / static_cast<double>(steps);
-    state.counters["touching_pairs"] = world->system<PhysicsWorld>().stats().touching_pairs;
+    LayerRolling layer{RollingLayout(k_spheres)};
+    steady_steps(state, layer);
 }
 BENCHMARK(BM_Layer)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// ---------------------------------------------------------------- raw Bullet
-
-struct RawWorld {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> statics;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-    long long steps = 0;
-
-    RawWorld() {
-        const Layout& l = layout();
-        world.setGravity(btVector3(0, btScalar(-9.81), 0));
-        world.setForceUpdateAllAabbs(false);
-        world.getSolverInfo().m_restitutionVelocityThreshold = 2.0f;
-        // Friction per object whose product is the layer's averaged 0.6.
-        const btScalar friction = std::sqrt(btScalar(0.6));
-        auto box = [&](Vec3 centre, Vec3 size, bool trigger) {
-            shapes.push_back(std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5f));
-            auto o = std::make_unique<btCollisionObject>();
-            o->setCollisionShape(shapes.back().get());
-            o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                                 (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-            o->forceActivationState(ISLAND_SLEEPING);
-            o->setFriction(friction);
-            o->setWorldTransform(
-                btTransform(btQuaternion::getIdentity(), btVector3(centre.x, centre.y, centre.z)));
-            world.addCollisionObject(o.get());
-            statics.push_back(std::move(o));
-        };
-        box(l.floor_centre, l.floor_size, false);
-        for (int i = 0; i < 4; ++i) box(l.wall_centre[i], l.wall_size[i], false);
-        for (Vec3 t : l.triggers) box(t, {2, 2, 2}, true);
-        // Angular drag 0.05 per step as the layer applies it.
-        const btScalar angular_damping = btScalar(1.0 - std::pow(1.0 / (1.0 + 0.05 * k_step), 1.0 / k_step));
-        for (int i = 0; i < k_spheres; ++i) {
-            shapes.push_back(std::make_unique<btSphereShape>(0.5f));
-            btVector3 inertia;
-            shapes.back()->calculateLocalInertia(1, inertia);
-            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shapes.back().get(), inertia);
-            auto b = std::make_unique<btRigidBody>(info);
-            Vec3 p = l.spheres[static_cast<std::size_t>(i)], v = l.velocities[static_cast<std::size_t>(i)];
-            b->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-            b->setLinearVelocity(btVector3(v.x, v.y, v.z));
-            b->setDamping(0, angular_damping);
-            b->setSleepingThresholds(0.1f, 0.1f);
-            b->setFriction(friction);
-            world.addRigidBody(b.get());
-            bodies.push_back(std::move(b));
-        }
-    }
-    ~RawWorld() {
-        for (auto& b : bodies) world.removeRigidBody(b.get());
-        for (auto& o : statics) world.removeCollisionObject(o.get());
-    }
-    void step() {
-        for (int i = 0; i < k_spheres; ++i) {
-            Vec3 a = Layout::push(i, steps);
-            bodies[static_cast<std::size_t>(i)]->applyCentralForce(btVector3(a.x, a.y, a.z));  // mass 1
-            bodies[static_cast<std::size_t>(i)]->activate();
-        }
-        ++steps;
-        world.stepSimulation(k_step, 0, k_step);
-    }
-};
-
 void BM_Raw(benchmark::State& state) {
-    auto raw = std::make_unique<RawWorld>();
-    for (int i = 0; i < k_warmup_steps; ++i) raw->step();
-    long long new_before = bench::new_calls(), bt_before = bench::bullet_allocs(), steps = 0;
-    for (auto _ : state) {
-        raw->step();
-        ++steps;
-    }
-    state.counters["new_per_step"] =
-        static_cast<double>(bench::new_calls() - new_before) / static_cast<double>(steps);
-    state.counters["bullet_alloc_per_step"] =
-        static_cast<double>(bench::bullet_allocs() - bt_before) / static_cast<double>(steps);
+    RawRolling raw{RollingLayout(k_spheres)};
+    steady_steps(state, raw);
 }
 BENCHMARK(BM_Raw)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // ---------------------------------------------------------------- queries
 
 void BM_Queries(benchmark::State& state) {
-    auto world = build_layer_world();
-    for (int i = 0; i < k_warmup_steps; ++i) world->step_frame(k_step);
-    PhysicsWorld& physics = world->system<PhysicsWorld>();
+    LayerRolling layer{RollingLayout(k_spheres)};
+    for (int i = 0; i < k_warmup_steps; ++i) layer.step();
+    PhysicsWorld& physics = layer.world().system<PhysicsWorld>();
     std::vector<Collider*> found;
     found.reserve(64);
     long long new_before = bench::new_calls(), bt_before = bench::bullet_allocs(), n = 0;
@@ -239,17 +174,24 @@ void BM_Queries(benchmark::State& state) {
 }
 BENCHMARK(BM_Queries)->Unit(benchmark::kMicrosecond);
 
-/// Prints the layer / raw ratio once both have run.
+/// Prints the ratios once the runs are done.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_name.function_name == "BM_PhysicsRatio" && !r.error_occurred) {
+                auto ratio = r.counters.find("ratio");
+                if (ratio != r.counters.end()) ratios_.emplace_back(r.benchmark_name(), ratio->second.value);
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
-    void print_ratio() const {
-        auto layer = times_.find("BM_Layer/min_time:2.000"), raw = times_.find("BM_Raw/min_time:2.000");
-        if (layer == times_.end() || raw == times_.end() || raw->second <= 0) return;
-        std::printf("\nlayer / raw Bullet per step: %.3f (target <= 1.3)\n", layer->second / raw->second);
+    void print_ratios() const {
+        std::printf("\n");
+        for (const auto& [name, ratio] : ratios_)
+            std::printf("%s layer / raw Bullet per step (median of %d alternating rounds): %.3f\n",
+                        name.c_str(), k_rounds, ratio);
         auto floating = times_.find("BM_FloatingLayer/min_time:2.000"),
              floating_raw = times_.find("BM_FloatingRaw/min_time:2.000");
         if (floating == times_.end() || floating_raw == times_.end() || floating_raw->second <= 0) return;
@@ -259,6 +201,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   private:
     std::map<std::string, double> times_;
+    std::vector<std::pair<std::string, double>> ratios_;
 };
 
 }  // namespace
@@ -270,7 +213,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio();
+    reporter.print_ratios();
     benchmark::Shutdown();
     return 0;
 }

@@ -66,6 +66,7 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
     s.bodies = backend_->body_count();
     s.colliders = backend_->collider_count();
     s.touching_pairs = backend_->touching_pairs();
+    s.contact_points = backend_->contact_points();
     s.steps = backend_->steps();
     return s;
 }

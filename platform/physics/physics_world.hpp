@@ -85,6 +85,7 @@ class PhysicsWorld : public WorldSystem {
         int bodies = 0;          ///< rigid bodies in the world
         int colliders = 0;       ///< colliders in the world
         int touching_pairs = 0;  ///< collider pairs touching after the last step (solid and trigger)
+        int contact_points = 0;  ///< contact points of the touching solid pairs after the last step
         long long steps = 0;     ///< simulation steps run
     };
     Stats stats() const;

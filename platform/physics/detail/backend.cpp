@@ -61,10 +61,9 @@ void erase_value(std::vector<T*>& v, T* x) {
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
     auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
-    auto* ta = static_cast<const ProxyTag*>(a->getUserPointer());
-    auto* tb = static_cast<const ProxyTag*>(b->getUserPointer());
-    if (!ta || !tb) return false;  // query probes and anything not ours
-    if (ta->body && ta->body == tb->body) return false;
+    if (!a->getUserPointer() || !b->getUserPointer()) return false;  // query probes and anything not ours
+    // Two parts of one body (its user index 2 names the body: the tags' body, without reading them).
+    if (a->getUserIndex2() > 0 && a->getUserIndex2() == b->getUserIndex2()) return false;
     if (a->getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE ||
         b->getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE)
         return false;
@@ -155,6 +154,7 @@ void Backend::add_collider(Collider& c) {
     ColliderState& s = *c.state_;
     if (s.backend) return;
     s.backend = this;
+    s.scene_object = &c.object();
     s.id = next_id_++;
     s.trigger = c.is_trigger();
     s.built_center = c.center();
@@ -190,6 +190,7 @@ void Backend::attach(ColliderState& s) {
     obj->forceActivationState(b ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     s.tag = {&s, b};
     obj->setUserPointer(&s.tag);
+    obj->setUserIndex2(b ? b->number : 0);
     btTransform pose = collider_pose(s);
     obj->setWorldTransform(pose);
     obj->setInterpolationWorldTransform(pose);
@@ -380,10 +381,14 @@ void Backend::add_body(RigidBody& rb) {
         return;
     }
     b.backend = this;
+    b.scene_object = &rb.object();
     btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, &b.empty, btVector3(1, 1, 1));
     b.rigid = std::make_unique<btRigidBody>(info);
     b.tag = {nullptr, &b};
     b.rigid->setUserPointer(&b.tag);
+    if (++next_body_number_ <= 0) next_body_number_ = 1;
+    b.number = next_body_number_;
+    b.rigid->setUserIndex2(b.number);
     const Transform& t = rb.transform();
     btTransform pose = bt_pose(t.position(), t.rotation());
     b.rigid->setWorldTransform(pose);

@@ -8,10 +8,12 @@
 // and owns the Bullet world itself. A state is "in the world" while `backend` is set.
 //
 // Mapping Bullet objects back to colliders: every Bullet collision object points (user pointer)
-// at a ProxyTag. A standalone object (a static collider, or a trigger collider that follows a
-// body) names its collider; a body's object names the body, whose solid colliders are its shape
-// (directly when it has one collider on its own object without offset, else as the children of
-// a compound in `solids` order, so a contact's child index names the collider).
+// at a ProxyTag, and holds the number of the body it moves with in its user index 2 (0: none),
+// so that the broadphase tells two parts of one body apart without reading the tags. A standalone object (a
+// static collider, or a trigger collider that follows a body) names its collider; a body's object names the
+// body, whose solid colliders are its shape (directly when it has one collider on its own object without
+// offset, else as the children of a compound in `solids` order, so a contact's child index names the
+// collider).
 //
 // Sections of the implementation: backend.cpp (membership, shapes of bodies, sync, step),
 // shapes.cpp (collider shapes), contacts.cpp (gathering, materials, enter/stay/exit),
@@ -88,6 +90,7 @@ struct ColliderState {
     ColliderState& operator=(const ColliderState&) = delete;
 
     Collider* owner;
+    SceneObject* scene_object = nullptr;        // the owner's object, read without the owner
     Backend* backend = nullptr;                 // set while in the world
     std::uint32_t id = 0;                       // fresh each time it enters the world; pairs are keyed by it
     std::unique_ptr<btCollisionShape> shape;    // own shape (never shared); null when unusable
@@ -111,7 +114,8 @@ struct BodyState {
     BodyState& operator=(const BodyState&) = delete;
 
     RigidBody* owner;
-    Backend* backend = nullptr;  // set while in the world
+    SceneObject* scene_object = nullptr;  // the owner's object, read without the owner
+    Backend* backend = nullptr;           // set while in the world
     std::unique_ptr<btRigidBody> rigid;
     std::unique_ptr<btCompoundShape> compound;
     btEmptyShape empty;
@@ -119,6 +123,7 @@ struct BodyState {
     std::vector<ColliderState*> solids;    // the shape, in compound child order
     std::vector<ColliderState*> triggers;  // trigger colliders following the body
     int list_index = -1;                   // index in Backend::bodies_
+    int number = 0;  // fresh each time it enters the world; its Bullet objects' user index 2
     unsigned signature = 0;
     bool move_position = false, move_rotation = false;  // kinematic targets for the next step
     Vec3 target_position;
@@ -154,8 +159,9 @@ class ContactTracker {
   public:
     /// Before the step: forgets the contacts noted in the last one.
     void begin() {
-        raw_.clear();
-        seq_ = 0;
+        runs_.clear();
+        keys_.clear();
+        touching_.clear();
     }
     /// Called inside the step, after collision detection and before the solver: reads every
     /// manifold, sets the materials' friction and bounce on solid contacts, notes touching pairs.
@@ -166,15 +172,22 @@ class ContactTracker {
     /// A collider left the world: its pairs are dropped without exit callbacks.
     void forget(std::uint32_t id);
     int touching_pairs() const { return static_cast<int>(prev_.size()); }
+    int contact_points() const { return static_cast<int>(points_.size()); }
 
   private:
-    struct Raw {
-        std::uint32_t lo, hi, seq;
-        bool trigger;
-        ColliderState* a;  // the collider with id lo
+    /// Touching points of one manifold, one after another, that belong to one pair of colliders
+    /// (a compound body's manifold may hold several pairs).
+    struct Run {
+        ColliderState* a;  // the collider with the lower id
         ColliderState* b;
-        const btManifoldPoint* point;
-        bool flip;  // the manifold's body 0 is b's object: negate the normal to face a
+        std::uint32_t first, count;  // range in touching_
+        bool flip;                   // the manifold's body 0 is b's object: negate the normal to face a
+    };
+    /// Sorting a run: by pair (lower id in the high half), then trigger, then the order the runs
+    /// were gathered in (trigger << 32 | index in runs_), so a pair's points keep Bullet's order.
+    struct RunKey {
+        std::uint64_t pair;
+        std::uint64_t order;
     };
     struct Pair {
         std::uint32_t lo = 0, hi = 0;
@@ -189,13 +202,16 @@ class ContactTracker {
     static bool key_less(const Pair& x, const Pair& y);
     static bool same_key(const Pair& x, const Pair& y);
     void dispatch(Pair& pair, Phase phase);
+    /// Dispatches `phase` to every pair of `pairs` whose matched flag is `matched`, in order.
+    void dispatch_all(std::vector<Pair>& pairs, bool matched, Phase phase);
     static bool still_valid(const ColliderState* s, std::uint32_t id);
 
-    std::vector<Raw> raw_;
+    std::vector<Run> runs_;
+    std::vector<RunKey> keys_;
+    std::vector<const btManifoldPoint*> touching_;
     std::vector<Pair> cur_, prev_;
     std::vector<ContactPoint> points_;
     std::vector<std::uint32_t> forgotten_;
-    std::uint32_t seq_ = 0;
     bool dispatching_ = false;
 };
 
@@ -256,6 +272,7 @@ class Backend {
     int body_count() const { return static_cast<int>(bodies_.size()); }
     int collider_count() const { return static_cast<int>(colliders_.size()); }
     int touching_pairs() const { return tracker_.touching_pairs(); }
+    int contact_points() const { return tracker_.contact_points(); }
     long long steps() const { return steps_; }
 
     // --- queries (queries.cpp) ----------------------------------------------------------------
@@ -323,6 +340,7 @@ class Backend {
     btAlignedObjectArray<const btDbvtNode*> node_stack_;
     long long steps_ = 0;
     std::uint32_t next_id_ = 1;
+    int next_body_number_ = 0;
     bool stepping_ = false;
 };
 

@@ -13,6 +13,8 @@
 // Sections: mapping · materials · gather · finish and dispatch
 
 #include <algorithm>
+#include <cstddef>
+#include <optional>
 
 #include "platform/core/scene_object.hpp"
 #include "platform/physics/collider.hpp"
@@ -63,20 +65,40 @@ btVector3 velocity_at(const btCollisionObject* o, const btVector3& point) {
     return rb->getVelocityInLocalPoint(point - rb->getCenterOfMassPosition());
 }
 
-void apply_materials(btManifoldPoint& pt, const ColliderState& a, const ColliderState& b,
-                     const btCollisionObject* oa, const btCollisionObject* ob) {
-    Surface sa = surface_of(a), sb = surface_of(b);
-    btVector3 rel = velocity_at(oa, pt.m_positionWorldOnA) - velocity_at(ob, pt.m_positionWorldOnB);
-    const btVector3& n = pt.m_normalWorldOnB;
-    btVector3 tangential = rel - n * rel.dot(n);
-    bool sliding = tangential.length2() > k_static_friction_speed * k_static_friction_speed;
-    float fa = sliding ? sa.dynamic_friction : sa.static_friction;
-    float fb = sliding ? sb.dynamic_friction : sb.static_friction;
-    pt.m_combinedFriction = combine(fa, sa.friction_combine, fb, sb.friction_combine);
-    pt.m_combinedRestitution = combine(sa.bounciness, sa.bounce_combine, sb.bounciness, sb.bounce_combine);
-    pt.m_combinedRollingFriction = 0;
-    pt.m_combinedSpinningFriction = 0;
-}
+/// The combined friction and bounce of two colliders' materials. Friction depends on whether the
+/// contact slides only where a material's static and dynamic friction differ; everywhere else
+/// (the default material among them) the combination is worked out once, not per point.
+class MaterialMix {
+  public:
+    MaterialMix(const ColliderState& a, const ColliderState& b) : sa_(surface_of(a)), sb_(surface_of(b)) {
+        speed_dependent_ =
+            sa_.static_friction != sa_.dynamic_friction || sb_.static_friction != sb_.dynamic_friction;
+        friction_ =
+            combine(sa_.static_friction, sa_.friction_combine, sb_.static_friction, sb_.friction_combine);
+        bounce_ = combine(sa_.bounciness, sa_.bounce_combine, sb_.bounciness, sb_.bounce_combine);
+    }
+    void apply(btManifoldPoint& pt, const btCollisionObject* oa, const btCollisionObject* ob) const {
+        float friction = friction_;
+        if (speed_dependent_) {
+            btVector3 rel = velocity_at(oa, pt.m_positionWorldOnA) - velocity_at(ob, pt.m_positionWorldOnB);
+            const btVector3& n = pt.m_normalWorldOnB;
+            btVector3 tangential = rel - n * rel.dot(n);
+            bool sliding = tangential.length2() > k_static_friction_speed * k_static_friction_speed;
+            float fa = sliding ? sa_.dynamic_friction : sa_.static_friction;
+            float fb = sliding ? sb_.dynamic_friction : sb_.static_friction;
+            friction = combine(fa, sa_.friction_combine, fb, sb_.friction_combine);
+        }
+        pt.m_combinedFriction = friction;
+        pt.m_combinedRestitution = bounce_;
+        pt.m_combinedRollingFriction = 0;
+        pt.m_combinedSpinningFriction = 0;
+    }
+
+  private:
+    Surface sa_, sb_;
+    bool speed_dependent_;
+    float friction_, bounce_;
+};
 
 }  // namespace
 
@@ -91,22 +113,41 @@ void ContactTracker::gather(btDispatcher& dispatcher) {
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         // A compound body's points may belong to different colliders (its child index says
-        // which); everything else maps once per manifold.
-        bool per_point = is_compound_body(o0) || is_compound_body(o1);
+        // which); everything else maps, and mixes its materials, once per manifold.
+        const bool per_point = is_compound_body(o0) || is_compound_body(o1);
         ColliderState* c0 = per_point ? nullptr : collider_of(o0, -1);
         ColliderState* c1 = per_point ? nullptr : collider_of(o1, -1);
-        if (!per_point && (!c0 || !c1)) continue;
+        if (!per_point && (!c0 || !c1 || c0 == c1)) continue;
+        const bool manifold_trigger = !per_point && (c0->trigger || c1->trigger);
+        std::optional<MaterialMix> mix;
+        if (!per_point && !manifold_trigger) mix.emplace(*c0, *c1);
+        int run = -1;  // the run this manifold's last touching point went to
         for (int p = 0; p < n; ++p) {
             btManifoldPoint& pt = m->getContactPoint(p);
             ColliderState* a = per_point ? collider_of(o0, pt.m_index0) : c0;
             ColliderState* b = per_point ? collider_of(o1, pt.m_index1) : c1;
             if (!a || !b || a == b) continue;
-            bool trigger = a->trigger || b->trigger;
-            if (!trigger) apply_materials(pt, *a, *b, o0, o1);
+            const bool trigger = per_point ? a->trigger || b->trigger : manifold_trigger;
+            if (!trigger) {
+                if (per_point)
+                    MaterialMix(*a, *b).apply(pt, o0, o1);
+                else
+                    mix->apply(pt, o0, o1);
+            }
             if (pt.getDistance() > (trigger ? 0.0f : k_contact_offset)) continue;
-            bool a_low = a->id < b->id;
-            raw_.push_back({a_low ? a->id : b->id, a_low ? b->id : a->id, seq_++, trigger, a_low ? a : b,
-                            a_low ? b : a, &pt, !a_low});
+            const bool a_low = a->id < b->id;
+            ColliderState* lo = a_low ? a : b;
+            ColliderState* hi = a_low ? b : a;
+            if (run < 0 || runs_[static_cast<std::size_t>(run)].a != lo ||
+                runs_[static_cast<std::size_t>(run)].b != hi) {
+                run = static_cast<int>(runs_.size());
+                runs_.push_back({lo, hi, static_cast<std::uint32_t>(touching_.size()), 0, !a_low});
+                keys_.push_back(
+                    {static_cast<std::uint64_t>(lo->id) << 32 | hi->id,
+                     static_cast<std::uint64_t>(trigger) << 32 | static_cast<std::uint32_t>(run)});
+            }
+            touching_.push_back(&pt);
+            ++runs_[static_cast<std::size_t>(run)].count;
         }
     }
 }
@@ -138,42 +179,56 @@ void ContactTracker::forget(std::uint32_t id) {
 }
 
 void ContactTracker::finish() {
-    std::sort(raw_.begin(), raw_.end(), [](const Raw& x, const Raw& y) {
-        if (x.lo != y.lo) return x.lo < y.lo;
-        if (x.hi != y.hi) return x.hi < y.hi;
-        if (x.trigger != y.trigger) return x.trigger < y.trigger;
-        return x.seq < y.seq;
+    std::sort(keys_.begin(), keys_.end(), [](const RunKey& x, const RunKey& y) {
+        return x.pair != y.pair ? x.pair < y.pair : x.order < y.order;
     });
     cur_.clear();
     points_.clear();
-    for (const Raw& r : raw_) {
-        if (cur_.empty() || cur_.back().lo != r.lo || cur_.back().hi != r.hi ||
-            cur_.back().trigger != r.trigger) {
+    // Sorted, the runs visit Bullet's manifold points out of their order in memory: the points a
+    // few runs ahead are fetched early (their positions, normal, distance and impulse).
+    constexpr std::size_t k_ahead = 8;
+    for (std::size_t j = 0; j < keys_.size(); ++j) {
+        if (j + k_ahead < keys_.size()) {
+            const Run& next = runs_[static_cast<std::uint32_t>(keys_[j + k_ahead].order)];
+            const char* point = reinterpret_cast<const char*>(touching_[next.first]);
+            __builtin_prefetch(point + offsetof(btManifoldPoint, m_positionWorldOnB));
+            __builtin_prefetch(point + offsetof(btManifoldPoint, m_normalWorldOnB));
+            __builtin_prefetch(point + offsetof(btManifoldPoint, m_appliedImpulse));
+        }
+        const RunKey& k = keys_[j];
+        const auto lo = static_cast<std::uint32_t>(k.pair >> 32), hi = static_cast<std::uint32_t>(k.pair);
+        const bool trigger = (k.order >> 32) != 0;
+        const Run& r = runs_[static_cast<std::uint32_t>(k.order)];
+        if (cur_.empty() || cur_.back().lo != lo || cur_.back().hi != hi || cur_.back().trigger != trigger) {
             Pair p;
-            p.lo = r.lo;
-            p.hi = r.hi;
-            p.trigger = r.trigger;
+            p.lo = lo;
+            p.hi = hi;
+            p.trigger = trigger;
             p.a = r.a;
             p.b = r.b;
             p.first = static_cast<std::uint32_t>(points_.size());
             cur_.push_back(p);
         }
-        if (r.trigger) continue;
+        if (trigger) continue;
         Pair& p = cur_.back();
-        const btManifoldPoint& pt = *r.point;
-        Vec3 normal = fr_vec(pt.m_normalWorldOnB);  // Bullet: from body 1 towards body 0
-        if (r.flip) normal = -normal;
-        ContactPoint cp;
-        cp.point = fr_vec((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * btScalar(0.5));
-        cp.normal = normal;
-        cp.separation = static_cast<float>(pt.getDistance());
-        cp.this_collider = r.a->owner;
-        cp.other_collider = r.b->owner;
-        points_.push_back(cp);
-        ++p.count;
-        p.impulse += normal * static_cast<float>(pt.m_appliedImpulse);
+        for (std::uint32_t i = r.first; i < r.first + r.count; ++i) {
+            const btManifoldPoint& pt = *touching_[i];
+            Vec3 normal = fr_vec(pt.m_normalWorldOnB);  // Bullet: from body 1 towards body 0
+            if (r.flip) normal = -normal;
+            ContactPoint cp;
+            cp.point = fr_vec((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * btScalar(0.5));
+            cp.normal = normal;
+            cp.separation = static_cast<float>(pt.getDistance());
+            cp.this_collider = r.a->owner;
+            cp.other_collider = r.b->owner;
+            points_.push_back(cp);
+            ++p.count;
+            p.impulse += normal * static_cast<float>(pt.m_appliedImpulse);
+        }
     }
-    raw_.clear();
+    keys_.clear();
+    runs_.clear();
+    touching_.clear();
 
     for (Pair& p : prev_) p.matched = false;
     for (std::size_t i = 0, j = 0; i < cur_.size() && j < prev_.size();) {
@@ -188,12 +243,9 @@ void ContactTracker::finish() {
     }
 
     dispatching_ = true;
-    for (Pair& p : cur_)
-        if (!p.matched) dispatch(p, Phase::enter);
-    for (Pair& p : cur_)
-        if (p.matched) dispatch(p, Phase::stay);
-    for (Pair& p : prev_)
-        if (!p.matched) dispatch(p, Phase::exit);
+    dispatch_all(cur_, false, Phase::enter);
+    dispatch_all(cur_, true, Phase::stay);
+    dispatch_all(prev_, false, Phase::exit);
     dispatching_ = false;
 
     prev_.swap(cur_);
@@ -207,29 +259,82 @@ namespace {
 
 template <class Call>
 void for_each_receiver_component(const ColliderState& self, Call&& call) {
-    SceneObject& own = self.owner->object();
+    SceneObject& own = *self.scene_object;
     auto run = [&](SceneObject& o) {
         const auto& list = o.components();
         const std::size_t count = list.size();  // components added by a callback wait for the next step
         for (std::size_t i = 0; i < count && i < list.size(); ++i) call(*list[i]);
     };
     run(own);
-    if (self.body && &self.body->owner->object() != &own) run(self.body->owner->object());
+    if (self.body && self.body->scene_object != &own) run(*self.body->scene_object);
 }
 
-Vec3 body_velocity(const Collider& c) {
-    const RigidBody* rb = c.attached_rigidbody();
-    return rb ? rb->velocity() : Vec3{};
+/// The body a collider in the world moves with (what Collider::attached_rigidbody() answers),
+/// read from its state without the lookup.
+RigidBody* body_of(const ColliderState& s) {
+    return s.body ? s.body->owner : nullptr;
+}
+
+/// RigidBody::velocity() of that body, read from the Bullet body directly.
+Vec3 body_velocity(const ColliderState& s) {
+    return s.body ? fr_vec(s.body->rigid->getLinearVelocity()) : Vec3{};
+}
+
+// The callbacks of a pair read its colliders' states, their objects, the objects' component
+// lists, every component and the bodies' velocities: memory spread over the whole scene. The
+// reads of the pairs a few places ahead start early, in stages (each stage only reads what an
+// earlier one fetched), so that a large scene does not wait on each of them in turn.
+void prefetch_states(const ColliderState* a, const ColliderState* b) {
+    __builtin_prefetch(a);
+    __builtin_prefetch(b);
+}
+
+void prefetch_objects(const ColliderState* s) {
+    __builtin_prefetch(s->scene_object);
+    if (s->body) __builtin_prefetch(s->body);
+}
+
+void prefetch_components(const ColliderState* s) {
+    __builtin_prefetch(s->scene_object->components().data());
+    if (s->body) __builtin_prefetch(&s->body->rigid->getLinearVelocity());
+}
+
+void prefetch_receivers(const ColliderState* s) {
+    for (const auto& c : s->scene_object->components()) __builtin_prefetch(c.get());
 }
 
 }  // namespace
+
+void ContactTracker::dispatch_all(std::vector<Pair>& pairs, bool matched, Phase phase) {
+    // The list does not change while it is dispatched (pairs that callbacks end are dropped
+    // afterwards, see forget()), and pair states stay allocated until then.
+    const std::size_t n = pairs.size();
+    constexpr std::size_t k_ahead = 4;  // pairs between two prefetch stages
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 4 * k_ahead < n) prefetch_states(pairs[i + 4 * k_ahead].a, pairs[i + 4 * k_ahead].b);
+        if (i + 3 * k_ahead < n) {
+            prefetch_objects(pairs[i + 3 * k_ahead].a);
+            prefetch_objects(pairs[i + 3 * k_ahead].b);
+        }
+        if (i + 2 * k_ahead < n) {
+            prefetch_components(pairs[i + 2 * k_ahead].a);
+            prefetch_components(pairs[i + 2 * k_ahead].b);
+        }
+        if (i + k_ahead < n) {
+            prefetch_receivers(pairs[i + k_ahead].a);
+            prefetch_receivers(pairs[i + k_ahead].b);
+        }
+        if (pairs[i].matched == matched) dispatch(pairs[i], phase);
+    }
+}
 
 void ContactTracker::dispatch(Pair& p, Phase phase) {
     for (int side = 0; side < 2; ++side) {
         // A callback may have taken either collider out of the world: then nothing more is sent.
         if (!still_valid(p.a, p.lo) || !still_valid(p.b, p.hi)) return;
         ColliderState& self = side == 0 ? *p.a : *p.b;
-        Collider& other = side == 0 ? *p.b->owner : *p.a->owner;
+        ColliderState& other_state = side == 0 ? *p.b : *p.a;
+        Collider& other = *other_state.owner;
         if (p.trigger) {
             for_each_receiver_component(self, [&](Component& c) {
                 switch (phase) {
@@ -257,10 +362,10 @@ void ContactTracker::dispatch(Pair& p, Phase phase) {
         }
         Collision col;
         col.collider = &other;
-        col.rigidbody = other.attached_rigidbody();
+        col.rigidbody = body_of(other_state);
         col.this_collider = self.owner;
         col.impulse = side == 0 ? p.impulse : -p.impulse;
-        col.relative_velocity = body_velocity(other) - body_velocity(*self.owner);
+        col.relative_velocity = body_velocity(other_state) - body_velocity(self);
         if (first) col.contacts = std::span<const ContactPoint>(first, p.count);
         for_each_receiver_component(self, [&](Component& c) {
             switch (phase) {

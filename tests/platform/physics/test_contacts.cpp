@@ -337,3 +337,55 @@ TEST_F(ContactsTest, ABodyIsMadeOfTheCollidersOnItsObjectAndItsChildren) {
     EXPECT_EQ(count(lines, "body trigger-enter floor"), 1)
         << "the trigger child follows the body and meets the floor";
 }
+
+namespace {
+
+/// Counts, per step, the collision stays it hears and their contact points, and its trigger stays.
+struct StayCounter : Component {
+    int pairs = 0, points = 0;
+    void physics_step() override { pairs = points = 0; }
+    void on_collision_stay(const Collision& c) override {
+        ++pairs;
+        points += c.contact_count();
+        for (const ContactPoint& p : c.contacts)
+            if (p.this_collider != c.this_collider) ++wrong_owner;
+    }
+    void on_trigger_stay(Collider&) override { ++pairs; }
+    int wrong_owner = 0;
+};
+
+}  // namespace
+
+TEST_F(ContactsTest, TheStepCountsTouchingPairsAndContactPointsAsTheCallbacksDeliverThem) {
+    // On one floor: a ball inside a trigger zone, a box, and a body made of two boxes side by
+    // side, whose one Bullet object holds the contacts of both (each collider hears only its own).
+    auto& floor_count = make_floor(0, {40, 1, 40}).add_component<StayCounter>();
+    make_ball({-6, 0.5f, 0});
+    make_trigger({-6, 0.5f, 0}, {2, 2, 2});
+    SceneObject& box = world.create_object("box");
+    box.transform().set_position({0, 0.5f, 0});
+    box.add_component<RigidBody>();
+    box.add_component<BoxCollider>();
+    SceneObject& pair = world.create_object("pair");
+    pair.transform().set_position({6, 0.5f, 0});
+    pair.add_component<RigidBody>();
+    StayCounter* halves[2];
+    for (int i = 0; i < 2; ++i) {
+        SceneObject& half = world.create_object(i == 0 ? "left" : "right", &pair.transform());
+        half.transform().set_local_position({i == 0 ? -0.6f : 0.6f, 0, 0});
+        half.add_component<BoxCollider>();
+        halves[i] = &half.add_component<StayCounter>();
+    }
+    run_steps(60);
+    const PhysicsWorld::Stats s = physics().stats();
+    EXPECT_EQ(floor_count.pairs, 4) << "ball, box, left and right on the floor";
+    EXPECT_EQ(s.touching_pairs, 5) << "the floor's four and the ball in the zone";
+    EXPECT_EQ(s.contact_points, floor_count.points) << "every solid point once, triggers have none";
+    EXPECT_EQ(s.contact_points, 1 + 4 + 4 + 4) << "a ball touches at one point, a resting box face at four";
+    for (StayCounter* h : halves) {
+        EXPECT_EQ(h->pairs, 1);
+        EXPECT_EQ(h->points, 4) << "each half of the body hears its own face";
+        EXPECT_EQ(h->wrong_owner, 0);
+    }
+    EXPECT_EQ(floor_count.wrong_owner, 0);
+}
