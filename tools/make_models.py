@@ -2,7 +2,7 @@
 """Generates the game's stylised low-poly models as binary glTF 2.0 files in assets/models/: the
 fruits, coin, track pieces, ramp, wall, crate and finish arch of the rolling levels; walker animals
 (sheep, pig, chick, cow, bunny; legs as their own nodes), passengers in five shirt colours, a
-signal light and a signal post; lift cabins and doors, pen fences and rocks, water, the tap runners (body and
+signal light and a signal post; lift cabins and doors, pen fences and rocks, water and rafts, trees, the tap runners (body and
 arms per shirt colour, a skateboard), a pedestrian, and a ragdoll's parts (pelvis, chest, head,
 upper and lower arm and leg, each the size of its collider).
 
@@ -469,6 +469,28 @@ def rock():
     return node("Rock", children=[node("Stone", [body])])
 
 
+def raft():
+    """A 1 × 1 × 1 raft (scaled per level like a Box): five planks along z with dark gaps between
+    them and two cross boards on top, all inside the unit box."""
+    core = box("wood_dark", (0.92, 0.8, 0.96), (0, -0.1, 0))
+    planks = []
+    for i in range(5):
+        planks.append(box("wood", (0.18, 0.9, 1.0), (-0.4 + i * 0.2, -0.05, 0)))
+    battens = [box("wood_light", (1.0, 0.1, 0.14), (0, 0.45, z)) for z in (-0.33, 0.33)]
+    return node("Raft", children=[node("Core", [core]), node("Planks", planks), node("Battens", battens)])
+
+
+def tree():
+    """A roadside tree 0.3 m thick at the trunk, its trunk from 1.2 m below its origin (sunk into
+    the ground it stands on) to a faceted crown of leaves 1.3 m across around 1.35 m up."""
+    trunk = node("Trunk", [cylinder("stem", 0.15, 2.3, 7, (0, -0.05, 0))])
+    crown = lathe("leaf", fruit_profile(0.62, 1.25, 0.1, 0.1, rings=5), 7, twist=0.3)
+    crown.positions = [(x, y + 1.38, z) for (x, y, z) in crown.positions]
+    tuft = lathe("leaf", fruit_profile(0.36, 0.7, 0.1, 0.1, rings=4), 6, twist=0.5)
+    tuft.positions = [(x + 0.22, y + 1.95, z - 0.1) for (x, y, z) in tuft.positions]
+    return node("Tree", children=[trunk, node("Crown", [crown, tuft])])
+
+
 # ---- people
 
 def runner_body(colour):
@@ -622,6 +644,8 @@ MODELS = {
     "Fence": fence,
     "Water": water,
     "Rock": rock,
+    "Raft": raft,
+    "Tree": tree,
     "Skateboard": skateboard,
     "Pedestrian": pedestrian,
     "Ragdoll_Pelvis": ragdoll_pelvis,

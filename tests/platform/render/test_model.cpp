@@ -78,6 +78,9 @@ TEST(Model, EveryShippedModelLoadsWithItsPartsAndFitsItsCollider) {
         {"Fence.glb", {1, 1, 1}, Fit::snug, 3},
         {"Water.glb", {1, 1, 1}, Fit::snug, 2},
         {"Rock.glb", {1, 1, 1}, Fit::snug, 2},
+        {"Raft.glb", {1, 1, 1}, Fit::snug, 3},
+        // A tree (no collider) as tall as the trunk and crown it replaces, sunk 1.2 m.
+        {"Tree.glb", {1.3f, 3.5f, 1.3f}, Fit::inside, 2},
         {"Lift_Door.glb", {1, 1, 1}, Fit::snug, 2},
         // A lift cabin inside the lift's 2.2 × 3.8 × 2 tap box.
         {"Lift_Cabin.glb", {2.2f, 3.8f, 2.0f}, Fit::inside, 5},
