@@ -4,6 +4,7 @@
 // fresh data folder, and
 //   - `fruitroll check` passes on its scene;
 //   - after the script every expectation holds;
+//   - the run logs no warning and no error;
 //   - at least one expectation does NOT hold when the scene has just loaded, so the outcome is the
 //     script's doing and not the scene's starting state.
 // A scene dropped into the folder without its script or expect file fails here; so does a file
@@ -141,7 +142,7 @@ struct Played {
     std::string err;
     Json report;
     std::vector<std::string> log;
-    std::vector<std::string> errors;  // error lines of the game's log
+    std::vector<std::string> faults;  // warning and error lines of the game's log
 };
 
 Played play(const std::string& name, const std::string& tag, const Expect& e,
@@ -171,7 +172,7 @@ Played play(const std::string& name, const std::string& tag, const Expect& e,
         log::set_stdout_enabled(true);
         r.log = capture.texts();
         for (const log::Line& line : capture.lines())
-            if (line.level == log::Level::error) r.errors.push_back(line.text);
+            if (line.level != log::Level::info) r.faults.push_back(line.text);
     }
     r.err = err.str();
     if (fs::exists(dir / "report.json")) r.report = read_json_file(dir / "report.json");
@@ -312,7 +313,8 @@ TEST_P(Sample, ChecksPlaysAndShowsItsOutcome) {
     ASSERT_EQ(played.status, 0) << played.err;
     const std::vector<std::string> missed = misses(e, played);
     EXPECT_TRUE(missed.empty()) << "assets/samples/" << name << ".input.json misses:" << joined(missed);
-    EXPECT_TRUE(played.errors.empty()) << name << " logs errors:" << joined(played.errors);
+    // A sample is the reference use of its components: a warning means it is wired wrong.
+    EXPECT_TRUE(played.faults.empty()) << name << " logs warnings or errors:" << joined(played.faults);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, Sample, ::testing::ValuesIn(sample_names()),
