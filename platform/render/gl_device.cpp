@@ -2,147 +2,20 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "platform/core/assets_dir.hpp"
 #include "platform/core/log.hpp"
+#include "platform/render/gl_shaders.hpp"
 
-// Sections: shaders · programs · buffers and textures · frame state · draws
+// Sections: programs · state cache · buffers and textures · frame state · draws
+// (the shader sources are in gl_shaders.cpp)
 
 namespace fr::render {
 namespace {
-
-// ---------------------------------------------------------------- shaders
-
-const char* k_mesh_vs = R"(#version 300 es
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec2 a_uv;
-uniform mat4 u_mvp;
-uniform mat3 u_normal_matrix;
-uniform vec4 u_uv_transform;  // scale xy, offset zw
-uniform mat4 u_model;
-uniform mat4 u_world_to_map;
-out vec3 v_normal;
-out vec2 v_uv;
-out highp vec4 v_map;
-void main() {
-    v_map = u_world_to_map * (u_model * vec4(a_position, 1.0));
-    v_normal = u_normal_matrix * a_normal;
-    v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
-    gl_Position = u_mvp * vec4(a_position, 1.0);
-}
-)";
-
-const char* k_mesh_fs = R"(#version 300 es
-precision mediump float;
-uniform sampler2D u_texture;
-uniform vec4 u_color;
-uniform vec3 u_towards_light;
-uniform vec3 u_light;
-uniform vec3 u_ambient;
-uniform float u_lit;
-uniform float u_cutoff;
-uniform highp sampler2DShadow u_shadow_map;
-uniform float u_shadow_on;
-uniform highp float u_shadow_texel;
-uniform float u_shadow_strength;
-in vec3 v_normal;
-in vec2 v_uv;
-in highp vec4 v_map;
-out vec4 o_color;
-float lightness(float facing) {
-    if (u_shadow_on < 0.5 || facing <= 0.0) return 1.0;
-    highp vec3 p = v_map.xyz / v_map.w;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // One tap with linear filtering compares the four nearest texels and blends them: soft
-    // edges for the price of one look-up (a software rasteriser counts every tap).
-    float s = texture(u_shadow_map, vec3(p.xy, p.z - 0.0015));
-    return 1.0 - u_shadow_strength * (1.0 - s);
-}
-void main() {
-    vec4 base = u_color * texture(u_texture, v_uv);
-    if (base.a < u_cutoff) discard;
-    vec3 n = normalize(v_normal);
-    float facing = max(dot(n, u_towards_light), 0.0);
-    vec3 lit = base.rgb * (u_ambient + u_light * facing * lightness(facing));
-    o_color = vec4(mix(base.rgb, lit, u_lit), base.a);
-}
-)";
-
-// A triangle that covers the screen; the fragment works out its view direction.
-const char* k_sky_vs = R"(#version 300 es
-uniform vec3 u_forward;  // view direction at the screen's centre
-uniform vec3 u_right;    // added per unit of x in normalised device coordinates
-uniform vec3 u_up;       // added per unit of y
-out vec2 v_ndc;
-out vec3 v_direction;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    v_ndc = p;
-    v_direction = u_forward + u_right * p.x + u_up * p.y;  // linear across the screen, so exact
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* k_sky_fs = R"(#version 300 es
-precision mediump float;
-uniform float u_orthographic;
-uniform vec4 u_top;
-uniform vec4 u_horizon;
-uniform vec4 u_bottom;
-uniform float u_inverse_exponent;
-uniform float u_gradient;
-in vec2 v_ndc;
-in vec3 v_direction;
-out vec4 o_color;
-void main() {
-    if (u_gradient < 0.5) { o_color = u_horizon; return; }
-    float up = u_orthographic > 0.5 ? clamp(v_ndc.y, -1.0, 1.0) : normalize(v_direction).y;
-    float t = pow(abs(up), u_inverse_exponent);
-    o_color = up >= 0.0 ? mix(u_horizon, u_top, t) : mix(u_horizon, u_bottom, t);
-}
-)";
-
-const char* k_depth_vs = R"(#version 300 es
-layout(location = 0) in vec3 a_position;
-uniform mat4 u_mvp;
-void main() {
-    gl_Position = u_mvp * vec4(a_position, 1.0);
-}
-)";
-
-const char* k_depth_fs = R"(#version 300 es
-precision mediump float;
-void main() {}
-)";
-
-const char* k_sprite_vs = R"(#version 300 es
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec2 a_uv;
-layout(location = 2) in vec4 a_color;
-uniform mat4 u_matrix;
-out vec2 v_uv;
-out vec4 v_color;
-void main() {
-    v_uv = a_uv;
-    v_color = a_color;
-    gl_Position = u_matrix * vec4(a_position, 1.0);
-}
-)";
-
-const char* k_sprite_fs = R"(#version 300 es
-precision mediump float;
-uniform sampler2D u_texture;
-uniform float u_alpha_only;
-in vec2 v_uv;
-in vec4 v_color;
-out vec4 o_color;
-void main() {
-    vec4 t = texture(u_texture, v_uv);
-    o_color = u_alpha_only > 0.5 ? vec4(v_color.rgb, v_color.a * t.r) : v_color * t;
-}
-)";
 
 unsigned compile(GLenum kind, const char* source, std::string& error) {
     GLuint s = glCreateShader(kind);
@@ -168,33 +41,25 @@ void set_color(int location, Color c) {
 
 // ---------------------------------------------------------------- programs
 
-int GlDevice::Program::uniform(const char* name) {
-    auto it = uniforms.find(name);
-    if (it != uniforms.end()) return it->second;
-    int loc = glGetUniformLocation(id, name);
-    uniforms.emplace(name, loc);
-    return loc;
-}
-
-bool GlDevice::build_program(Program& p, const char* vs, const char* fs, std::string& error) {
-    unsigned v = compile(GL_VERTEX_SHADER, vs, error);
+bool GlDevice::build_program(unsigned& id, const std::string& vs, const std::string& fs, std::string& error) {
+    unsigned v = compile(GL_VERTEX_SHADER, vs.c_str(), error);
     if (!v) return false;
-    unsigned f = compile(GL_FRAGMENT_SHADER, fs, error);
+    unsigned f = compile(GL_FRAGMENT_SHADER, fs.c_str(), error);
     if (!f) {
         glDeleteShader(v);
         return false;
     }
-    p.id = glCreateProgram();
-    glAttachShader(p.id, v);
-    glAttachShader(p.id, f);
-    glLinkProgram(p.id);
+    id = glCreateProgram();
+    glAttachShader(id, v);
+    glAttachShader(id, f);
+    glLinkProgram(id);
     glDeleteShader(v);
     glDeleteShader(f);
     GLint ok = 0;
-    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
     if (!ok) {
         char log_text[1024] = {};
-        glGetProgramInfoLog(p.id, sizeof log_text, nullptr, log_text);
+        glGetProgramInfoLog(id, sizeof log_text, nullptr, log_text);
         error = std::string("program link: ") + log_text;
         return false;
     }
@@ -203,10 +68,58 @@ bool GlDevice::build_program(Program& p, const char* vs, const char* fs, std::st
 
 bool GlDevice::init(std::string& error) {
     if (ready_) return true;
-    if (!build_program(mesh_program_, k_mesh_vs, k_mesh_fs, error)) return false;
-    if (!build_program(sky_program_, k_sky_vs, k_sky_fs, error)) return false;
-    if (!build_program(sprite_program_, k_sprite_vs, k_sprite_fs, error)) return false;
-    if (!build_program(depth_program_, k_depth_vs, k_depth_fs, error)) return false;
+    static_assert(k_mesh_variants == k_mesh_variant_count, "one mesh program per variant");
+    // Every variant is built now, while the level loads, rather than at its first draw in play.
+    for (unsigned variant = 0; variant < k_mesh_variants; ++variant) {
+        MeshProgram& p = mesh_programs_[variant];
+        if (!build_program(p.id, mesh_vertex_source(variant), mesh_fragment_source(variant), error))
+            return false;
+        // Locations are looked up once; a uniform a variant leaves out reads −1, which GL ignores.
+        auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+        p.mvp = at("u_mvp");
+        p.normal_matrix = at("u_normal_matrix");
+        p.uv_transform = at("u_uv_transform");
+        p.model = at("u_model");
+        p.world_to_map = at("u_world_to_map");
+        p.color = at("u_color");
+        p.towards_light = at("u_towards_light");
+        p.light = at("u_light");
+        p.ambient = at("u_ambient");
+        p.lit = at("u_lit");
+        p.cutoff = at("u_cutoff");
+        p.shadow_map = at("u_shadow_map");
+        p.shadow_strength = at("u_shadow_strength");
+        p.texture = at("u_texture");
+        // Samplers never change unit: the material's texture on 0, the shadow map on 1.
+        glUseProgram(p.id);
+        glUniform1i(p.texture, 0);
+        glUniform1i(p.shadow_map, 1);
+    }
+    if (!build_program(sky_program_.id, k_sky_vs, k_sky_fs, error)) return false;
+    {
+        SkyProgram& p = sky_program_;
+        p.forward = glGetUniformLocation(p.id, "u_forward");
+        p.right = glGetUniformLocation(p.id, "u_right");
+        p.up = glGetUniformLocation(p.id, "u_up");
+        p.orthographic = glGetUniformLocation(p.id, "u_orthographic");
+        p.gradient = glGetUniformLocation(p.id, "u_gradient");
+        p.lut_scale = glGetUniformLocation(p.id, "u_lut_scale");
+        p.color = glGetUniformLocation(p.id, "u_color");
+        p.use_gradient = glGetUniformLocation(p.id, "u_use_gradient");
+        glUseProgram(p.id);
+        glUniform1i(p.gradient, 0);
+        glUniform1f(p.lut_scale, static_cast<float>(k_sky_lut_size - 1) / static_cast<float>(k_sky_lut_size));
+    }
+    if (!build_program(sprite_program_.id, k_sprite_vs, k_sprite_fs, error)) return false;
+    sprite_program_.matrix = glGetUniformLocation(sprite_program_.id, "u_matrix");
+    sprite_program_.alpha_only = glGetUniformLocation(sprite_program_.id, "u_alpha_only");
+    sprite_program_.texture = glGetUniformLocation(sprite_program_.id, "u_texture");
+    glUseProgram(sprite_program_.id);
+    glUniform1i(sprite_program_.texture, 0);
+    if (!build_program(depth_program_.id, k_depth_vs, k_depth_fs, error)) return false;
+    depth_program_.mvp = glGetUniformLocation(depth_program_.id, "u_mvp");
+    glUseProgram(0);
+    state_ = {};
 
     glGenVertexArrays(1, &sky_vao_);
 
@@ -257,14 +170,22 @@ void GlDevice::shutdown() {
     keyed_textures_.clear();
     texture_sizes_.clear();
     glDeleteTextures(1, &white_);
+    if (sky_lut_) glDeleteTextures(1, &sky_lut_);
+    sky_lut_ = 0;
+    sky_lut_filled_ = false;
     glDeleteVertexArrays(1, &sky_vao_);
     glDeleteVertexArrays(1, &sprite_vao_);
     glDeleteBuffers(1, &sprite_vbo_);
-    glDeleteProgram(mesh_program_.id);
+    for (MeshProgram& p : mesh_programs_) {
+        glDeleteProgram(p.id);
+        p = MeshProgram{};
+    }
     glDeleteProgram(sky_program_.id);
     glDeleteProgram(sprite_program_.id);
     glDeleteProgram(depth_program_.id);
-    mesh_program_ = sky_program_ = sprite_program_ = depth_program_ = Program{};
+    sky_program_ = {};
+    sprite_program_ = {};
+    depth_program_ = {};
     if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
     if (shadow_map_) glDeleteTextures(1, &shadow_map_);
     shadow_fbo_ = shadow_map_ = 0;
@@ -272,7 +193,79 @@ void GlDevice::shutdown() {
     shadow_failed_ = false;
     shadow_ = {};
     sprite_capacity_ = 0;
+    state_ = {};
     ready_ = false;
+}
+
+GlDevice::MeshProgram& GlDevice::mesh_program(unsigned variant) {
+    return mesh_programs_[variant % k_mesh_variants];
+}
+
+// ---------------------------------------------------------------- state cache
+// Each setter touches GL only when the value differs from what the device last set this frame.
+
+void GlDevice::use_program(unsigned id) {
+    if (state_.program == id) return;
+    glUseProgram(id);
+    state_.program = id;
+    ++state_changes_;
+}
+
+void GlDevice::bind_vao(unsigned vao) {
+    if (state_.vao == vao) return;
+    glBindVertexArray(vao);
+    state_.vao = vao;
+    ++state_changes_;
+}
+
+void GlDevice::bind_texture(int unit, unsigned texture) {
+    long long& bound = unit == 0 ? state_.texture0 : state_.texture1;
+    if (bound == texture) return;
+    if (state_.active_unit != unit) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        state_.active_unit = unit;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture);
+    bound = texture;
+    ++state_changes_;
+}
+
+namespace {
+void switch_gl(GLenum cap, bool on, int& known, int& changes) {
+    if (known == static_cast<int>(on)) return;
+    if (on)
+        glEnable(cap);
+    else
+        glDisable(cap);
+    known = on;
+    ++changes;
+}
+}  // namespace
+
+void GlDevice::set_depth_test(bool on) {
+    switch_gl(GL_DEPTH_TEST, on, state_.depth_test, state_changes_);
+}
+
+void GlDevice::set_blend(bool on) {
+    switch_gl(GL_BLEND, on, state_.blend, state_changes_);
+}
+
+void GlDevice::set_cull(bool on) {
+    switch_gl(GL_CULL_FACE, on, state_.cull, state_changes_);
+}
+
+void GlDevice::set_depth_mask(bool on) {
+    if (state_.depth_mask == static_cast<int>(on)) return;
+    glDepthMask(on ? GL_TRUE : GL_FALSE);
+    state_.depth_mask = on;
+    ++state_changes_;
+}
+
+void GlDevice::set_front_face_clockwise(bool clockwise) {
+    if (state_.front_face == static_cast<int>(clockwise)) return;
+    glFrontFace(clockwise ? GL_CW : GL_CCW);
+    state_.front_face = clockwise;
+    ++state_changes_;
 }
 
 // ---------------------------------------------------------------- buffers and textures
@@ -282,7 +275,7 @@ GpuMesh GlDevice::upload_mesh(const MeshData& data) {
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glGenBuffers(1, &m.ibo);
-    glBindVertexArray(m.vao);
+    bind_vao(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
                  data.vertices.data(), GL_STATIC_DRAW);
@@ -299,7 +292,7 @@ GpuMesh GlDevice::upload_mesh(const MeshData& data) {
                           reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
-    glBindVertexArray(0);
+    bind_vao(0);
     m.index_count = static_cast<int>(data.indices.size());
     return m;
 }
@@ -328,7 +321,7 @@ unsigned GlDevice::keyed_texture(std::uint64_t key, const Image& image) {
 unsigned GlDevice::upload_rgba(unsigned existing, const Image& image, bool repeat) {
     GLuint t = existing;
     if (!t) glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
+    bind_texture(0, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.rgba.data());
@@ -345,7 +338,7 @@ unsigned GlDevice::upload_rgba(unsigned existing, const Image& image, bool repea
 unsigned GlDevice::upload_alpha(unsigned existing, int w, int h, const std::uint8_t* pixels) {
     GLuint t = existing;
     if (!t) glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
+    bind_texture(0, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
     // Glyphs are baked at the size they are drawn: sample them one texel per pixel.
@@ -365,6 +358,8 @@ void GlDevice::delete_texture(unsigned texture) {
             break;
         }
     texture_sizes_.erase(texture);
+    if (state_.texture0 == texture) state_.texture0 = -1;  // GL unbinds a deleted texture
+    if (state_.texture1 == texture) state_.texture1 = -1;
     GLuint t = texture;
     glDeleteTextures(1, &t);
 }
@@ -395,9 +390,15 @@ unsigned GlDevice::texture(const std::string& asset_path, bool repeat) {
 void GlDevice::begin_frame(int width, int height) {
     draw_calls_ = 0;
     triangles_ = 0;
+    state_changes_ = 0;
+    state_ = {};
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+    glDepthFunc(GL_LEQUAL);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    set_depth_mask(true);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
@@ -408,85 +409,124 @@ void GlDevice::clear(const Color* color, bool depth) {
         bits |= GL_COLOR_BUFFER_BIT;
     }
     if (depth) {
-        glDepthMask(GL_TRUE);
+        set_depth_mask(true);
         glClearDepthf(1.0f);
         bits |= GL_DEPTH_BUFFER_BIT;
     }
     if (bits) glClear(bits);
 }
 
+void GlDevice::set_light(const LightState& light) {
+    light_ = light;
+    ++light_serial_;  // every program sets the new light at its next draw
+}
+
+void GlDevice::set_shadow(const ShadowState& shadow) {
+    shadow_ = shadow;
+    ++shadow_serial_;
+}
+
 // ---------------------------------------------------------------- draws
 
+void GlDevice::fill_sky_lut(const SkyDraw& sky) {
+    if (sky_lut_filled_ && sky_lut_for_.top == sky.top && sky_lut_for_.horizon == sky.horizon &&
+        sky_lut_for_.bottom == sky.bottom && sky_lut_for_.exponent == sky.exponent)
+        return;
+    // Texel i holds the colour at height −1 + 2i / (size − 1): mix(horizon, top or bottom, |h|^(1/e)).
+    const float inverse_exponent = sky.exponent > 0 ? 1.0f / sky.exponent : 1.0f;
+    std::vector<std::uint8_t> texels(static_cast<std::size_t>(k_sky_lut_size) * 4);
+    auto byte = [](float v) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    for (int i = 0; i < k_sky_lut_size; ++i) {
+        const float up = -1.0f + 2.0f * static_cast<float>(i) / static_cast<float>(k_sky_lut_size - 1);
+        const float t = std::pow(std::fabs(up), inverse_exponent);
+        const Color& far = up >= 0 ? sky.top : sky.bottom;
+        const float c[4] = {
+            sky.horizon.r + (far.r - sky.horizon.r) * t, sky.horizon.g + (far.g - sky.horizon.g) * t,
+            sky.horizon.b + (far.b - sky.horizon.b) * t, sky.horizon.a + (far.a - sky.horizon.a) * t};
+        for (int k = 0; k < 4; ++k)
+            texels[static_cast<std::size_t>(i) * 4 + static_cast<std::size_t>(k)] = byte(c[k]);
+    }
+    const bool made = sky_lut_ != 0;
+    if (!made) glGenTextures(1, &sky_lut_);
+    bind_texture(0, sky_lut_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, k_sky_lut_size, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    if (!made) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    sky_lut_for_ = sky;
+    sky_lut_filled_ = true;
+}
+
 void GlDevice::draw_sky(const SkyDraw& sky) {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    glUseProgram(sky_program_.id);
-    glUniform3f(sky_program_.uniform("u_forward"), sky.forward.x, sky.forward.y, sky.forward.z);
-    glUniform3f(sky_program_.uniform("u_right"), sky.right.x, sky.right.y, sky.right.z);
-    glUniform3f(sky_program_.uniform("u_up"), sky.up.x, sky.up.y, sky.up.z);
-    glUniform1f(sky_program_.uniform("u_orthographic"), sky.orthographic ? 1.0f : 0.0f);
-    glUniform1f(sky_program_.uniform("u_gradient"), sky.gradient ? 1.0f : 0.0f);
-    set_color(sky_program_.uniform("u_top"), sky.top);
-    set_color(sky_program_.uniform("u_horizon"), sky.horizon);
-    set_color(sky_program_.uniform("u_bottom"), sky.bottom);
-    glUniform1f(sky_program_.uniform("u_inverse_exponent"), sky.exponent > 0 ? 1.0f / sky.exponent : 1.0f);
-    glBindVertexArray(sky_vao_);
+    if (sky.gradient) fill_sky_lut(sky);
+    // At the far plane with the depth test on: the pixels the opaque meshes covered are skipped
+    // before shading. No depth is written, as a cleared buffer would hold there.
+    set_depth_test(true);
+    glDepthFunc(GL_LEQUAL);
+    set_blend(false);
+    set_cull(false);
+    set_depth_mask(false);
+    const SkyProgram& p = sky_program_;
+    use_program(p.id);
+    glUniform3f(p.forward, sky.forward.x, sky.forward.y, sky.forward.z);
+    glUniform3f(p.right, sky.right.x, sky.right.y, sky.right.z);
+    glUniform3f(p.up, sky.up.x, sky.up.y, sky.up.z);
+    glUniform1f(p.orthographic, sky.orthographic ? 1.0f : 0.0f);
+    glUniform1f(p.use_gradient, sky.gradient ? 1.0f : 0.0f);
+    set_color(p.color, sky.horizon);
+    bind_texture(0, sky.gradient ? sky_lut_ : white_);
+    bind_vao(sky_vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
     ++draw_calls_;
     triangles_ += 1;
 }
 
 void GlDevice::draw_mesh(const GpuMesh& mesh, const MeshDraw& d) {
     if (mesh.index_count == 0) return;
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
+    set_depth_test(true);
+    set_cull(true);
     // Front faces run clockwise on screen (see mesh.hpp); a mirrored object flips that.
-    glFrontFace(d.mirrored ? GL_CCW : GL_CW);
-    if (d.blend) {
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-    } else {
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
-    }
-    Program& p = mesh_program_;
-    glUseProgram(p.id);
-    glUniformMatrix4fv(p.uniform("u_mvp"), 1, GL_FALSE, d.mvp.m);
-    glUniformMatrix3fv(p.uniform("u_normal_matrix"), 1, GL_FALSE, d.normal_matrix);
-    glUniform4f(p.uniform("u_uv_transform"), d.uv_scale.x, d.uv_scale.y, d.uv_offset.x, d.uv_offset.y);
-    set_color(p.uniform("u_color"), d.color);
-    glUniform3f(p.uniform("u_towards_light"), light_.towards_light.x, light_.towards_light.y,
-                light_.towards_light.z);
-    glUniform3f(p.uniform("u_light"), light_.light.r, light_.light.g, light_.light.b);
-    glUniform3f(p.uniform("u_ambient"), light_.ambient.r, light_.ambient.g, light_.ambient.b);
-    glUniform1f(p.uniform("u_lit"), d.lit ? 1.0f : 0.0f);
-    glUniform1f(p.uniform("u_cutoff"), d.cutoff);
+    set_front_face_clockwise(!d.mirrored);
+    set_blend(d.blend);
+    set_depth_mask(!d.blend);
+    const bool textured = d.texture != 0 && d.texture != white_;
     const bool shadowed = shadow_.enabled && shadow_map_ && d.lit;
-    glUniform1f(p.uniform("u_shadow_on"), shadowed ? 1.0f : 0.0f);
-    glUniform1i(p.uniform("u_shadow_map"), 1);
-    if (shadowed) {
-        glUniformMatrix4fv(p.uniform("u_model"), 1, GL_FALSE, d.model.m);
-        glUniformMatrix4fv(p.uniform("u_world_to_map"), 1, GL_FALSE, shadow_.world_to_map.m);
-        glUniform1f(p.uniform("u_shadow_texel"), shadow_.texel);
-        glUniform1f(p.uniform("u_shadow_strength"), shadow_.strength);
+    const unsigned variant = (textured ? k_mesh_textured : 0u) | (d.cutoff >= 0 ? k_mesh_cutout : 0u) |
+                             (shadowed ? k_mesh_shadowed : 0u);
+    MeshProgram& p = mesh_program(variant);
+    use_program(p.id);
+    if (p.light_serial != light_serial_) {
+        glUniform3f(p.towards_light, light_.towards_light.x, light_.towards_light.y, light_.towards_light.z);
+        glUniform3f(p.light, light_.light.r, light_.light.g, light_.light.b);
+        glUniform3f(p.ambient, light_.ambient.r, light_.ambient.g, light_.ambient.b);
+        p.light_serial = light_serial_;
     }
-    // The sampler must always see a depth texture with comparison on, even when unused.
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadow_map_);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, d.texture ? d.texture : white_);
-    glUniform1i(p.uniform("u_texture"), 0);
-    glBindVertexArray(mesh.vao);
+    glUniformMatrix4fv(p.mvp, 1, GL_FALSE, d.mvp.m);
+    glUniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, d.normal_matrix);
+    set_color(p.color, d.color);
+    glUniform1f(p.lit, d.lit ? 1.0f : 0.0f);
+    if (textured) {
+        glUniform4f(p.uv_transform, d.uv_scale.x, d.uv_scale.y, d.uv_offset.x, d.uv_offset.y);
+        bind_texture(0, d.texture);
+    }
+    if (d.cutoff >= 0) glUniform1f(p.cutoff, d.cutoff);
+    if (shadowed) {
+        if (p.shadow_serial != shadow_serial_) {
+            glUniformMatrix4fv(p.world_to_map, 1, GL_FALSE, shadow_.world_to_map.m);
+            glUniform1f(p.shadow_strength, shadow_.strength);
+            p.shadow_serial = shadow_serial_;
+        }
+        glUniformMatrix4fv(p.model, 1, GL_FALSE, d.model.m);
+        bind_texture(1, shadow_map_);
+    }
+    bind_vao(mesh.vao);
     glDrawElements(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr);
-    glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
     ++draw_calls_;
     triangles_ += mesh.index_count / 3;
 }
@@ -497,7 +537,7 @@ bool GlDevice::begin_shadow_pass(int size) {
     glGetIntegerv(GL_VIEWPORT, saved_viewport_);
     if (!shadow_map_ || shadow_size_ != size) {
         if (!shadow_map_) glGenTextures(1, &shadow_map_);
-        glBindTexture(GL_TEXTURE_2D, shadow_map_);
+        bind_texture(1, shadow_map_);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                      GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -518,38 +558,40 @@ bool GlDevice::begin_shadow_pass(int size) {
             shadow_failed_ = true;
             glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(saved_fbo_));
             glDeleteFramebuffers(1, &shadow_fbo_);
+            if (state_.texture1 == shadow_map_) state_.texture1 = -1;
             glDeleteTextures(1, &shadow_map_);
             shadow_fbo_ = shadow_map_ = 0;
             return false;
         }
     }
+    // The map is drawn into: it must not stay bound for sampling meanwhile.
+    bind_texture(1, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
     glViewport(0, 0, size, size);
-    glDepthMask(GL_TRUE);
+    set_depth_mask(true);
     glClearDepthf(1.0f);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
+    set_depth_test(true);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_BLEND);
+    set_blend(false);
     // Only the faces turned away from the light are drawn: half the fill of a software
     // rasteriser, and the depth stored is the far side's, so lit faces never shadow themselves.
     // A single-sided plane (the ground) then casts nothing, which is what ground should do. The
     // small offset covers thin parts where the two sides meet.
-    glEnable(GL_CULL_FACE);
+    set_cull(true);
     glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
-    glUseProgram(depth_program_.id);
+    use_program(depth_program_.id);
     return true;
 }
 
 void GlDevice::draw_shadow_caster(const GpuMesh& mesh, const Mat4& light_mvp, bool mirrored) {
     if (mesh.index_count == 0) return;
-    glFrontFace(mirrored ? GL_CCW : GL_CW);
-    glUniformMatrix4fv(depth_program_.uniform("u_mvp"), 1, GL_FALSE, light_mvp.m);
-    glBindVertexArray(mesh.vao);
+    set_front_face_clockwise(!mirrored);
+    glUniformMatrix4fv(depth_program_.mvp, 1, GL_FALSE, light_mvp.m);
+    bind_vao(mesh.vao);
     glDrawElements(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr);
-    glBindVertexArray(0);
     ++draw_calls_;
     triangles_ += mesh.index_count / 3;
 }
@@ -564,24 +606,16 @@ void GlDevice::end_shadow_pass() {
 void GlDevice::draw_sprites(const std::vector<SpriteVertex>& vertices, std::size_t first, std::size_t count,
                             const Mat4& matrix, unsigned texture, SpriteTexture kind, bool depth_test) {
     if (count == 0) return;
-    glDisable(GL_CULL_FACE);
-    if (depth_test) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-    } else {
-        glDisable(GL_DEPTH_TEST);
-    }
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    Program& p = sprite_program_;
-    glUseProgram(p.id);
-    glUniformMatrix4fv(p.uniform("u_matrix"), 1, GL_FALSE, matrix.m);
-    glUniform1f(p.uniform("u_alpha_only"), kind == SpriteTexture::alpha ? 1.0f : 0.0f);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture ? texture : white_);
-    glUniform1i(p.uniform("u_texture"), 0);
-    glBindVertexArray(sprite_vao_);
+    set_cull(false);
+    set_depth_test(depth_test);
+    set_depth_mask(false);
+    set_blend(true);
+    const SpriteProgram& p = sprite_program_;
+    use_program(p.id);
+    glUniformMatrix4fv(p.matrix, 1, GL_FALSE, matrix.m);
+    glUniform1f(p.alpha_only, kind == SpriteTexture::alpha ? 1.0f : 0.0f);
+    bind_texture(0, texture ? texture : white_);
+    bind_vao(sprite_vao_);
     glBindBuffer(GL_ARRAY_BUFFER, sprite_vbo_);
     const std::size_t bytes = count * sizeof(SpriteVertex);
     if (bytes > sprite_capacity_) {
@@ -590,8 +624,6 @@ void GlDevice::draw_sprites(const std::vector<SpriteVertex>& vertices, std::size
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data() + first);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
-    glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
     ++draw_calls_;
     triangles_ += static_cast<long long>(count / 3);
 }

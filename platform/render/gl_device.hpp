@@ -95,10 +95,12 @@ class GlDevice {
     /// Image size of a texture made here (0 × 0 when unknown).
     Vec2 texture_size(unsigned texture) const;
 
+    /// Starts a frame: counters to zero, and the GL state it remembers is forgotten (other code
+    /// may have changed it between frames), so the first draw sets everything it needs.
     void begin_frame(int width, int height);
     void clear(const Color* color, bool depth);
-    void set_light(const LightState& light) { light_ = light; }
-    void set_shadow(const ShadowState& shadow) { shadow_ = shadow; }
+    void set_light(const LightState& light);
+    void set_shadow(const ShadowState& shadow);
 
     /// Starts drawing depth into the shadow map (made or resized to size² texels): binds it,
     /// clears it and remembers the framebuffer and viewport to return to. False when this GL
@@ -110,6 +112,8 @@ class GlDevice {
     void draw_shadow_caster(const GpuMesh& mesh, const Mat4& light_mvp, bool mirrored);
     /// Returns to the framebuffer and viewport that were bound at begin_shadow_pass.
     void end_shadow_pass();
+    /// Draws the sky over every pixel no opaque mesh has covered since the last depth clear
+    /// (depth-tested at the far plane, writing no depth).
     void draw_sky(const SkyDraw& sky);
     void draw_mesh(const GpuMesh& mesh, const MeshDraw& draw);
     /// Draws triangles (three vertices each) with alpha blending; `depth_test` for world-space
@@ -119,24 +123,68 @@ class GlDevice {
 
     int draw_calls() const { return draw_calls_; }
     long long triangles() const { return triangles_; }
+    /// GL state changes made this frame (program, buffers, textures, switches); the ones a draw
+    /// would have repeated are skipped and not counted.
+    int state_changes() const { return state_changes_; }
 
   private:
-    struct Program {
+    /// A mesh program's uniform locations, looked up once when it is linked.
+    struct MeshProgram {
         unsigned id = 0;
-        std::unordered_map<std::string, int> uniforms;
-        int uniform(const char* name);
+        int mvp = -1, normal_matrix = -1, uv_transform = -1, model = -1, world_to_map = -1, color = -1,
+            towards_light = -1, light = -1, ambient = -1, lit = -1, cutoff = -1, shadow_map = -1,
+            shadow_strength = -1, texture = -1;
+        // The frame-wide uniforms were last set for these serials.
+        unsigned light_serial = 0, shadow_serial = 0;
     };
-    bool build_program(Program& p, const char* vs, const char* fs, std::string& error);
+    struct SkyProgram {
+        unsigned id = 0;
+        int forward = -1, right = -1, up = -1, orthographic = -1, gradient = -1, lut_scale = -1, color = -1,
+            use_gradient = -1;
+    };
+    struct SpriteProgram {
+        unsigned id = 0;
+        int matrix = -1, alpha_only = -1, texture = -1;
+    };
+    struct DepthProgram {
+        unsigned id = 0;
+        int mvp = -1;
+    };
+    /// What the device last set, so that a draw changes only what differs. −1: unknown.
+    struct State {
+        long long program = -1, vao = -1, texture0 = -1, texture1 = -1, active_unit = -1;
+        int depth_test = -1, depth_mask = -1, blend = -1, cull = -1, front_face = -1;
+    };
+    bool build_program(unsigned& id, const std::string& vs, const std::string& fs, std::string& error);
     GpuMesh upload_mesh(const MeshData& data);
+    MeshProgram& mesh_program(unsigned variant);
+    void fill_sky_lut(const SkyDraw& sky);
+
+    void use_program(unsigned id);
+    void bind_vao(unsigned vao);
+    void bind_texture(int unit, unsigned texture);
+    void set_depth_test(bool on);
+    void set_depth_mask(bool on);
+    void set_blend(bool on);
+    void set_cull(bool on);
+    void set_front_face_clockwise(bool clockwise);
 
     bool ready_ = false;
-    Program mesh_program_, sky_program_, sprite_program_, depth_program_;
+    static constexpr unsigned k_mesh_variants = 8;  // every combination of gl_shaders.hpp's MeshVariant
+    MeshProgram mesh_programs_[k_mesh_variants];
+    SkyProgram sky_program_;
+    SpriteProgram sprite_program_;
+    DepthProgram depth_program_;
+    State state_;
     unsigned shadow_fbo_ = 0, shadow_map_ = 0;
     int shadow_size_ = 0;
     bool shadow_failed_ = false;
     int saved_fbo_ = 0, saved_viewport_[4] = {};
     ShadowState shadow_;
-    unsigned sky_vao_ = 0;
+    unsigned light_serial_ = 1, shadow_serial_ = 1;
+    unsigned sky_vao_ = 0, sky_lut_ = 0;
+    SkyDraw sky_lut_for_;
+    bool sky_lut_filled_ = false;
     unsigned sprite_vao_ = 0, sprite_vbo_ = 0;
     std::size_t sprite_capacity_ = 0;
     unsigned white_ = 0;
@@ -149,6 +197,7 @@ class GlDevice {
     LightState light_;
     int draw_calls_ = 0;
     long long triangles_ = 0;
+    int state_changes_ = 0;
 };
 
 }  // namespace fr::render

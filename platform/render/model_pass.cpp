@@ -1,6 +1,8 @@
 // The model pass: every running ModelRenderer's nodes, each primitive drawn like an opaque lit
 // mesh with its material's base colour and texture, at object × node transform; and the same
-// primitives as shadow casters. Models draw after the primitive meshes of the same camera.
+// primitives as shadow casters. Models draw after the primitive meshes of the same camera. A model
+// whose bounds miss the camera's view (or, as a caster, the light's volume) is left out whole;
+// otherwise each primitive is tested on its own bounds.
 
 #include "platform/core/scene_object.hpp"
 #include "platform/render/renderer_impl.hpp"
@@ -22,6 +24,10 @@ void draw_models(Renderer::Impl& r, const CameraView& v) {
         const Model* model = mr->loaded();
         if (!model) continue;
         const Mat4 object = mr->transform().local_to_world();
+        if (!v.frustum.intersects(object, model->bounds_min, model->bounds_max)) {
+            r.stats.culled += static_cast<int>(model->primitives.size());
+            continue;
+        }
         for (const ModelNode& node : model->nodes) {
             if (node.primitives.empty()) continue;
             const Mat4 world = object * node.to_model;
@@ -34,6 +40,10 @@ void draw_models(Renderer::Impl& r, const CameraView& v) {
             d.mirrored = determinant3(world) < 0;
             for (int p : node.primitives) {
                 const ModelPrimitive& prim = model->primitives[static_cast<std::size_t>(p)];
+                if (!v.frustum.intersects(world, prim.mesh.bounds_min, prim.mesh.bounds_max)) {
+                    ++r.stats.culled;
+                    continue;
+                }
                 const ModelMaterial* mat =
                     prim.material >= 0 ? &model->materials[static_cast<std::size_t>(prim.material)] : nullptr;
                 d.color = mat ? mat->base_color : Color::white();
@@ -51,20 +61,31 @@ void draw_models(Renderer::Impl& r, const CameraView& v) {
     }
 }
 
-void draw_model_casters(Renderer::Impl& r, const Mat4& light_vp) {
+void draw_model_casters(Renderer::Impl& r, const Mat4& light_vp, const Frustum& light_volume) {
     for (ModelRenderer* mr : r.models) {
         if (!mr->is_active_and_enabled()) continue;
         const Model* model = mr->loaded();
         if (!model) continue;
         const Mat4 object = mr->transform().local_to_world();
+        if (!light_volume.intersects(object, model->bounds_min, model->bounds_max)) {
+            r.stats.culled_casters += static_cast<int>(model->primitives.size());
+            continue;
+        }
         for (const ModelNode& node : model->nodes) {
+            if (node.primitives.empty()) continue;
             const Mat4 world = object * node.to_model;
             const bool mirrored = determinant3(world) < 0;
-            for (int p : node.primitives)
+            for (int p : node.primitives) {
+                const ModelPrimitive& prim = model->primitives[static_cast<std::size_t>(p)];
+                if (!light_volume.intersects(world, prim.mesh.bounds_min, prim.mesh.bounds_max)) {
+                    ++r.stats.culled_casters;
+                    continue;
+                }
                 r.gpu.draw_shadow_caster(
-                    r.gpu.keyed_mesh(model_key(*model, static_cast<std::size_t>(p)),
-                                     model->primitives[static_cast<std::size_t>(p)].mesh),
+                    r.gpu.keyed_mesh(model_key(*model, static_cast<std::size_t>(p)), prim.mesh),
                     light_vp * world, mirrored);
+                ++r.stats.casters;
+            }
         }
     }
 }

@@ -36,12 +36,26 @@ CameraView make_view(view::Camera& c) {
     v.view = c.view_matrix();
     v.projection = c.projection_matrix();
     v.view_projection = v.projection * v.view;
+    v.frustum = Frustum::from_view_projection(v.view_projection);
     const Transform& t = c.transform();
     v.position = t.position();
     v.right = t.right();
     v.up = t.up();
     v.forward = t.forward();
     return v;
+}
+
+/// Every camera draws over the whole screen, so one that clears colour (sky or solid colour)
+/// hides all that the cameras before it drew: those are not drawn at all. A scene whose menu
+/// camera stays on under a level's camera then pays for one camera, not two.
+void skip_covered_cameras(std::vector<view::Camera*>& cameras) {
+    for (std::size_t i = cameras.size(); i-- > 1;) {
+        const view::ClearFlags f = cameras[i]->clear_flags;
+        if (f == view::ClearFlags::skybox || f == view::ClearFlags::solid_color) {
+            cameras.erase(cameras.begin(), cameras.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- lighting and sky
@@ -58,7 +72,14 @@ LightState scene_light(const World& world) {
     return s;
 }
 
-void clear_camera(Renderer::Impl& r, World& world, const CameraView& v) {
+/// The sky material a camera that clears to the sky draws, or nullptr (then it clears to its
+/// background colour).
+std::shared_ptr<Material> camera_sky(World& world, const view::Camera& c) {
+    if (c.clear_flags != view::ClearFlags::skybox) return nullptr;
+    return world.system<MaterialLibrary>().get(world.active_scene().sky_material);
+}
+
+void clear_camera(Renderer::Impl& r, const CameraView& v, bool has_sky) {
     view::Camera& c = *v.camera;
     switch (c.clear_flags) {
         case view::ClearFlags::nothing:
@@ -70,15 +91,17 @@ void clear_camera(Renderer::Impl& r, World& world, const CameraView& v) {
             r.gpu.clear(&c.background_color, true);
             return;
         case view::ClearFlags::skybox:
-            break;
+            // With a sky, every pixel gets either an opaque mesh or the sky drawn after them.
+            r.gpu.clear(has_sky ? nullptr : &c.background_color, true);
+            return;
     }
-    std::shared_ptr<Material> sky = world.system<MaterialLibrary>().get(world.active_scene().sky_material);
-    if (!sky) {
-        r.gpu.clear(&c.background_color, true);
-        return;
-    }
-    r.gpu.clear(nullptr, true);
-    const MaterialSettings& s = sky->settings();
+}
+
+/// The sky into every pixel the opaque meshes left open (drawn after them, before anything
+/// blended, so that glass and particles blend over the sky as over a cleared background).
+void draw_camera_sky(Renderer::Impl& r, const CameraView& v, const Material& sky) {
+    const view::Camera& c = *v.camera;
+    const MaterialSettings& s = sky.settings();
     SkyDraw d;
     // The sky is infinitely far away: only the view direction of each pixel matters.
     const float tan_half = std::tan(c.field_of_view * 0.5f * 3.14159265f / 180.0f);
@@ -106,6 +129,11 @@ void queue_meshes(Renderer::Impl& r, const CameraView& v) {
     for (MeshRenderer* m : r.renderers) {
         if (!m->is_active_and_enabled() || m->mesh == PrimitiveMesh::none) continue;
         if (!v.camera->culling_mask.contains(m->object().layer())) continue;
+        const MeshData& shape = primitive_mesh(m->mesh);
+        if (!v.frustum.intersects(m->transform().local_to_world(), shape.bounds_min, shape.bounds_max)) {
+            ++r.stats.culled;
+            continue;
+        }
         Material* mat = m->shared_material().get();
         float depth = dot(m->transform().position() - v.position, v.forward);
         if (mat->settings().mode == BlendMode::transparent || mat->settings().color.a < 1.0f)
@@ -181,6 +209,7 @@ bool Renderer::draw(World& world, int width, int height) {
     std::erase_if(r.cameras, [](view::Camera* c) { return !c->is_active_and_enabled(); });
     std::stable_sort(r.cameras.begin(), r.cameras.end(),
                      [](view::Camera* a, view::Camera* b) { return a->depth < b->depth; });
+    skip_covered_cameras(r.cameras);
     r.renderers.clear();
     world.find_components(r.renderers);
     r.models.clear();
@@ -192,10 +221,12 @@ bool Renderer::draw(World& world, int width, int height) {
     for (view::Camera* c : r.cameras) {
         CameraView v = make_view(*c);
         r.gpu.set_shadow(draw_shadow_map(r, world, v));
-        clear_camera(r, world, v);
+        const std::shared_ptr<Material> sky = camera_sky(world, *c);
+        clear_camera(r, v, sky != nullptr);
         queue_meshes(r, v);
         for (const auto& q : r.opaque) draw_queued(r, v, q, false);
         draw_models(r, v);
+        if (sky) draw_camera_sky(r, v, *sky);
         r.sprites.clear();
         if (shadows == ShadowMode::blob) draw_blob_shadows(r, world, v);
         r.sprites.clear();
@@ -210,6 +241,7 @@ bool Renderer::draw(World& world, int width, int height) {
     r.drop_unused_atlases();
 
     r.stats.draw_calls = r.gpu.draw_calls();
+    r.stats.state_changes = r.gpu.state_changes();
     r.stats.triangles = r.gpu.triangles();
     return true;
 }

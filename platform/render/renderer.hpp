@@ -2,10 +2,12 @@
 // Renderer: draws a World with OpenGL ES 3.0 into the current framebuffer.
 //
 // A frame: the screen is cleared to black; then every running camera, in increasing depth, clears
-// by its clear flags (the scene's sky material for Skybox) and draws, among the objects whose
-// layer is in its culling mask: opaque and cutout meshes, blob shadows, camera-facing 3D text,
+// by its clear flags and draws, among the objects whose layer is in its culling mask and whose
+// bounds reach into its view (frustum.hpp): opaque and cutout meshes, the scene's sky material
+// (for Skybox) wherever they left the screen open, blob shadows, camera-facing 3D text,
 // transparent meshes from far to near, then particles; last, the interface is drawn over the
-// whole screen.
+// whole screen. Cameras before the last one that clears colour (Skybox or SolidColor) are not
+// drawn: that camera's clear would hide all they drew.
 // Lighting: the scene's first running Light and RenderSettings (light.hpp), with the light's
 // shadow map drawn for each camera before its meshes, or blob shadows (shadow_pass.cpp).
 //
@@ -33,9 +35,13 @@ namespace fr::render {
 struct FrameStats {
     int draw_calls = 0;
     long long triangles = 0;
-    int cameras = 0;
-    int meshes = 0;
+    int cameras = 0;  ///< cameras drawn (hidden ones not counted)
+    int meshes = 0;   ///< meshes and model nodes drawn by the cameras
     int particles = 0;
+    int culled = 0;          ///< meshes and model primitives left out: wholly outside a camera's view
+    int casters = 0;         ///< meshes and model primitives drawn into the shadow map
+    int culled_casters = 0;  ///< shadow casters left out: wholly outside the light's volume
+    int state_changes = 0;   ///< GL state changes (see GlDevice::state_changes)
 };
 
 class Renderer {

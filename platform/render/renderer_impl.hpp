@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/render/font.hpp"
+#include "platform/render/frustum.hpp"
 #include "platform/render/gl_device.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
@@ -21,6 +22,7 @@ struct CameraView {
     view::Camera* camera = nullptr;
     Mat4 view, projection, view_projection;
     Vec3 position, right, up, forward;
+    Frustum frustum;  // what the camera can see: meshes wholly outside it are not drawn
 };
 
 struct Renderer::Impl {
@@ -75,8 +77,9 @@ inline std::uint64_t model_key(const Model& m, std::size_t index) {
 }
 /// Every node of every running model in the camera's culling mask, opaque, lit (model_pass.cpp).
 void draw_models(Renderer::Impl& r, const CameraView& view);
-/// The same models' depth into the shadow map (model_pass.cpp).
-void draw_model_casters(Renderer::Impl& r, const Mat4& light_vp);
+/// The same models' depth into the shadow map, those that reach into the light's volume
+/// (model_pass.cpp).
+void draw_model_casters(Renderer::Impl& r, const Mat4& light_vp, const Frustum& light_volume);
 /// The scene's running RenderSettings, or nullptr (shadow_pass.cpp).
 const RenderSettings* active_render_settings(const World& world);
 /// The scene's shadow mode (Blob without a RenderSettings).

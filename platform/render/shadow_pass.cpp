@@ -34,19 +34,6 @@ float determinant3(const Mat4& m) {
            m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
 }
 
-/// The radius round its centre that holds a primitive of scale 1 (see mesh.hpp for the sizes).
-float reach(PrimitiveMesh kind) {
-    switch (kind) {
-        case PrimitiveMesh::plane:
-            return 7.1f;
-        case PrimitiveMesh::capsule:
-        case PrimitiveMesh::cylinder:
-            return 1.12f;
-        default:
-            return 0.87f;
-    }
-}
-
 }  // namespace
 
 const RenderSettings* active_render_settings(const World& world) {
@@ -97,22 +84,23 @@ ShadowState draw_shadow_map(Renderer::Impl& r, World& world, const CameraView& v
     const Mat4 light_vp = projection * view;
 
     if (!r.gpu.begin_shadow_pass(size)) return {};
+    // Only what lies in the light's volume can leave a mark in the map: a caster out of the
+    // camera's view but inside the volume still shadows what the camera sees.
+    const Frustum volume = Frustum::from_view_projection(light_vp);
     for (MeshRenderer* m : r.renderers) {
         if (!m->is_active_and_enabled() || m->mesh == PrimitiveMesh::none) continue;
-        // A caster whose bounding sphere misses the map's square leaves no mark in it.
-        const Transform& t = m->transform();
-        const Vec3 scale = t.lossy_scale();
-        const float radius =
-            reach(m->mesh) * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-        const Vec3 offset = t.position() - centre;
-        if (std::fabs(dot(offset, right)) > half + radius || std::fabs(dot(offset, up)) > half + radius)
-            continue;
         const MaterialSettings& s = m->shared_material()->settings();
         if (s.mode == BlendMode::transparent || s.color.a < 1.0f) continue;  // glass and fades cast none
         const Mat4 model = m->transform().local_to_world();
+        const MeshData& shape = primitive_mesh(m->mesh);
+        if (!volume.intersects(model, shape.bounds_min, shape.bounds_max)) {
+            ++r.stats.culled_casters;
+            continue;
+        }
         r.gpu.draw_shadow_caster(r.gpu.primitive(m->mesh), light_vp * model, determinant3(model) < 0);
+        ++r.stats.casters;
     }
-    draw_model_casters(r, light_vp);
+    draw_model_casters(r, light_vp, volume);
     r.gpu.end_shadow_pass();
 
     // Clip space (−1..1) → map coordinates (0..1), depth included.

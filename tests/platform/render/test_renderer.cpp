@@ -259,3 +259,71 @@ TEST_F(RendererTest, PlayingParticleEffectsDrawTheirParticlesInOneCall) {
     EXPECT_EQ(view->renderer().last_frame().particles, fx.alive_count());
     EXPECT_EQ(view->renderer().last_frame().draw_calls, 1);
 }
+
+TEST_F(RendererTest, MeshesWhollyOutsideTheViewAreNotDrawnAndOnesPartlyInsideAre) {
+    FR_REQUIRE_GL(view);
+    Camera& cam = add_camera({0, 0, -10});
+    add_mesh("beside", PrimitiveMesh::box, {40, 0, 0}, {1, 0, 0, 1});
+    add_mesh("behind", PrimitiveMesh::sphere, {0, 0, -20}, {1, 0, 0, 1});
+    // A long bar whose centre is off the right edge; only its left end reaches into the view.
+    MeshRenderer& bar = add_mesh("bar", PrimitiveMesh::box, {6, 0, 0}, {0, 1, 0, 1});
+    bar.transform().set_local_scale({10, 1, 1});
+    Image img = view->capture(world);
+    const FrameStats& stats = view->renderer().last_frame();
+    EXPECT_EQ(stats.meshes, 1) << "only the bar";
+    EXPECT_EQ(stats.culled, 2);
+    EXPECT_EQ(stats.draw_calls, 1);
+    const Vec3 left_end = cam.world_to_screen_point({1, 0, -0.5f});
+    ASSERT_LT(left_end.x, 540.0f);
+    EXPECT_TRUE(near(pixel(img, static_cast<int>(left_end.x) + 3, static_cast<int>(left_end.y)), 0, 255, 0))
+        << "the part of the bar inside the view is drawn";
+    EXPECT_TRUE(near(pixel(img, 539, static_cast<int>(left_end.y)), 0, 255, 0));
+
+    // Brought into view, a culled mesh is drawn again.
+    world.find_object("beside")->transform().set_position({-2, 3, 0});
+    img = view->capture(world);
+    EXPECT_EQ(view->renderer().last_frame().meshes, 2);
+    const Vec3 beside = cam.world_to_screen_point({-2, 3, 0});
+    EXPECT_TRUE(near(pixel(img, static_cast<int>(beside.x), static_cast<int>(beside.y)), 255, 0, 0));
+}
+
+TEST_F(RendererTest, ACameraThatClearsColourHidesTheCamerasBeforeItWhichAreThenNotDrawn) {
+    FR_REQUIRE_GL(view);
+    struct Case {
+        ClearFlags front;
+        int cameras_drawn;
+        Rgba centre;  // the red box seen only by the back camera, or the front's background
+    };
+    const Case cases[] = {
+        {ClearFlags::solid_color, 1, {0, 0, 255, 255}},
+        {ClearFlags::skybox, 1, {0, 0, 255, 255}},  // no sky material: the background colour
+        {ClearFlags::depth, 2, {255, 0, 0, 255}},
+        {ClearFlags::nothing, 2, {255, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.front));
+        World w;
+        auto& back_obj = w.create_object("back");
+        back_obj.transform().set_position({0, 0, -10});
+        auto& back = back_obj.add_component<Camera>();
+        back.clear_flags = ClearFlags::solid_color;
+        back.background_color = {0, 0, 0, 1};
+        back.culling_mask = LayerMask::of_layer(0);
+        auto& front_obj = w.create_object("front");
+        front_obj.transform().set_position({0, 0, -10});
+        auto& front = front_obj.add_component<Camera>();
+        front.depth = 1;
+        front.clear_flags = c.front;
+        front.background_color = {0, 0, 1, 1};
+        front.culling_mask = LayerMask::of_layer(5);
+        auto& box = w.create_object("box");
+        auto& r = box.add_component<MeshRenderer>();
+        r.mesh = PrimitiveMesh::box;
+        r.inline_material.color = {1, 0, 0, 1};
+        r.inline_material.lit = false;
+        r.validate();
+        Image img = view->capture(w);
+        EXPECT_EQ(view->renderer().last_frame().cameras, c.cameras_drawn);
+        EXPECT_TRUE(near(pixel(img, 270, 480), c.centre.r, c.centre.g, c.centre.b));
+    }
+}

@@ -107,3 +107,24 @@ TEST(ShadowPass, TheMapFollowsTheCameraSoADistantCasterStillShadowsWhereTheCamer
     EXPECT_NEAR(s.red_at({200, 0, 2}), 255 * 0.2f, 8);
     EXPECT_NEAR(s.red_at({200, 0, -3}), 255 * (0.2f + 0.8f * 0.7071f), 8);
 }
+
+TEST(ShadowPass, ACasterOutOfTheCamerasViewButInTheLightsVolumeStillCasts) {
+    FR_REQUIRE_GL(view);
+    ShadowScene s(ShadowMode::map, 1.0f);
+    // The camera sees z −5..5. The box at z −6.5 (1.5–2.5 m up) is out of view; the light,
+    // 45° down towards +z, throws its shadow 1.5–3 m further on, onto z ≈ −5.5 … −3.5.
+    s.world.find_object("Box")->transform().set_position({0, 2, -6.5f});
+    s.shot = view->capture(s.world);
+    const render::FrameStats& stats = view->renderer().last_frame();
+    EXPECT_EQ(stats.culled, 1) << "the box is not drawn for the camera";
+    EXPECT_EQ(stats.casters, 2) << "ground and box cast";
+    EXPECT_NEAR(s.red_at({0, 0, -4.2f}), 255 * 0.2f, 8) << "its shadow, in view";
+    EXPECT_NEAR(s.red_at({0, 0, -1}), 255 * (0.2f + 0.8f * 0.7071f), 8) << "past it: lit";
+
+    // Far outside the light's volume (the map covers 24 m round the view) it casts nothing.
+    s.world.find_object("Box")->transform().set_position({60, 2, 0});
+    s.shot = view->capture(s.world);
+    EXPECT_EQ(view->renderer().last_frame().culled_casters, 1);
+    EXPECT_EQ(view->renderer().last_frame().casters, 1);
+    EXPECT_NEAR(s.red_at({0, 0, 2}), 255 * (0.2f + 0.8f * 0.7071f), 8);
+}
