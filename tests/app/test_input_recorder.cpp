@@ -1,10 +1,12 @@
 // Record and replay: what the window's pump feeds is written as an input script at the frames that
-// latched it, and a play in the window (the offscreen driver, driven by queued mouse and key
-// events) replays headless from that script alone to the same report and the same world, frame by
-// frame.
+// latched it, and a play of the shipped game in the window (the offscreen driver, driven by queued
+// mouse and key events) replays headless from that script alone to the same report, the same world
+// frame by frame and the same level reports at the QA dev server.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/input_recorder.hpp"
@@ -12,6 +14,8 @@
 #include "app_test_support.hpp"
 #include "platform/core/world.hpp"
 #include "platform/window/window.hpp"
+#include "qa_server.hpp"
+#include "services/services_state.hpp"
 
 namespace fr::app::testing {
 namespace {
@@ -112,32 +116,82 @@ TEST(InputRecorder, WritesWhatWasFedAtTheFrameThatLatchedItAndReplaysToTheSameIn
     played.input().feed_press({2, 2});  // the recorder is gone: nothing listens any more
 }
 
-/// Queues a player's session for the window, frame by frame: the tap that starts the rolling
-/// level, four upward swipes, the space bar held for ten frames; then the window is closed.
-void play_a_session(World& world) {
-    // A small 270 × 480 window keeps the software renderer quick; points are window units.
-    using window::MouseAction;
-    const std::uint64_t k = world.time().frame_count() + 1;  // the frame this pump feeds
-    if (k == 31) window::post_mouse_event(MouseAction::down, {135, 240});
-    if (k == 37) window::post_mouse_event(MouseAction::up, {135, 240});
-    for (std::uint64_t swipe = 0; swipe < 4; ++swipe) {
-        const std::uint64_t from = 61 + 40 * swipe;
-        if (k == from) window::post_mouse_event(MouseAction::down, {135, 330});
-        if (k > from && k <= from + 18) {
-            const float step = static_cast<float>(k - from);
-            const float y = 330.0f - 150.0f * step / 18.0f;
-            window::post_mouse_event(MouseAction::move, {135 + step, y});
-            if (k == from + 18) window::post_mouse_event(MouseAction::up, {153, y});
-        }
-    }
-    if (k == 230) window::post_key_event("Space", true);
-    if (k == 240) window::post_key_event("Space", false);
-    if (k == 260) window::post_quit();
-}
+/// Queues a player's session for the window, frame by frame, once the game scene is up: the tap
+/// that starts the rolling level, four upward swipes, the space bar held for ten frames; then the
+/// window is closed. A small 270 × 480 window keeps the software renderer quick; points are window
+/// units.
+struct Session {
+    std::uint64_t game_frame = 0;  // the first frame played in the game scene
 
-TEST(InputRecorder, APlayRecordedInTheWindowReplaysHeadlessToTheSameEnd) {
+    void operator()(World& world) {
+        using window::MouseAction;
+        const std::uint64_t k = world.time().frame_count() + 1;  // the frame this pump feeds
+        if (game_frame == 0) {
+            if (world.active_scene().name != "Game") return;
+            game_frame = k;
+        }
+        const std::uint64_t t = k - game_frame + 1;  // 1: the game scene's first frame
+        if (t == 31) window::post_mouse_event(MouseAction::down, {135, 240});
+        if (t == 37) window::post_mouse_event(MouseAction::up, {135, 240});
+        for (std::uint64_t swipe = 0; swipe < 4; ++swipe) {
+            const std::uint64_t from = 61 + 40 * swipe;
+            if (t == from) window::post_mouse_event(MouseAction::down, {135, 330});
+            if (t > from && t <= from + 18) {
+                const float step = static_cast<float>(t - from);
+                const float y = 330.0f - 150.0f * step / 18.0f;
+                window::post_mouse_event(MouseAction::move, {135 + step, y});
+                if (t == from + 18) window::post_mouse_event(MouseAction::up, {153, y});
+            }
+        }
+        if (t == 230) window::post_key_event("Space", true);
+        if (t == 240) window::post_key_event("Space", false);
+        if (t == 260) window::post_quit();
+    }
+};
+
+/// The publisher's services pointed at the QA dev server for one test, as a QA machine has them.
+class QaEnvironment {
+  public:
+    explicit QaEnvironment(const Scratch& s) {
+        std::filesystem::create_directories(s.path("config"));
+        ::setenv("XDG_CONFIG_HOME", s.path("config").c_str(), 1);
+        ::setenv("FRUITROLL_TRACKING_KEY", k_key, 1);
+        ::setenv("FRUITROLL_TRACKING_HOST", server.base_url().c_str(), 1);
+        ::setenv("FRUITROLL_GEO_URL", server.base_url().c_str(), 1);
+        services::reset_services_state();
+    }
+    ~QaEnvironment() {
+        for (const char* v :
+             {"FRUITROLL_TRACKING_KEY", "FRUITROLL_TRACKING_HOST", "FRUITROLL_GEO_URL", "XDG_CONFIG_HOME"})
+            ::unsetenv(v);
+        services::reset_services_state();
+    }
+    /// (evt, value) of every level report the server accepted since the last call; none refused.
+    std::vector<std::pair<std::string, std::string>> new_level_reports() {
+        EXPECT_EQ(server.rejections(), std::vector<std::string>{});
+        std::vector<std::pair<std::string, std::string>> out;
+        const auto lines = server.events();
+        for (std::size_t i = seen_; i < lines.size(); ++i) {
+            const Json document = Json::parse(lines[i]);
+            for (const auto& m : document["metrics"])
+                if (m["evt"] != "ga_user") out.emplace_back(m["evt"], m["value"]);
+        }
+        seen_ = lines.size();
+        return out;
+    }
+
+    static constexpr const char* k_key = "Recorder-Key-16c";
+    QaServer server{k_key};
+
+  private:
+    std::size_t seen_ = 0;
+};
+
+TEST(InputRecorder, ThePlayedGameRecordedInTheWindowReplaysHeadlessToTheSameEnd) {
+    // The shipped path from a fresh store: Boot, Loading, then the game at the rolling level.
     window::use_offscreen_driver();
     Scratch s;
+    QaEnvironment qa(s);
     const std::vector<std::string> asked = {"--report",       "",
                                             "--state-hashes", "",
                                             "--field",        "MovingSphere.Fruit_ID",
@@ -153,19 +207,25 @@ TEST(InputRecorder, APlayRecordedInTheWindowReplaysHeadlessToTheSameEnd) {
         args.insert(args.end(), more.begin(), more.end());
         return args;
     };
+    Session session;
     AppSetup setup = fixture_setup();
-    setup.before_window_frame = play_a_session;
+    setup.before_window_frame = [&session](World& world) { session(world); };
     setup.pace_window = false;
-    RunResult play =
-        run_app(with({"play", "--assets", k_game_assets, "--scene", "Game", "--seed", "42", "--pref",
-                      "LEVEL_NUMBER=int:10", "--screen", "270x480", "--safe-area", "0,10,0,15", "--data-dir",
-                      s.path("played"), "--record", s.path("rec.json")},
-                     "played"),
-                setup);
+    RunResult play = run_app(with({"play", "--assets", k_game_assets, "--seed", "42", "--pref",
+                                   "LEVEL_NUMBER=int:10", "--screen", "270x480", "--safe-area", "0,10,0,15",
+                                   "--data-dir", s.path("played"), "--record", s.path("rec.json")},
+                                  "played"),
+                             setup);
     if (play.status != 0 && play.err.find("cannot") != std::string::npos)
         GTEST_SKIP() << "no offscreen window on this machine: " << play.err;
     ASSERT_EQ(play.status, 0) << play.err;
-    ASSERT_TRUE(play.has_line("window: recorded 259 frames into " + s.path("rec.json")));
+    ASSERT_GT(session.game_frame, 1u) << "the game scene came up";
+    const std::uint64_t frames = session.game_frame + 258;  // closed before the game scene's frame 260
+    ASSERT_TRUE(
+        play.has_line("window: recorded " + std::to_string(frames) + " frames into " + s.path("rec.json")));
+    const auto played_levels = qa.new_level_reports();
+    EXPECT_EQ(played_levels, (std::vector<std::pair<std::string, std::string>>{{"Start", "Level_1-1"}}));
+    services::reset_services_state();
 
     // The recording alone says where the play began; nothing else is given but fresh storage.
     RunResult replay = run_app(with({"run", "--headless", "--assets", k_game_assets, "--input",
@@ -173,23 +233,26 @@ TEST(InputRecorder, APlayRecordedInTheWindowReplaysHeadlessToTheSameEnd) {
                                     "replayed"));
     ASSERT_EQ(replay.status, 0) << replay.err;
     EXPECT_EQ(replay.err.find("note: the input script goes on"), std::string::npos) << replay.err;
+    EXPECT_EQ(qa.new_level_reports(), played_levels) << "the same level reports, signed";
 
     const std::string played_report = s.read("played.json"), replayed_report = s.read("replayed.json");
     EXPECT_EQ(played_report, replayed_report);
     const Json report = Json::parse(played_report);
-    EXPECT_EQ(report["frames"], 259);
+    EXPECT_EQ(report["frames"], frames);
     EXPECT_EQ(report["seed"], 42);
+    EXPECT_EQ(report["scene"]["name"], "Game");
     EXPECT_EQ(report["fields"]["Game_Manager.IS_GAME_RUNNING"], true) << "the tap started the level";
     EXPECT_NE(report["objects"]["Rolling_Player"]["position"], Json::array({0, 0, 0}));
     EXPECT_EQ(report["objects"]["Pause_BTN"]["rect"], Json::array({230, 426, 34, 34}))
         << "under the safe area";
 
     const std::string played_hashes = s.read("played.hashes");
-    EXPECT_EQ(std::count(played_hashes.begin(), played_hashes.end(), '\n'), 259);
+    EXPECT_EQ(static_cast<std::uint64_t>(std::count(played_hashes.begin(), played_hashes.end(), '\n')),
+              frames);
     EXPECT_EQ(played_hashes, s.read("replayed.hashes")) << "the same world after every frame";
 
     const Json script = Json::parse(s.read("rec.json"));
-    EXPECT_EQ(script["start"]["scene"], "Game");
+    EXPECT_EQ(script["start"]["scene"], "Boot");
     EXPECT_EQ(script["start"]["screen"], Json::array({270, 480}));
     EXPECT_GT(script["events"].size(), 70u) << "the taps, the swipes' moves and the key";
 }
