@@ -81,7 +81,7 @@ void draw_world_text(Renderer::Impl& r, World& world, const CameraView& v, Vec2 
         const Vec3 anchor = label->transform().position();
         const float depth = dot(anchor - v.position, v.forward);
         if (depth <= cam.near_clip_plane || depth >= cam.far_clip_plane) continue;
-        const float pixels_per_metre = cam.orthographic ? screen.y / (2.0f * cam.orthographic_size)
+        const float pixels_per_metre = cam.orthographic ? screen.y / (2.0f * cam.view_half_height())
                                                         : screen.y / (2.0f * depth * tan_half);
         const float line_pixels = label->character_size * pixels_per_metre;
         if (line_pixels < 2.0f) continue;  // too small to read

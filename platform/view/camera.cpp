@@ -14,6 +14,7 @@ void Camera::describe(TypeInfo<Camera>& t) {
     t.field("nearClipPlane", &Camera::near_clip_plane);
     t.field("farClipPlane", &Camera::far_clip_plane);
     t.field("aspect", &Camera::aspect_);
+    t.field("fitAspect", &Camera::fit_aspect).min(0);
     t.field("backgroundColor", &Camera::background_color);
     t.field("depth", &Camera::depth);
     t.field("clearFlags", &Camera::clear_flags);
@@ -53,7 +54,8 @@ Ray Camera::screen_point_to_ray(Vec2 p) const {
     const Transform& t = transform();
     Quat rot = t.rotation();
     if (orthographic) {
-        Vec3 local{nx * orthographic_size * aspect(), ny * orthographic_size, near_clip_plane};
+        const float h = view_half_height();
+        Vec3 local{nx * h * aspect(), ny * h, near_clip_plane};
         return {t.position() + rot * local, rot * Vec3::forward()};
     }
     float tan_half = std::tan(field_of_view * 0.5f * k_deg_to_rad);
@@ -67,8 +69,9 @@ Vec3 Camera::world_to_screen_point(Vec3 world_point) const {
     Vec3 local = t.rotation().inverse() * (world_point - t.position());
     float nx, ny;
     if (orthographic) {
-        nx = local.x / (orthographic_size * aspect());
-        ny = local.y / orthographic_size;
+        const float h = view_half_height();
+        nx = local.x / (h * aspect());
+        ny = local.y / h;
     } else {
         float tan_half = std::tan(field_of_view * 0.5f * k_deg_to_rad);
         float z = std::fabs(local.z) < 1e-6f ? 1e-6f : local.z;
@@ -84,12 +87,21 @@ Vec3 Camera::screen_to_world_point(Vec3 p) const {
     float ny = s.y > 0 ? 2.0f * p.y / s.y - 1.0f : 0.0f;
     Vec3 local;
     if (orthographic) {
-        local = {nx * orthographic_size * aspect(), ny * orthographic_size, p.z};
+        const float h = view_half_height();
+        local = {nx * h * aspect(), ny * h, p.z};
     } else {
         float tan_half = std::tan(field_of_view * 0.5f * k_deg_to_rad);
         local = {nx * tan_half * aspect() * p.z, ny * tan_half * p.z, p.z};
     }
     return transform().position() + transform().rotation() * local;
+}
+
+float Camera::view_half_height() const {
+    // A screen narrower than fit_aspect would cut the sides of what the level shows at that
+    // aspect (a 20:9 phone against a 9:16 layout): keep the width and show more height instead.
+    const float a = aspect();
+    if (fit_aspect > 0 && a > 0 && a < fit_aspect) return orthographic_size * fit_aspect / a;
+    return orthographic_size;
 }
 
 Mat4 Camera::view_matrix() const {
@@ -104,7 +116,7 @@ Mat4 Camera::projection_matrix() const {
     Mat4 p;
     float n = near_clip_plane, f = far_clip_plane;
     if (orthographic) {
-        float h = orthographic_size, w = orthographic_size * aspect();
+        float h = view_half_height(), w = h * aspect();
         p.at(0, 0) = 1.0f / w;
         p.at(1, 1) = 1.0f / h;
         p.at(2, 2) = -2.0f / (f - n);

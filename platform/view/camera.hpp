@@ -3,9 +3,11 @@
 //
 // Perspective cameras use a vertical field of view in degrees; orthographic cameras show
 // 2 × orthographic_size metres vertically. aspect = width / height of the screen unless a fixed
-// aspect is set (> 0). The pointer ray of a screen point starts on the near-clip plane and goes
-// through that point. Screen points are pixels with the origin at the bottom-left.
-// Camera::main() is the first running camera tagged "MainCamera", else the first running camera.
+// aspect is set (> 0). An orthographic camera with a fit aspect (> 0) on a screen narrower than
+// it shows the width it shows at the fit aspect, and more height: a taller phone sees all of a
+// level laid out for 9:16 (fitAspect 0.5625) instead of losing its sides. The pointer ray of a screen point
+// starts on the near-clip plane and goes through that point. Screen points are pixels with the origin at the
+// bottom-left. Camera::main() is the first running camera tagged "MainCamera", else the first running camera.
 // Drawing: cameras draw in increasing depth, each over the whole screen. A camera first clears by
 // its clear flags — Skybox: the scene's sky material (the background colour when the scene has
 // none), SolidColor: the background colour, Depth: depth only (an overlay camera), Nothing — and
@@ -30,7 +32,8 @@ class Camera : public Component {
     float field_of_view = 60.0f;     ///< vertical, degrees
     float near_clip_plane = 0.3f;
     float far_clip_plane = 1000.0f;
-    float aspect_ = 0.0f;  ///< "aspect": a fixed width / height; 0 follows the screen (see aspect())
+    float aspect_ = 0.0f;     ///< "aspect": a fixed width / height; 0 follows the screen (see aspect())
+    float fit_aspect = 0.0f;  ///< "fitAspect": orthographic width kept down to this aspect; 0: off
     Color background_color{0.19f, 0.30f, 0.47f, 1.0f};
     int depth = 0;  ///< cameras draw in increasing depth
     ClearFlags clear_flags = ClearFlags::skybox;
@@ -42,6 +45,9 @@ class Camera : public Component {
     static Camera* main(const World& world);
 
     float aspect() const;
+    /// Half the view height in metres of an orthographic camera: orthographic_size, or more on a
+    /// screen narrower than fit_aspect.
+    float view_half_height() const;
     /// Ray through a screen point (pixels, bottom-left origin).
     Ray screen_point_to_ray(Vec2 screen_pixels) const;
     /// World point to screen pixels; z is the distance in front of the camera (negative: behind).

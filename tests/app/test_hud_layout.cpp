@@ -246,8 +246,9 @@ std::vector<Region> walker_regions(World& world) {
 }
 
 TEST_F(HudLayout, TheStartPromptAndTheFirstHintLeaveTheWalkersOfTheFirstPenClear) {
-    // A new player's first screen: "Tap to start" and the Settings button, then (after the start
-    // tap) the hint, must not cover a walker or its number on any phone shape.
+    // A new player's first screen: every walker on screen, and "Tap to start" and the Settings
+    // button, then (after the start tap) the hint, covering no walker or its number, on any phone
+    // shape.
     ASSERT_TRUE(font);
     const Shape shapes[] = {
         {"9:16", {540, 960}, {}},
@@ -260,6 +261,11 @@ TEST_F(HudLayout, TheStartPromptAndTheFirstHintLeaveTheWalkersOfTheFirstPenClear
         load(shape, 0, 0);
         const std::vector<Region> walkers = walker_regions(*world);
         ASSERT_EQ(walkers.size(), 12u) << "six walkers, each with its number";
+        // A tall phone keeps the pen's full width (the camera's fit aspect): every walker is on
+        // screen to be tapped.
+        const ui::Rect screen{{0, 0}, shape.screen};
+        for (const Region& w : walkers)
+            EXPECT_TRUE(inside(w.rect, screen)) << w.name << " " << describe(w.rect);
         auto check = [&](const char* object) {
             SceneObject* o = world->find_object(object);
             ASSERT_TRUE(o && o->active_in_hierarchy()) << object;

@@ -130,3 +130,39 @@ TEST_F(CameraTest, ProjectionPutsNearAndFarOnTheClipBounds) {
         EXPECT_NEAR(ndc_z(50.0f), 1.0f, 1e-4f);
     }
 }
+
+TEST_F(CameraTest, AFitAspectKeepsAnOrthographicCamerasWidthOnNarrowerScreens) {
+    // Size 5 laid out for 9:16 (2.8125 m either side): a 20:9 phone keeps those sides and shows
+    // more height; a screen as wide or wider, or a camera without a fit aspect, shows its size.
+    struct Case {
+        const char* what;
+        Vec2 screen;
+        float fit_aspect;
+        float half_width, half_height;
+    };
+    const Case cases[] = {
+        {"9:16, fit 9:16", {540, 960}, 0.5625f, 2.8125f, 5.0f},
+        {"20:9 portrait, fit 9:16", {720, 1600}, 0.5625f, 2.8125f, 6.25f},
+        {"20:9 portrait, no fit", {720, 1600}, 0.0f, 2.25f, 5.0f},
+        {"3:4 tablet, fit 9:16", {768, 1024}, 0.5625f, 3.75f, 5.0f},
+    };
+    Camera& cam = add_camera("cam", {0, 0, -10});
+    cam.orthographic = true;
+    cam.orthographic_size = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world.input().set_screen_size(c.screen);
+        cam.fit_aspect = c.fit_aspect;
+        EXPECT_NEAR(cam.view_half_height(), c.half_height, 1e-4f);
+        // The view's edges through every conversion the game uses: drawing, taps, points.
+        const Vec3 corner = cam.world_to_screen_point({c.half_width, c.half_height, 0});
+        EXPECT_NEAR(corner.x, c.screen.x, 0.01f);
+        EXPECT_NEAR(corner.y, c.screen.y, 0.01f);
+        const Ray ray = cam.screen_point_to_ray({c.screen.x, 0});
+        EXPECT_NEAR(ray.origin.x, c.half_width, 1e-4f);
+        EXPECT_NEAR(ray.origin.y, -c.half_height, 1e-4f);
+        const Mat4 p = cam.projection_matrix();
+        EXPECT_NEAR(p.at(0, 0), 1.0f / c.half_width, 1e-4f);
+        EXPECT_NEAR(p.at(1, 1), 1.0f / c.half_height, 1e-4f);
+    }
+}
