@@ -93,11 +93,18 @@ class Loader : public LoadContext {
             build_object((*objs)[i], nullptr, "", "objects[" + std::to_string(i) + "]", result_.objects);
         // Fields after every object exists, so references may point forwards. Jobs may grow while
         // this runs (a field that names a spawn template builds it).
-        // Template overrides come after the template's own fields.
+        // Template overrides come after the template's own fields. Each job is copied out before
+        // it runs: building a template appends to both lists, which may move their storage.
         std::size_t next_field = 0, next_override = 0;
         while (next_field < field_jobs_.size() || next_override < override_jobs_.size()) {
-            while (next_field < field_jobs_.size()) read_fields(field_jobs_[next_field++]);
-            if (next_override < override_jobs_.size()) apply_overrides(override_jobs_[next_override++]);
+            while (next_field < field_jobs_.size()) {
+                const FieldJob job = field_jobs_[next_field++];
+                read_fields(job);
+            }
+            if (next_override < override_jobs_.size()) {
+                const OverrideJob job = override_jobs_[next_override++];
+                apply_overrides(job);
+            }
         }
         file_ = 0;
         for (auto* list : {&result_.objects, &result_.templates})

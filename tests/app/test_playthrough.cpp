@@ -111,6 +111,15 @@ class Playthrough : public ::testing::Test {
     testing::QaServer server_{k_key};
 };
 
+// The playthrough's store lives under a fixed folder name; another checkout's suite running the
+// same test at the same moment must not share (and delete) it.
+TEST(PlaythroughScratch, TheTemporaryFolderBelongsToThisTestProcess) {
+    const fs::path temp = fs::temp_directory_path();
+    EXPECT_EQ(::testing::TempDir(), temp.string() + "/") << "both temporary folders are the same one";
+    EXPECT_EQ(temp.filename().string().rfind("fr-test-", 0), 0u) << temp;
+    EXPECT_TRUE(fs::is_directory(temp)) << temp;
+}
+
 TEST_F(Playthrough, EveryEnvironmentInOrderFromAFreshStoreUntilTheCycleReturnsToSix) {
     const std::string data = (dir_ / "data").string();
     fs::create_directories(data);

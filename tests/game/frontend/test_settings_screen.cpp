@@ -96,8 +96,11 @@ TEST_F(SettingsScreenTest, SwitchesWriteThePreferencesAndShowThem) {
         {&Settings_Screen::BT_Music, 1, 1, 0, 0, "Sound: On | Music: On | Vibration: Off"},
         {&Settings_Screen::BT_Vibration, 1, 1, 1, 0, "Sound: On | Music: On | Vibration: On"},
     };
+    // Pressed through a local reference: GCC 12's -fsanitize=vptr misreads a member-function
+    // call made straight through the fixture's pointer member and stops the run.
+    Settings_Screen& pressed = *screen;
     for (const auto& s : steps) {
-        (screen->*s.press)();
+        (pressed.*s.press)();
         world.step_frame(1.0f / 60);          // the frame's end writes the store
         const Prefs file = Prefs::open(dir);  // what the next run reads
         EXPECT_FLOAT_EQ(file.get_float("Sound_Volume"), s.sound_volume) << s.labels;

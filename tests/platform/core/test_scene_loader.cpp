@@ -235,6 +235,46 @@ TEST_F(LoaderTest, TemplatesAreReusedWithOverridesAndKeptForSpawning) {
     EXPECT_EQ(cw->home.get(), &copy.transform().child(0)->object());
 }
 
+TEST_F(LoaderTest, AFieldThatBuildsALargeSpawnTemplateKeepsReadingItsOwnFieldsAfterIt) {
+    // Naming a spawn template builds it while fields are read, adding a field job for each of its
+    // components and an override job for each instance inside it; the fields after the reference
+    // (and the overrides after it) must still be read from the job that named it.
+    std::string crowd;
+    for (int i = 0; i < 40; ++i)
+        crowd += std::string(i ? "," : "") + R"({"template": "one", "set": {"Walker.number": )" +
+                 std::to_string(i) + "}}";
+    auto scene = load(R"({
+      "templates": [
+        {"id": "one", "name": "One", "components": [{"type": "Walker"}]},
+        {"id": "crowd", "name": "Crowd", "children": [)" +
+                      crowd + R"(]},
+        {"id": "crowd2", "name": "Crowd2", "children": [)" +
+                      crowd + R"(]}
+      ],
+      "objects": [
+        {"id": "spawner", "name": "Spawner",
+         "components": [{"type": "Walker", "spawn": {"template": "crowd"}, "number": 6, "clip": "after"}]},
+        {"template": "one", "id": "user", "name": "User",
+         "set": {"Walker.spawn": {"template": "crowd2"}, "Walker.number": 5, "Walker.clip": "later"}}
+      ]})");
+    ASSERT_TRUE(scene) << error;
+    ASSERT_EQ(scene->objects.size(), 2u);
+    const auto* spawner = scene->objects[0]->get_component<Walker>();
+    EXPECT_EQ(spawner->number, 6);
+    EXPECT_EQ(spawner->clip, "after");
+    const auto* user = scene->objects[1]->get_component<Walker>();
+    EXPECT_EQ(user->number, 5);
+    EXPECT_EQ(user->clip, "later");
+    for (const Walker* w : {spawner, user}) {
+        ASSERT_TRUE(w->spawn);
+        ASSERT_EQ(w->spawn->transform().child_count(), 40);
+        for (int i = 0; i < 40; ++i)
+            EXPECT_EQ(w->spawn->transform().child(i)->object().get_component<Walker>()->number, i)
+                << w->spawn->name() << " child " << i;
+    }
+    EXPECT_NE(spawner->spawn.get(), user->spawn.get());
+}
+
 TEST_F(LoaderTest, RefusesABrokenFileWholeWithOneMessageNamingFileObjectAndField) {
     struct Case {
         const char* what;
