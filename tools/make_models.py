@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Generates the game's stylised low-poly models as binary glTF 2.0 files in assets/models/: the
 fruits, coin, track pieces, ramp, wall, crate and finish arch of the rolling levels; walker animals
-(sheep, pig, chick, cow, bunny; legs as their own nodes), passengers in five shirt colours, a
-signal light and a signal post; lift cabins and doors, pen fences and rocks, water and rafts, trees, the tap runners (body and
-arms per shirt colour, a skateboard), a pedestrian, and a ragdoll's parts (pelvis, chest, head,
-upper and lower arm and leg, each the size of its collider).
+(sheep, pig, chick, cow, bunny; legs as their own nodes), passengers in five shirt colours (body,
+arms and legs as models of their own), a signal light and a signal post; lift cabins and doors,
+pen fences and rocks, water and rafts, trees, the tap runners (body and arms per shirt colour, a
+skateboard), a pedestrian, and a ragdoll's parts (pelvis, chest, head, upper and lower arm and
+leg, each the size of its collider).
 
 One palette for every model; flat-shaded faces (each face its own normal) for the low-poly look;
 each model a small node hierarchy (a root node with its parts as children) so the loader's node
@@ -349,21 +350,40 @@ def bunny():
 
 
 def passenger(shirt="shirt_blue", name="Passenger"):
-    """A passenger 1.6 m tall and 0.7 m wide (its box collider), facing +z."""
-    legs_ = [node("Leg_L", [box("trousers", (0.16, 0.7, 0.18))], translation=[-0.1, 0.35, 0]),
-             node("Leg_R", [box("trousers", (0.16, 0.7, 0.18))], translation=[0.1, 0.35, 0])]
+    """A passenger's body, 1.6 m tall with its legs and arms (its box collider is 0.7 m wide),
+    facing +z: hips, torso and head. The legs (Passenger_Leg) and arms (Passenger_*_Arm) are
+    models of their own that the passenger's run swings from the hips (0.7 m up, 0.1 m either
+    side) and the shoulders (1.2 m up, 0.29 m either side)."""
+    hips = node("Hips", [box("trousers", (0.38, 0.14, 0.2))], translation=[0, 0.72, 0])
     torso = node("Torso", [box(shirt, (0.44, 0.52, 0.26))], translation=[0, 0.96, 0])
-    arms = [node("Arm_L", [box(shirt, (0.1, 0.48, 0.12))], translation=[-0.29, 0.96, 0]),
-            node("Arm_R", [box(shirt, (0.1, 0.48, 0.12))], translation=[0.29, 0.96, 0])]
     head = node("Head", [box("skin", (0.28, 0.3, 0.28)), box("brown", (0.3, 0.08, 0.3), (0, 0.14, 0)),
                          box("ink", (0.05, 0.05, 0.02), (-0.06, 0.02, 0.145)),
                          box("ink", (0.05, 0.05, 0.02), (0.06, 0.02, 0.145))],
                 translation=[0, 1.42, 0])
-    return node(name, children=legs_ + [torso] + arms + [head])
+    return node(name, children=[hips, torso, head])
 
 
 def passenger_in(colour):
     return lambda: passenger("passenger_" + colour.lower(), "Passenger_" + colour)
+
+
+def passenger_leg():
+    """A passenger's leg hanging 0.7 m from its hip (the origin): trousers and a shoe."""
+    leg = node("Leg", [box("trousers", (0.16, 0.62, 0.18), (0, -0.31, 0)),
+                       box("shoe", (0.17, 0.08, 0.24), (0, -0.66, 0.03))])
+    return node("Passenger_Leg", children=[leg])
+
+
+def passenger_arm(colour):
+    """A passenger's arm hanging 0.48 m from its shoulder (the origin): sleeve and forearm."""
+    shirt = "passenger_" + colour.lower() if colour != "Blue" else "shirt_blue"
+
+    def make():
+        sleeve = node("Sleeve", [box(shirt, (0.1, 0.3, 0.12), (0, -0.15, 0))])
+        fore = node("Forearm", [box("skin", (0.09, 0.18, 0.11), (0, -0.39, 0))])
+        return node("Passenger_" + colour + "_Arm", children=[sleeve, fore])
+
+    return make
 
 
 def signal_light():
@@ -657,9 +677,11 @@ MODELS = {
     "Ragdoll_Lower_Leg": ragdoll_limb("Ragdoll_Lower_Leg", 0.075, 0.42, "ragdoll_trousers", None,
                                       ("shoe", (0.15, 0.08, 0.15))),
 }
+MODELS["Passenger_Leg"] = passenger_leg
 for _colour in SHIRTS:
     if _colour != "Blue":  # the blue passenger is "Passenger"
         MODELS["Passenger_" + _colour] = passenger_in(_colour)
+    MODELS["Passenger_" + _colour + "_Arm"] = passenger_arm(_colour)
 for _colour in RUNNER_SHIRTS:
     MODELS["Runner_" + _colour + "_Body"] = runner_body(_colour)
     MODELS["Runner_" + _colour + "_Arm"] = runner_arm(_colour)

@@ -69,8 +69,10 @@ TEST(Model, EveryShippedModelLoadsWithItsPartsAndFitsItsCollider) {
         {"Chick.glb", {0.7f, 0.8f, 0.7f}, Fit::inside, 7},
         {"Cow.glb", {0.7f, 0.8f, 0.7f}, Fit::inside, 7},
         {"Bunny.glb", {0.7f, 0.8f, 0.7f}, Fit::inside, 7},
-        // A passenger inside its 0.7 × 1.6 × 0.7 box; the signal has no collider, 2.4 m tall.
-        {"Passenger.glb", {0.7f, 1.62f, 0.7f}, Fit::inside, 6},
+        // A passenger's body inside its 0.7 × 1.6 × 0.7 box (its legs and arms hang from it);
+        // the signal has no collider, 2.4 m tall.
+        {"Passenger.glb", {0.7f, 1.62f, 0.7f}, Fit::inside, 4},
+        {"Passenger_Leg.glb", {0.2f, 0.72f, 0.3f}, Fit::inside, 2},
         {"Signal_Light.glb", {0.4f, 2.4f, 0.4f}, Fit::inside, 4},
         // The lane's signal post (no collider) under its lamps at 2.5 m and 3 m.
         {"Signal_Post.glb", {0.6f, 3.3f, 0.6f}, Fit::inside, 3},
@@ -98,7 +100,10 @@ TEST(Model, EveryShippedModelLoadsWithItsPartsAndFitsItsCollider) {
         {"Ragdoll_Lower_Leg.glb", {0.15f, 0.42f, 0.15f}, Fit::snug, 2},
     };
     for (const char* colour : {"Orange", "Red", "Green", "Purple"})
-        cases.push_back({std::string("Passenger_") + colour + ".glb", {0.7f, 1.62f, 0.7f}, Fit::inside, 6});
+        cases.push_back({std::string("Passenger_") + colour + ".glb", {0.7f, 1.62f, 0.7f}, Fit::inside, 4});
+    for (const char* colour : {"Orange", "Blue", "Red", "Green", "Purple"})
+        cases.push_back(
+            {std::string("Passenger_") + colour + "_Arm.glb", {0.12f, 0.5f, 0.14f}, Fit::inside, 3});
     // A tap runner inside its 0.8 × 1.6 × 0.8 box: the body from the board up, the arms (each
     // hung 1.05 m up at its shoulder) half a metre long.
     for (const char* colour : {"Red", "Blue", "Green", "Brown", "Orange"}) {
