@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Generates the game's stylised low-poly models as binary glTF 2.0 files in assets/models/: the
 fruits, coin, track pieces, ramp, wall, crate and finish arch of the rolling levels; walker animals
-(sheep, pig, chick, cow, bunny; legs as their own nodes), passengers in five shirt colours (body,
-arms and legs as models of their own), a signal light and a signal post; lift cabins and doors,
+(sheep, pig, chick and cow with their legs as models of their own, a bunny), passengers in five
+shirt colours (body, arms and legs as models of their own), a signal light and a signal post; lift
+cabins and doors,
 pen fences and rocks, water and rafts, trees, the tap runners (body and arms per shirt colour, a
 skateboard), a pedestrian, and a ragdoll's parts (pelvis, chest, head, upper and lower arm and
 leg, each the size of its collider).
@@ -307,30 +308,41 @@ def legs(material, spread_x, spread_z, height, radius=0.045):
     return out
 
 
-def animal(name, body_mat, head_mat, leg_mat, extras=()):
-    """A walker 0.7 m long facing +z, standing on y = 0, inside its 0.35 m sphere (centred 0.35 up)."""
+# Where a walker's legs hang from its body: 0.2 m up, 0.12 m either side, 0.15 m fore and aft.
+LEG_HIPS = [(sx * 0.12, 0.2, sz * 0.15) for (sx, sz) in ((-1, 1), (1, 1), (-1, -1), (1, -1))]
+
+
+def animal(name, body_mat, head_mat, leg_mat, extras=(), separate_legs=False):
+    """A walker 0.7 m long facing +z, standing on y = 0, inside its 0.35 m sphere (centred 0.35 up).
+    With separate_legs the legs are left out: the walker's template hangs four leg models
+    (NAME_Leg) at LEG_HIPS and swings them as it walks."""
     body = node("Body", [blob(body_mat, 0.24, 0.56, (0, 0, 0))], translation=[0, 0.36, -0.04])
     head = node("Head", [blob(head_mat, 0.15, 0.26, (0, 0, 0))], translation=[0, 0.5, 0.2],
                 children=list(extras))
-    return node(name, children=[body, head] + legs(leg_mat, 0.12, 0.15, 0.2))
+    return node(name, children=[body, head] + ([] if separate_legs else legs(leg_mat, 0.12, 0.15, 0.2)))
+
+
+def animal_leg(name, material):
+    """A walker's leg hanging 0.2 m from its hip (the origin)."""
+    return lambda: node(name, children=[node("Leg", [cylinder(material, 0.045, 0.2, 6, (0, -0.1, 0))])])
 
 
 def sheep():
     ears = [node("Ear_L", [box("ink", (0.1, 0.04, 0.06))], translation=[-0.14, 0.04, -0.02]),
             node("Ear_R", [box("ink", (0.1, 0.04, 0.06))], translation=[0.14, 0.04, -0.02])]
-    return animal("Sheep", "wool", "ink", "ink", ears)
+    return animal("Sheep", "wool", "ink", "ink", ears, separate_legs=True)
 
 
 def pig():
     snout = [node("Snout", [cylinder("pink_dark", 0.06, 0.05, 8, axis="z")], translation=[0, -0.02, 0.13]),
              node("Ear_L", [box("pink_dark", (0.07, 0.02, 0.07))], translation=[-0.09, 0.11, 0]),
              node("Ear_R", [box("pink_dark", (0.07, 0.02, 0.07))], translation=[0.09, 0.11, 0])]
-    return animal("Pig", "pink", "pink", "pink_dark", snout)
+    return animal("Pig", "pink", "pink", "pink_dark", snout, separate_legs=True)
 
 
 def chick():
     beak = [node("Beak", [box("beak", (0.06, 0.04, 0.08))], translation=[0, -0.01, 0.14])]
-    return animal("Chick", "yellow", "yellow", "beak", beak)
+    return animal("Chick", "yellow", "yellow", "beak", beak, separate_legs=True)
 
 
 def cow():
@@ -338,7 +350,7 @@ def cow():
              node("Horn_R", [cylinder("white", 0.02, 0.08, 5)], translation=[0.08, 0.12, -0.02]),
              node("Muzzle", [box("pink", (0.14, 0.08, 0.06))], translation=[0, -0.04, 0.12])]
     spots = [node("Spot", [box("ink", (0.2, 0.12, 0.2))], translation=[0.12, 0.42, -0.05])]
-    a = animal("Cow", "cow_white", "cow_white", "ink", horns)
+    a = animal("Cow", "cow_white", "cow_white", "ink", horns, separate_legs=True)
     a["children"] += spots
     return a
 
@@ -656,6 +668,10 @@ MODELS = {
     "Chick": chick,
     "Cow": cow,
     "Bunny": bunny,
+    "Sheep_Leg": animal_leg("Sheep_Leg", "ink"),
+    "Pig_Leg": animal_leg("Pig_Leg", "pink_dark"),
+    "Chick_Leg": animal_leg("Chick_Leg", "beak"),
+    "Cow_Leg": animal_leg("Cow_Leg", "ink"),
     "Passenger": passenger,
     "Signal_Light": signal_light,
     "Signal_Post": signal_post,

@@ -63,12 +63,17 @@ TEST(Model, EveryShippedModelLoadsWithItsPartsAndFitsItsCollider) {
         {"Wall.glb", {1, 1, 1}, Fit::near, 2},
         {"Crate.glb", {1, 1, 1}, Fit::near, 1},
         {"Finish_Arch.glb", {6, 3.4f, 0.4f}, Fit::inside, 4},
-        // Walkers: the body and head inside the walker's 0.35 m sphere, ears at most 0.1 m above.
-        {"Sheep.glb", {0.7f, 0.8f, 0.7f}, Fit::inside, 7},
-        {"Pig.glb", {0.7f, 0.8f, 0.7f}, Fit::inside, 7},
-        {"Chick.glb", {0.7f, 0.8f, 0.7f}, Fit::inside, 7},
-        {"Cow.glb", {0.7f, 0.8f, 0.7f}, Fit::inside, 7},
+        // Walkers: the body and head inside the walker's 0.35 m sphere, ears at most 0.1 m above;
+        // the walkers' legs hang 0.2 m from their hips.
+        {"Sheep.glb", {0.7f, 0.8f, 0.7f}, Fit::inside, 4},
+        {"Pig.glb", {0.7f, 0.8f, 0.7f}, Fit::inside, 4},
+        {"Chick.glb", {0.7f, 0.8f, 0.7f}, Fit::inside, 4},
+        {"Cow.glb", {0.7f, 0.8f, 0.7f}, Fit::inside, 4},
         {"Bunny.glb", {0.7f, 0.8f, 0.7f}, Fit::inside, 7},
+        {"Sheep_Leg.glb", {0.1f, 0.2f, 0.1f}, Fit::inside, 2},
+        {"Pig_Leg.glb", {0.1f, 0.2f, 0.1f}, Fit::inside, 2},
+        {"Chick_Leg.glb", {0.1f, 0.2f, 0.1f}, Fit::inside, 2},
+        {"Cow_Leg.glb", {0.1f, 0.2f, 0.1f}, Fit::inside, 2},
         // A passenger's body inside its 0.7 × 1.6 × 0.7 box (its legs and arms hang from it);
         // the signal has no collider, 2.4 m tall.
         {"Passenger.glb", {0.7f, 1.62f, 0.7f}, Fit::inside, 4},
