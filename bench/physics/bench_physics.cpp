@@ -2,8 +2,8 @@
 // steady step. The scene (rolling_scene.hpp): N spheres rolling and pushed on a fenced floor with
 // trigger boxes, built through the layer and in raw Bullet (raw_bullet.hpp), both sides bit for
 // bit the same world.
-//   BM_PhysicsRatio/N  both sides at N spheres (10 … 10,000), stepped in turn: rounds of a few
-//             hundred milliseconds, layer then raw, raw then layer, alternately, so one noisy
+//   BM_PhysicsRatio/N  both sides at N spheres (10 … 10,000), stepped in turn: 15 rounds of
+//             about 0.15 s a side, layer then raw, raw then layer, alternately, so one noisy
 //             moment cannot decide. Counters: layer_us and raw_us (median per step), ratio (the
 //             median of the rounds' layer / raw, target <= 1.3), ratio_min and ratio_max. Before
 //             and after the timed rounds both worlds must hold the same touching pairs, contact
@@ -44,7 +44,7 @@ constexpr int k_warmup_steps = 300;
 
 // ---------------------------------------------------------------- interleaved ratio
 
-constexpr int k_rounds = 9;               // odd: the median is one round's figure
+constexpr int k_rounds = 15;              // odd: the median is one round's figure
 constexpr double k_round_seconds = 0.15;  // each side's share of a round, about
 using Clock = std::chrono::steady_clock;
 
