@@ -5,8 +5,9 @@
 #include <memory>
 #include <unordered_map>
 
-#include "platform/core/assets_dir.hpp"
+#include "platform/core/run_context.hpp"
 #include "platform/core/text_format.hpp"
+#include "platform/core/world.hpp"
 #include "platform/physics/primitive_colliders.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/model.hpp"
@@ -14,6 +15,11 @@
 namespace fr::app {
 
 namespace {
+
+/// The models measured in this run, by file (a broken one as nullptr).
+struct ModelSizeCache {
+    std::unordered_map<std::string, std::shared_ptr<const render::Model>> models;
+};
 
 constexpr float k_tolerance = 0.10f;
 
@@ -44,8 +50,8 @@ bool drawn_size(const SceneObject& object, Vec3& size, std::string& what) {
     }
     if (const auto* r = object.get_component<render::ModelRenderer>(); r && !r->model.empty()) {
         // A broken model is the loader's to report; here it simply has no size.
-        static std::unordered_map<std::string, std::shared_ptr<const render::Model>> cache;
-        const std::string key = (assets_dir() / r->model.path).string();
+        auto& cache = object.world().run().slot<ModelSizeCache>().models;
+        const std::string key = (object.world().run().assets_dir() / r->model.path).string();
         auto it = cache.find(key);
         if (it == cache.end()) {
             std::string error;

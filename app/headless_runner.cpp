@@ -20,7 +20,6 @@
 #include "app/run_trace.hpp"
 #include "app/state_hash.hpp"
 #include "app/window_driver.hpp"
-#include "platform/core/assets_dir.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
 #include "platform/core/random.hpp"
@@ -169,8 +168,7 @@ int run_headless(const RunOptions& given, const AppSetup& setup, std::ostream& o
     if (!scene_note.empty()) err << "fruitroll: note: " << scene_note << "\n";
     if (scene_index < 0) return fail(scene_error);
 
-    // 2. assets, prefs, random
-    ScopedAssetsDir assets(options.assets_dir);
+    // 2. the run: assets, prefs, random
     // Without --data-dir a run plays on the player's own save; say so, so a test run that forgot
     // the option is noticed.
     if (options.data_dir.empty())
@@ -188,11 +186,13 @@ int run_headless(const RunOptions& given, const AppSetup& setup, std::ostream& o
         }
     }
     write_presets(store, options.prefs);
-    ScopedCurrentPrefs current_prefs(store);
-    random::seed(options.seed);
+    RunContext run;
+    run.set_assets_dir(options.assets_dir);
+    run.adopt_prefs(std::move(store));
+    run.seed(options.seed);
 
     // 3. world, traces, until-log, scene
-    auto world = std::make_unique<World>();
+    auto world = std::make_unique<World>(run);
     world->app().debug_tools = options.debug_tools;
     world->input().set_screen_size(screen);
     if (options.safe_area) world->system<ui::SafeAreaSystem>().set_insets(*options.safe_area);
@@ -246,7 +246,7 @@ int run_headless(const RunOptions& given, const AppSetup& setup, std::ostream& o
 
     // 5. report
     if (!options.report_path.empty() &&
-        write_run_report({*world, options, store, *registry, labels, until_frame}, out, err) != 0)
+        write_run_report({*world, options, run.prefs(), *registry, labels, until_frame}, out, err) != 0)
         return 2;
     return 0;
 }

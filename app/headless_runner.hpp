@@ -6,9 +6,9 @@
 //      names are checked against it; the input script is read and checked; the scene is resolved
 //      (a build-list name, build index 0, or a scene file, which is added to the end of the run's
 //      build list unless the list already holds it, so reloading it works)
-//   2. the assets folder is set (fr::set_assets_dir), the preference store is opened in
-//      --data-dir (default: the XDG folder) and installed as fr::prefs(), every --pref is written
-//      to it, in order, and the engine's random numbers are seeded (--seed, default fixed)
+//   2. the run context is made (setup_run): its assets folder set, its preference store opened
+//      in --data-dir (default: the XDG folder) with every --pref written to it, in order, and its
+//      random numbers seeded (--seed, default fixed); the run's World is made in it
 //   3. traces are switched on, the --until-log watch is installed, the scene loads
 //   4. frames of exactly 1/60 s: before each, the input script's events due then are fed; after
 //      each, the run stops when the --until-log text appeared in a log line of that frame, when
@@ -16,8 +16,9 @@
 //   5. the report is written (--report), checking that every --field target exists
 // Every log line goes to stdout as the log's default sink prints it. The runner's own messages
 // (errors, notes) go to `err`, prefixed "fruitroll: ". Failures before or during the run return
-// 2 and write no report; success returns 0. Process-wide state that a run changes (assets folder,
-// current prefs, trace kinds and clock, log sinks) is restored when it returns.
+// 2 and write no report; success returns 0. What the run owns (its folders, store, random
+// numbers and every module's run state) ends with its run context; the process-wide trace kinds,
+// trace clock and log sinks it changes are restored when it returns.
 
 #include <iosfwd>
 

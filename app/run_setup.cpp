@@ -2,7 +2,6 @@
 
 #include <variant>
 
-#include "platform/core/assets_dir.hpp"
 #include "platform/core/text_format.hpp"
 
 namespace fr::app {
@@ -101,11 +100,10 @@ std::vector<std::string> keys_beyond_start(const Prefs& store, const ScriptStart
     return keys;
 }
 
-ScopedAssetsDir::ScopedAssetsDir(const std::string& dir) : previous_(assets_dir()) {
-    set_assets_dir(dir);
-}
-ScopedAssetsDir::~ScopedAssetsDir() {
-    set_assets_dir(previous_);
+void setup_run(RunContext& run, const RunOptions& options) {
+    run.set_assets_dir(options.assets_dir);
+    run.adopt_prefs(open_prefs_with_presets(options.data_dir, options.prefs));
+    run.seed(options.seed);
 }
 
 Prefs open_prefs_with_presets(const std::string& data_dir, const std::vector<PrefPreset>& presets) {

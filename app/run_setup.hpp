@@ -1,7 +1,8 @@
 #pragma once
-// What every run of the game sets up the same way, in a window or headless: the process-wide
-// assets folder for the run, and the preference store of the data folder with the --pref
-// presets written into it before the first scene loads, and the scene --scene names.
+// What every run of the game sets up the same way, in a window or headless: the run context
+// (the assets folder, the preference store of the data folder with the --pref presets written
+// into it before the first scene loads, the seed of the run's random numbers), and the scene
+// --scene names.
 
 #include <filesystem>
 #include <string>
@@ -10,21 +11,14 @@
 #include "app/command_line.hpp"
 #include "app/input_script.hpp"
 #include "platform/core/prefs.hpp"
+#include "platform/core/run_context.hpp"
 #include "platform/core/scene_library.hpp"
 
 namespace fr::app {
 
-/// Sets the assets folder for the run and restores the previous one when the run ends.
-class ScopedAssetsDir {
-  public:
-    explicit ScopedAssetsDir(const std::string& dir);
-    ~ScopedAssetsDir();
-    ScopedAssetsDir(const ScopedAssetsDir&) = delete;
-    ScopedAssetsDir& operator=(const ScopedAssetsDir&) = delete;
-
-  private:
-    std::filesystem::path previous_;
-};
+/// Fills a fresh run context from the command line: --assets, the store of --data-dir (the
+/// user's data folder when empty) with the --pref presets written, and --seed.
+void setup_run(RunContext& run, const RunOptions& options);
 
 /// Reads the build list and finds the build index of --scene: a build-list name, a scene file
 /// (added to the end of this run's list when the list does not name it), or index 0. −1 with

@@ -5,8 +5,8 @@
 
 #include "app/collider_mesh_check.hpp"
 #include "app/register_types.hpp"
-#include "platform/core/assets_dir.hpp"
 #include "platform/core/json_reader.hpp"
+#include "platform/core/run_context.hpp"
 #include "platform/core/scene_library.hpp"
 #include "platform/core/scene_loader.hpp"
 #include "platform/core/type_registry.hpp"
@@ -75,13 +75,13 @@ int run_check(const CheckOptions& options, const AppSetup& setup, std::ostream& 
     TypeRegistry registry;
     register_all_types(registry);
     if (setup.extra_types) setup.extra_types(registry);
-    const std::filesystem::path previous_assets = assets_dir();
-    set_assets_dir(options.assets_dir);
+    RunContext run;
+    run.set_assets_dir(options.assets_dir);
     SceneLoadOptions load_options;
     load_options.assets_dir = options.assets_dir;
     bool all_good = true;
     for (const std::string& file : options.files) {
-        World scratch;
+        World scratch(run);
         std::string error;
         std::optional<LoadedScene> scene;
         std::string where;  // for a level file: the scene it was checked in
@@ -141,7 +141,6 @@ int run_check(const CheckOptions& options, const AppSetup& setup, std::ostream& 
         }
     }
     out.flush();
-    set_assets_dir(previous_assets);
     return all_good ? 0 : 2;
 }
 

@@ -20,7 +20,6 @@
 #include "app/state_hash.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/audio/openal_backend.hpp"
-#include "platform/core/assets_dir.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
 #include "platform/core/random.hpp"
@@ -160,15 +159,13 @@ int run_window(const RunOptions& o, const AppSetup& setup, std::ostream& out, st
     if (scene_index < 0) return fail(error);
     if (std::string bad = check_safe_area(o); !bad.empty()) return fail(bad);
 
-    ScopedAssetsDir assets(o.assets_dir);
-    Prefs store = open_prefs_with_presets(o.data_dir, o.prefs);
-    ScopedCurrentPrefs current_prefs(store);
-    random::seed(o.seed);
+    RunContext run;
+    setup_run(run, o);
     const bool recording = !o.record_path.empty();
     RecordingStart start;
     start.seed = o.seed;
     start.scene = o.scene.empty() ? library->entry(scene_index).name : o.scene;
-    start.prefs = store.entries();  // as the first scene will find them
+    start.prefs = run.prefs().entries();  // as the first scene will find them
 
     window::Window win;
     window::WindowOptions wo;
@@ -180,7 +177,7 @@ int run_window(const RunOptions& o, const AppSetup& setup, std::ostream& out, st
     int status = 0;
     {
         // The World and the renderer go before the window: GL objects need their context.
-        auto world = std::make_unique<World>();
+        auto world = std::make_unique<World>(run);
         world->app().debug_tools = o.debug_tools;
         world->set_scene_library(library);
         render::Renderer renderer;
@@ -236,8 +233,8 @@ int run_window(const RunOptions& o, const AppSetup& setup, std::ostream& out, st
                 const double wait = pacer.end_frame(seconds_now(), rate);
                 if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
             }
-            status =
-                finish_play(*world, o, *registry, labels, store, recorder.get(), start, hashes, out, err);
+            status = finish_play(*world, o, *registry, labels, run.prefs(), recorder.get(), start, hashes,
+                                 out, err);
         }
         renderer.release();
     }

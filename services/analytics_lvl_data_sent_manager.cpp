@@ -1,6 +1,8 @@
 #include "services/analytics_lvl_data_sent_manager.hpp"
 
 #include "platform/core/log.hpp"
+#include "platform/core/run_context.hpp"
+#include "platform/core/world.hpp"
 #include "services/hv_analytics.hpp"
 
 namespace fr::services {
@@ -9,8 +11,23 @@ std::string Analytics_LVL_Data_sent_Manager::level_text(std::int32_t LVL) {
     return "Level_" + std::to_string(LVL);
 }
 
+namespace {
+/// The run's published reporter.
+struct ReporterInstance {
+    Ref<Analytics_LVL_Data_sent_Manager> instance;
+};
+}  // namespace
+
+Analytics_LVL_Data_sent_Manager* Analytics_LVL_Data_sent_Manager::instance(RunContext& run) {
+    return run.slot<ReporterInstance>().instance.get();
+}
+
+Analytics_LVL_Data_sent_Manager* Analytics_LVL_Data_sent_Manager::instance(World& world) {
+    return instance(world.run());
+}
+
 void Analytics_LVL_Data_sent_Manager::wake() {
-    Instance = Ref<Analytics_LVL_Data_sent_Manager>(this);
+    world().run().slot<ReporterInstance>().instance = Ref<Analytics_LVL_Data_sent_Manager>(this);
 }
 
 void Analytics_LVL_Data_sent_Manager::Halvane_SentLevelStartData(std::int32_t LVL) {

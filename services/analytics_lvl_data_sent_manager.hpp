@@ -4,11 +4,12 @@
 // publisher's analytics hub (HVAnalytics), which every analytics module receives (the analytics
 // SDK adapter, the tracking-API client).
 //
-// Reaching it: the component publishes itself in the static `Instance` (a Ref) when it wakes,
-// replacing any earlier one; it never clears it, so once its object is destroyed the Ref reads as
-// absent until a new reporter wakes. Callers test for presence and skip the call otherwise:
+// Reaching it: the component publishes itself as its run's one instance (a Ref kept in the run
+// context, so a later run never sees an earlier run's reporter) when it wakes, replacing any
+// earlier one; it never clears it, so once its object is destroyed the Ref reads as absent until
+// a new reporter wakes. Callers test for presence and skip the call otherwise:
 //
-//     if (auto* r = fr::services::Analytics_LVL_Data_sent_Manager::instance())
+//     if (auto* r = fr::services::Analytics_LVL_Data_sent_Manager::instance(world()))
 //         r->Halvane_SentLevelStartData(prefs().get_int("_DISPLAY_LEVEL_NUMBER") + 1);
 //
 // Operations (LVL is the level number to report, the stored display number + 1):
@@ -27,14 +28,18 @@
 #include "platform/core/ref.hpp"
 #include "platform/core/type_info.hpp"
 
+namespace fr {
+class RunContext;
+class World;
+}  // namespace fr
+
 namespace fr::services {
 
 class Analytics_LVL_Data_sent_Manager : public Component {
   public:
-    /// The most recently woken reporter; absent once its object is destroyed.
-    static inline Ref<Analytics_LVL_Data_sent_Manager> Instance;
-    /// Instance as a pointer, nullptr when absent.
-    static Analytics_LVL_Data_sent_Manager* instance() { return Instance.get(); }
+    /// The run's most recently woken reporter; nullptr when none woke or its object is destroyed.
+    static Analytics_LVL_Data_sent_Manager* instance(RunContext& run);
+    static Analytics_LVL_Data_sent_Manager* instance(World& world);
 
     void Halvane_SentLevelStartData(std::int32_t LVL);
     void Halvane_SentLevelCompleteData(std::int32_t LVL);

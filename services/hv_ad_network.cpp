@@ -32,7 +32,7 @@ HVMediation::RevenueList& revenue_event(sdk::AdFormat format) {
 }  // namespace
 
 Color HVAdNetwork::LogColor() const {
-    return HVDebugSettings::settings().color(HVDebugSettings::Slot::Mediation);
+    return HVDebugSettings::settings(world().run()).color(HVDebugSettings::Slot::Mediation);
 }
 
 void HVAdNetwork::InitializeCallbacks() {
@@ -45,7 +45,7 @@ void HVAdNetwork::InitializeCallbacks() {
 }
 
 void HVAdNetwork::Initialize() {
-    const HVAdSettings* settings = HVAdSettings::settings();
+    const HVAdSettings* settings = HVAdSettings::settings(world().run());
     if (!settings) {
         LogWarning("No ad settings (Halvane/HVAdSettings): ads stay off");
         return;

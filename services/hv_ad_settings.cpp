@@ -6,6 +6,7 @@
 #include "platform/core/field_codec.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/resources.hpp"
+#include "platform/core/run_context.hpp"
 #include "services/service_config.hpp"
 
 namespace fr::services {
@@ -13,15 +14,11 @@ namespace {
 
 constexpr std::string_view k_resource_path = "Halvane/HVAdSettings";
 
-std::unique_ptr<HVAdSettings>& cached() {
-    static std::unique_ptr<HVAdSettings> value;
-    return value;
-}
-
-bool& missing_reported() {
-    static bool value = false;
-    return value;
-}
+/// The run's settings once loaded, and whether their absence was reported.
+struct AdSettingsSlot {
+    std::unique_ptr<HVAdSettings> settings;
+    bool missing_reported = false;
+};
 
 }  // namespace
 
@@ -73,15 +70,16 @@ HVAdSettings HVAdSettings::from_json(const Json& document, std::string_view file
     return s;
 }
 
-const HVAdSettings* HVAdSettings::settings() {
-    auto& c = cached();
+const HVAdSettings* HVAdSettings::settings(RunContext& run) {
+    AdSettingsSlot& slot = run.slot<AdSettingsSlot>();
+    auto& c = slot.settings;
     if (!c) {
-        auto doc = resources::load_json(k_resource_path);
+        auto doc = resources::load_json(run, k_resource_path);
         if (!doc) {
-            if (!missing_reported()) {
+            if (!slot.missing_reported) {
                 log::warning("HVAdSettings: the settings asset " + std::string(k_resource_path) +
                              " was not found or could not be read; ads stay off");
-                missing_reported() = true;
+                slot.missing_reported = true;
             }
             return nullptr;
         }
@@ -90,11 +88,6 @@ const HVAdSettings* HVAdSettings::settings() {
         c->SdkKey = service_config().ad_sdk_key;
     }
     return c.get();
-}
-
-void HVAdSettings::reset_cache() {
-    cached().reset();
-    missing_reported() = false;
 }
 
 }  // namespace fr::services

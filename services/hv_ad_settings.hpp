@@ -11,13 +11,18 @@
 // none is configured. An asset member that is unknown (an "SdkKey" included) or not a string is
 // reported with one error naming the file and the member, and ignored.
 //
-// settings() loads and caches the asset; without the asset it returns nullptr and tries again on
-// the next query (one warning per process). reset_cache() forgets the cached object. Main thread.
+// settings(run) loads the asset from the run's resources and keeps it for the run; without the
+// asset it returns nullptr and tries again on the next query (one warning per run). A new run
+// reads the asset afresh. Main thread.
 
 #include <string>
 #include <string_view>
 
 #include "platform/net/json.hpp"
+
+namespace fr {
+class RunContext;
+}
 
 namespace fr::services {
 
@@ -31,9 +36,9 @@ class HVAdSettings {
     std::string androidRewardedAdUnitId;
     std::string androidBannerAdUnitId;
 
-    /// The settings, or nullptr when the asset is missing.
-    static const HVAdSettings* settings();
-    static void reset_cache();
+    /// The run's settings (loaded from its resources on first use), or nullptr when the asset is
+    /// missing (reported once per run).
+    static const HVAdSettings* settings(RunContext& run);
     /// Reads the public members of a settings document; `file` names it in messages.
     static HVAdSettings from_json(const Json& document, std::string_view file);
 };

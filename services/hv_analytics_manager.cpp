@@ -6,7 +6,7 @@
 namespace fr::services {
 
 Color HVAnalyticsManager::LogColor() const {
-    return HVDebugSettings::settings().color(HVDebugSettings::Slot::Analytics);
+    return HVDebugSettings::settings(world().run()).color(HVDebugSettings::Slot::Analytics);
 }
 
 void HVAnalyticsManager::InitializeCallbacks() {

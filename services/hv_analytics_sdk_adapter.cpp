@@ -8,7 +8,7 @@
 namespace fr::services {
 
 Color HVAnalyticsSdkAdapter::LogColor() const {
-    return HVDebugSettings::settings().color(HVDebugSettings::Slot::Analytics);
+    return HVDebugSettings::settings(world().run()).color(HVDebugSettings::Slot::Analytics);
 }
 
 void HVAnalyticsSdkAdapter::Initialize() {

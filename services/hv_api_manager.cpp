@@ -36,7 +36,7 @@ std::string HVAPIManager::AnalyticsUrl() {
 }
 
 Color HVAPIManager::LogColor() const {
-    return HVDebugSettings::settings().color(HVDebugSettings::Slot::API);
+    return HVDebugSettings::settings(world().run()).color(HVDebugSettings::Slot::API);
 }
 
 bool HVAPIManager::tracking_configured() {
@@ -138,8 +138,8 @@ bool HVAPIManager::identifier_allowed() {
 }
 
 Json HVAPIManager::GetUserInfo() const {
-    const device::AppIdentity& app = device::app_identity();
-    const device::AnalyticsSession& session = device::analytics_session();
+    const device::AppIdentity& app = device::app_identity(world().run());
+    const device::AnalyticsSession& session = device::analytics_session(world().run());
     Json info = Json::object();
     info["bundle_id"] = app.identifier;
     info["user_id"] = session.user_id;

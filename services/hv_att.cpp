@@ -7,7 +7,7 @@
 namespace fr::services {
 
 Color HVATT::LogColor() const {
-    return HVDebugSettings::settings().color(HVDebugSettings::Slot::ATT);
+    return HVDebugSettings::settings(world().run()).color(HVDebugSettings::Slot::ATT);
 }
 
 void HVATT::ShowATT() {

@@ -8,7 +8,7 @@
 namespace fr::services {
 
 Color HVAttribution::LogColor() const {
-    return HVDebugSettings::settings().color(HVDebugSettings::Slot::MMP);
+    return HVDebugSettings::settings(world().run()).color(HVDebugSettings::Slot::MMP);
 }
 
 void HVAttribution::InitializeCallbacks() {
@@ -16,7 +16,7 @@ void HVAttribution::InitializeCallbacks() {
 }
 
 void HVAttribution::Initialize() {
-    const std::string& app = device::app_identity().identifier;
+    const std::string& app = device::app_identity(world().run()).identifier;
     Log("Initializing the attribution SDK for " + app);
     sdk::attribution_sdk().initialize(app);
 }

@@ -9,16 +9,17 @@
 #include "platform/core/field_codec.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/resources.hpp"
+#include "platform/core/run_context.hpp"
 
 namespace fr::services {
 namespace {
 
 constexpr std::string_view k_resource_path = "Halvane/Debug/HVDebugSettings";
 
-std::unique_ptr<HVDebugSettings>& cached() {
-    static std::unique_ptr<HVDebugSettings> value;
-    return value;
-}
+/// The run's settings once loaded.
+struct DebugSettingsSlot {
+    std::unique_ptr<HVDebugSettings> settings;
+};
 
 }  // namespace
 
@@ -80,18 +81,14 @@ HVDebugSettings HVDebugSettings::from_json(const Json& document, std::string_vie
     return s;
 }
 
-const HVDebugSettings& HVDebugSettings::settings() {
-    auto& c = cached();
+const HVDebugSettings& HVDebugSettings::settings(RunContext& run) {
+    auto& c = run.slot<DebugSettingsSlot>().settings;
     if (!c) {
-        auto doc = resources::load_json(k_resource_path);
+        auto doc = resources::load_json(run, k_resource_path);
         c = std::make_unique<HVDebugSettings>(
             doc ? from_json(*doc, "resources " + std::string(k_resource_path) + ".json") : HVDebugSettings());
     }
     return *c;
-}
-
-void HVDebugSettings::reset_cache() {
-    cached().reset();
 }
 
 std::string log_color_text(Color color) {

@@ -11,8 +11,9 @@
 // TrackingAuthorization (6th), ATT (7th), GDPR (8th), Mediation (9th) and MMP (22nd). The others
 // belong to module kinds this build does not have and are named Reserved03, Reserved04, ….
 //
-// settings() loads the asset on first use and caches it. A missing asset gives the construction
-// defaults (logging on, every colour DEFAULT_COLOR, opaque white), cached but never saved. A
+// settings(run) loads the asset from the run's resources on first use and keeps it for the run (a
+// new run reads it afresh). A missing asset gives the construction defaults (logging on, every
+// colour DEFAULT_COLOR, opaque white), kept but never saved. A
 // member with a wrong value or an unknown name is reported (one error naming the file and the
 // member) and keeps its default. Main thread only.
 
@@ -23,6 +24,10 @@
 
 #include "platform/math/color.hpp"
 #include "platform/net/json.hpp"
+
+namespace fr {
+class RunContext;
+}
 
 namespace fr::services {
 
@@ -52,10 +57,8 @@ class HVDebugSettings {
     /// The 27 slot names, in order ("Analytics", "API", "Reserved03", …).
     static const std::array<std::string, k_color_count>& color_names();
 
-    /// The settings (loaded on first use; never null).
-    static const HVDebugSettings& settings();
-    /// Forgets the cached settings; the next settings() loads the asset again.
-    static void reset_cache();
+    /// The run's settings (loaded from the run's resources on first use; never null).
+    static const HVDebugSettings& settings(RunContext& run);
     /// Reads a settings document; `file` names it in messages.
     static HVDebugSettings from_json(const Json& document, std::string_view file);
 };

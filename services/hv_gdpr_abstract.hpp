@@ -49,7 +49,8 @@ class HVGdprAbstract : public HVModuleChild<T> {
         } else {
             this->LogError("Initialization Failed !");
         }
-        HVTrackingAutorization::GDPRInitialized(isGDPRCompliant, isCCPACompliant, isCOPPACompliant);
+        HVTrackingAutorization::GDPRInitialized(this->prefs(), isGDPRCompliant, isCCPACompliant,
+                                                isCOPPACompliant);
         this->Log("Result : ");
         this->Log("   - Is GDPR Compliant ? : " + format_bool(HVTrackingAutorization::isGDPRCompliant));
         this->Log("   - Is COPPA Compliant ? : " + format_bool(HVTrackingAutorization::isCOPPACompliant));

@@ -6,7 +6,7 @@
 namespace fr::services {
 
 Color HVGdprConsentScreen::LogColor() const {
-    return HVDebugSettings::settings().color(HVDebugSettings::Slot::GDPR);
+    return HVDebugSettings::settings(world().run()).color(HVDebugSettings::Slot::GDPR);
 }
 
 void HVGdprConsentScreen::InitializeCallbacks() {

@@ -7,7 +7,7 @@
 namespace fr::services {
 
 Color HVMediationManager::LogColor() const {
-    return HVDebugSettings::settings().color(HVDebugSettings::Slot::Mediation);
+    return HVDebugSettings::settings(world().run()).color(HVDebugSettings::Slot::Mediation);
 }
 
 void HVMediationManager::InitializeCallbacks() {

@@ -18,7 +18,7 @@ void HVMMP::clear() {
 }
 
 Color HVMMPManager::LogColor() const {
-    return HVDebugSettings::settings().color(HVDebugSettings::Slot::MMP);
+    return HVDebugSettings::settings(world().run()).color(HVDebugSettings::Slot::MMP);
 }
 
 void HVMMPManager::InitializeCallbacks() {

@@ -24,8 +24,8 @@ std::string format_module_log(std::string_view module_name, std::string_view mes
     return out;
 }
 
-void write_module_line(int kind, const std::string& text, Color color) {
-    if (!HVDebugSettings::settings().logEnabled) return;
+void write_module_line(RunContext& run, int kind, const std::string& text, Color color) {
+    if (!HVDebugSettings::settings(run).logEnabled) return;
     if (kind == 1) {
         log::warning(text);
     } else if (kind == 2) {

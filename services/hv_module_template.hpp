@@ -17,8 +17,8 @@
 //         OnStart; each main module decides what its start does.
 //
 // Module log: Log / LogWarning / LogError write "[HV " + ModuleName() (blanks around it trimmed) +
-// "] " + message, only when HVDebugSettings::settings().logEnabled; Log in the module's LogColor,
-// warnings and errors as warning and error lines without colour.
+// "] " + message, only when HVDebugSettings::settings(world().run()).logEnabled; Log in the module's
+// LogColor, warnings and errors as warning and error lines without colour.
 //
 // Virtual slots, in this order: ModuleVersion, ModuleName, LogColor, InitializeCallbacks,
 // OnAwake, OnStart, Initialize. Child bases append their own (HVAnalyticsAbstract, HVATTAbstract,
@@ -35,8 +35,9 @@ namespace fr::services {
 namespace detail {
 /// "[HV " + trimmed name + "] " + message.
 std::string format_module_log(std::string_view module_name, std::string_view message);
-/// Writes a formatted module line when SDK logging is on: kind 0 coloured, 1 warning, 2 error.
-void write_module_line(int kind, const std::string& text, Color color);
+/// Writes a formatted module line when the run's SDK logging is on: kind 0 coloured, 1 warning,
+/// 2 error.
+void write_module_line(RunContext& run, int kind, const std::string& text, Color color);
 }  // namespace detail
 
 template <class T>
@@ -54,9 +55,15 @@ class HVModuleTemplate : public HVSingleton<T> {
   public:
     virtual void Initialize() = 0;
 
-    void Log(std::string_view message) const { detail::write_module_line(0, FormatLog(message), LogColor()); }
-    void LogWarning(std::string_view message) const { detail::write_module_line(1, FormatLog(message), {}); }
-    void LogError(std::string_view message) const { detail::write_module_line(2, FormatLog(message), {}); }
+    void Log(std::string_view message) const {
+        detail::write_module_line(this->world().run(), 0, FormatLog(message), LogColor());
+    }
+    void LogWarning(std::string_view message) const {
+        detail::write_module_line(this->world().run(), 1, FormatLog(message), {});
+    }
+    void LogError(std::string_view message) const {
+        detail::write_module_line(this->world().run(), 2, FormatLog(message), {});
+    }
 
     /// The wake step (see the manual).
     void wake() override {

@@ -29,9 +29,9 @@ Multicast<bool>& HVTrackingAutorization::OnGDPRInitialized() {
     return event;
 }
 
-void HVTrackingAutorization::Init() {
-    isGDPRAlreadyAnswered = prefs().get_int(k_answered_key) == 1;
-    isGDPRCompliant = prefs().get_int(k_consent_key) == 1;
+void HVTrackingAutorization::Init(const Prefs& store) {
+    isGDPRAlreadyAnswered = store.get_int(k_answered_key) == 1;
+    isGDPRCompliant = store.get_int(k_consent_key) == 1;
     Initialisation().raise();
 }
 
@@ -48,14 +48,14 @@ void HVTrackingAutorization::InitializeGDPR() {
     GDPRInitialisation().raise();
 }
 
-void HVTrackingAutorization::GDPRInitialized(bool result) {
-    GDPRInitialized(result, result, result);
+void HVTrackingAutorization::GDPRInitialized(Prefs& store, bool result) {
+    GDPRInitialized(store, result, result, result);
 }
 
-void HVTrackingAutorization::GDPRInitialized(bool isGdprCompliant, bool isCCPACOmpliant,
+void HVTrackingAutorization::GDPRInitialized(Prefs& store, bool isGdprCompliant, bool isCCPACOmpliant,
                                              bool iCOPPACompliant) {
-    prefs().set_int(k_answered_key, 1);
-    prefs().set_int(k_consent_key, isGdprCompliant ? 1 : 0);
+    store.set_int(k_answered_key, 1);
+    store.set_int(k_consent_key, isGdprCompliant ? 1 : 0);
     isGDPRCompliant = isGdprCompliant;
     isCCPACompliant = isCCPACOmpliant;
     isCOPPACompliant = iCOPPACompliant;
@@ -88,9 +88,9 @@ void HVTrackingAutorization::ClearConf() {
     OnGDPRInitialized().clear();
 }
 
-void HVTrackingAutorization::ResetPlayerPrefs() {
-    prefs().set_int(k_answered_key, 0);
-    prefs().set_int(k_consent_key, 0);
+void HVTrackingAutorization::ResetPlayerPrefs(Prefs& store) {
+    store.set_int(k_answered_key, 0);
+    store.set_int(k_consent_key, 0);
 }
 
 void HVTrackingAutorization::reset_all() {

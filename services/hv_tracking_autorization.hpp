@@ -22,6 +22,10 @@
 
 #include "platform/core/multicast.hpp"
 
+namespace fr {
+class Prefs;
+}
+
 namespace fr::services {
 
 struct Location {
@@ -51,16 +55,17 @@ class HVTrackingAutorization {
     static Multicast<>& GDPRInitialisation();
     static Multicast<bool>& OnGDPRInitialized();
 
-    /// Loads the stored answer, then raises Initialisation.
-    static void Init();
+    /// Loads the answer stored in `store` (the run's preferences), then raises Initialisation.
+    static void Init(const Prefs& store);
     static void InitializeAtt();
     /// isATTCompliant = result; raises OnATTInitialized(result).
     static void AttInitialized(bool result);
     static void InitializeGDPR();
-    /// GDPRInitialized(result, result, result).
-    static void GDPRInitialized(bool result);
-    /// Stores the answer, sets the three flags, raises OnGDPRInitialized(isGdprCompliant).
-    static void GDPRInitialized(bool isGdprCompliant, bool isCCPACOmpliant, bool iCOPPACompliant);
+    /// GDPRInitialized(store, result, result, result).
+    static void GDPRInitialized(Prefs& store, bool result);
+    /// Stores the answer in `store`, sets the three flags, raises OnGDPRInitialized(isGdprCompliant).
+    static void GDPRInitialized(Prefs& store, bool isGdprCompliant, bool isCCPACOmpliant,
+                                bool iCOPPACompliant);
     static void Initialized();
 
     /// Tracking, privacy, California and children's-privacy consent all given.
@@ -69,8 +74,8 @@ class HVTrackingAutorization {
     static bool isIABCompliant();
     /// The five flags false, the six event lists emptied.
     static void ClearConf();
-    /// Stores 0 under both preference keys.
-    static void ResetPlayerPrefs();
+    /// Stores 0 under both preference keys of `store`.
+    static void ResetPlayerPrefs(Prefs& store);
     /// ClearConf, and the location and TcfV2String forgotten.
     static void reset_all();
 };

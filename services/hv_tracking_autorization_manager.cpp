@@ -8,7 +8,7 @@
 namespace fr::services {
 
 Color HVTrackingAutorizationManager::LogColor() const {
-    return HVDebugSettings::settings().color(HVDebugSettings::Slot::TrackingAuthorization);
+    return HVDebugSettings::settings(world().run()).color(HVDebugSettings::Slot::TrackingAuthorization);
 }
 
 void HVTrackingAutorizationManager::InitializeCallbacks() {
@@ -20,7 +20,7 @@ void HVTrackingAutorizationManager::InitializeCallbacks() {
 }
 
 void HVTrackingAutorizationManager::OnStart() {
-    HVTrackingAutorization::Init();
+    HVTrackingAutorization::Init(prefs());
 }
 
 void HVTrackingAutorizationManager::LogStartInitialization() {

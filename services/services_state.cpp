@@ -5,11 +5,9 @@
 #include "platform/sdk/attribution_sdk.hpp"
 #include "platform/sdk/social_sdk.hpp"
 #include "platform/sdk/tracking_permission.hpp"
-#include "services/hv_ad_settings.hpp"
 #include "services/hv_analytics.hpp"
 #include "services/hv_api_helpers.hpp"
 #include "services/hv_api_manager.hpp"
-#include "services/hv_debug_settings.hpp"
 #include "services/hv_mediation.hpp"
 #include "services/hv_mmp.hpp"
 #include "services/hv_tracking_autorization.hpp"
@@ -23,8 +21,6 @@ void reset_services_state() {
     HVMMP::clear();
     HVTrackingAutorization::reset_all();
     HVAPIManager::reset_static_state();
-    HVDebugSettings::reset_cache();
-    HVAdSettings::reset_cache();
     reload_service_config();
     HVAPIHelpers::reload_key();
     sdk::analytics_sdk().reset();

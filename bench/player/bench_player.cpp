@@ -38,9 +38,9 @@
 #include "game/player/moving_sphere.hpp"
 #include "game/player/rotation.hpp"
 #include "game/player/track_fruit_collect.hpp"
-#include "platform/core/assets_dir.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
+#include "platform/core/run_context.hpp"
 #include "platform/core/scene_library.hpp"
 #include "platform/core/type_registry.hpp"
 #include "platform/core/world.hpp"
@@ -150,8 +150,8 @@ struct CodeLevel {
     }
 
     Prefs store = Prefs::in_memory();
-    ScopedCurrentPrefs current{store};
-    World world;
+    RunContext current{store};
+    World world{current};
     SceneObject* player = nullptr;
     game::MovingSphere* sphere = nullptr;
 };
@@ -196,10 +196,10 @@ BENCHMARK(BM_RollingBodyAlone)->Unit(benchmark::kNanosecond);
 
 void BM_GameSceneRollingFrame(benchmark::State& state) {
     const std::string assets = std::string(FR_SOURCE_DIR) + "/assets";
-    set_assets_dir(assets);
     log::set_stdout_enabled(false);
     Prefs store = Prefs::in_memory();
-    ScopedCurrentPrefs current(store);
+    RunContext current{store};
+    current.set_assets_dir(assets);
     TypeRegistry registry;
     app::register_all_types(registry);
     auto library = std::make_shared<SceneLibrary>(registry, assets);
@@ -207,7 +207,7 @@ void BM_GameSceneRollingFrame(benchmark::State& state) {
     std::unique_ptr<World> world;
     // The rolling-body environment: the entry of All_Environment_Obj that holds the body.
     auto load = [&] {
-        world = std::make_unique<World>();
+        world = std::make_unique<World>(current);
         world->set_scene_library(library);
         return world->load_scene_now(0);
     };

@@ -121,8 +121,8 @@ struct RunnerCourse {
     }
 
     Prefs store = Prefs::in_memory();
-    ScopedCurrentPrefs current{store};
-    World world;
+    RunContext current{store};
+    World world{current};
     SceneObject* runner = nullptr;
     game::Move* move = nullptr;
     audio::AudioSource* sound = nullptr;

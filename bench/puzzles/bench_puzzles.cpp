@@ -74,9 +74,9 @@ void wall(World& w, Vec3 at, Vec3 size) {
 void BM_WalkerPen40(benchmark::State& state) {
     log::set_stdout_enabled(false);
     Prefs store = Prefs::in_memory();
-    ScopedCurrentPrefs current(store);
+    RunContext current{store};
     store.set_int("LEVEL_NUMBER", 5);  // any model of the list
-    World world;
+    World world{current};
     wall(world, {0, 0.5f, 6.2f}, {12.8f, 1, 0.4f});
     wall(world, {0, 0.5f, -6.2f}, {12.8f, 1, 0.4f});
     wall(world, {6.2f, 0.5f, 0}, {0.4f, 1, 12});
@@ -123,8 +123,8 @@ BENCHMARK(BM_WalkerPen40)->Unit(benchmark::kMicrosecond);
 void BM_LiftLevel20(benchmark::State& state) {
     log::set_stdout_enabled(false);
     Prefs store = Prefs::in_memory();
-    ScopedCurrentPrefs current(store);
-    World world;
+    RunContext current{store};
+    World world{current};
     SceneObject& env = world.create_object("Env");
     env.set_active(false);
     SceneObject& floor = world.create_object("Floor", &env.transform());

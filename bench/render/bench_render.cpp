@@ -37,10 +37,10 @@
 #include "app/input_map_file.hpp"
 #include "app/input_script.hpp"
 #include "app/register_types.hpp"
-#include "platform/core/assets_dir.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
 #include "platform/core/random.hpp"
+#include "platform/core/run_context.hpp"
 #include "platform/core/scene_library.hpp"
 #include "platform/core/type_registry.hpp"
 #include "platform/core/world.hpp"
@@ -110,15 +110,15 @@ struct Run {
 /// Frames of a scene, one per benchmark iteration, drawn into a 540 × 960 offscreen view.
 void draw_frames(benchmark::State& state, const Run& run) {
     const std::string assets = std::string(FR_SOURCE_DIR) + "/assets";
-    set_assets_dir(assets);
     log::set_stdout_enabled(false);
     struct Restore {
         ~Restore() { log::set_stdout_enabled(true); }
     } restore;
     Prefs store = Prefs::in_memory();
-    ScopedCurrentPrefs current(store);
+    RunContext current{store};
+    current.set_assets_dir(assets);
     store.set_int("LEVEL_NUMBER", run.level_number);
-    random::seed(1);
+    current.seed(1);
 
     window::OffscreenView view;
     std::string error;
@@ -140,7 +140,7 @@ void draw_frames(benchmark::State& state, const Run& run) {
     app::register_all_types(registry);
     auto library = std::make_shared<SceneLibrary>(registry, assets);
     library->set_entries({{run.scene_name, run.scene_path}});
-    World world;
+    World world{current};
     world.set_scene_library(library);
     view.attach(world);
     app::load_input_map(world, assets);

@@ -141,7 +141,7 @@ float orthographic_size_for(int level) {
 
 }  // namespace
 
-int Game_Manager::display_level() {
+int Game_Manager::display_level() const {
     return prefs().get_int("_DISPLAY_LEVEL_NUMBER") + 1;
 }
 
@@ -226,7 +226,7 @@ void Game_Manager::BT_Tap_ToStart() {
     IS_TAP_START_ = true;
     set_active(TapToStart_Can, false);
     Check_Tutorial_Call();
-    report_level_start(display_level());
+    report_level_start(world(), display_level());
 }
 
 void Game_Manager::Check_Tutorial_Call() {

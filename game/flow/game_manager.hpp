@@ -212,7 +212,7 @@ class Game_Manager : public Component {
     void play_clock(Clock which);
     void stop_clocks();
     /// The display level number of the level events: stored "_DISPLAY_LEVEL_NUMBER" + 1.
-    static int display_level();
+    int display_level() const;
 
     float timeValue_ = 0;
     int Current_LVL_ = 0;

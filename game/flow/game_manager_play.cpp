@@ -135,7 +135,7 @@ void Game_Manager::GameOver() {
     IS_GAME_RUNNING = false;
     IS_GAME_SWIPE_ENABLE = false;
     stop_clocks();
-    report_level_fail(display_level());
+    report_level_fail(world(), display_level());
 }
 
 Task Game_Manager::WaitFor_Over() {
@@ -158,7 +158,7 @@ void Game_Manager::LVL_Complete() {
     IS_GAME_RUNNING = false;
     IS_GAME_SWIPE_ENABLE = false;
     stop_clocks();
-    report_level_complete(display_level());
+    report_level_complete(world(), display_level());
 }
 
 Task Game_Manager::WaitFor_LVL_Comp() {
@@ -253,7 +253,7 @@ void Game_Manager::Match_Success() {
     }
     Tap_Animal.clear();
     Current_Score += 1;
-    start_task(Animal_Re_Generate_After(random::range(2, 4)));
+    start_task(Animal_Re_Generate_After(random().range(2, 4)));
     if (Sound_Manager* s = Sound_Manager::instance.get()) s->BT_Destroy_Animal_Sound();
     Vibrate_Call();
 }

@@ -11,13 +11,13 @@ namespace fr::game {
 namespace {
 /// Counts one press under `key`: below `last` it adds one, otherwise it wraps to 0 and marks
 /// "RATE_CLICK".
-void count_press(const char* key, int last) {
-    const int n = prefs().get_int(key);
+void count_press(Prefs& prefs, const char* key, int last) {
+    const int n = prefs.get_int(key);
     if (n < last) {
-        prefs().set_int(key, n + 1);
+        prefs.set_int(key, n + 1);
     } else {
-        prefs().set_int(key, 0);
-        prefs().set_int(RateUS_Share::k_rate_click, 1);
+        prefs.set_int(key, 0);
+        prefs.set_int(RateUS_Share::k_rate_click, 1);
     }
 }
 }  // namespace
@@ -39,19 +39,19 @@ void RateUS_Share::User_Share_TextURL() {
 }
 
 void RateUS_Share::shareApp(World& world) {
-    const StoreLinks& links = store_links();
+    const StoreLinks& links = store_links(world.run());
     if (links.host.empty()) return;  // reported once when the settings were read
-    const auto& id = device::app_identity();
+    const auto& id = device::app_identity(world.run());
     world.system<device::LinksSystem>().share_text(share_message(id.product_name, links.host, id.identifier));
 }
 
 void RateUS_Share::User_RateUS_Click() {
-    const StoreLinks& links = store_links();
+    const StoreLinks& links = store_links(world().run());
     if (!links.host.empty()) {
         world().system<device::LinksSystem>().open_url(
-            app_details_url(links.host, device::app_identity().identifier));
+            app_details_url(links.host, device::app_identity(world().run()).identifier));
     }
-    count_press(k_rate_click_yes, 1);
+    count_press(prefs(), k_rate_click_yes, 1);
     start_task(Wait_For_Dialog_Close());
 }
 
@@ -67,14 +67,14 @@ Task RateUS_Share::Wait_For_Dialog_Close() {
 }
 
 void RateUS_Share::User_RateUS_Click_NO_Button() {
-    count_press(k_rate_click_no, 4);
+    count_press(prefs(), k_rate_click_no, 4);
 }
 
 void RateUS_Share::User_MoreGame_Click() {
-    const StoreLinks& links = store_links();
+    const StoreLinks& links = store_links(world().run());
     if (links.host.empty()) return;
     world().system<device::LinksSystem>().open_url(
-        developer_url(links.host, device::app_identity().company_name));
+        developer_url(links.host, device::app_identity(world().run()).company_name));
 }
 
 }  // namespace fr::game

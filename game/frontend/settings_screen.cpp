@@ -36,9 +36,9 @@ void Settings_Screen::describe(TypeInfo<Settings_Screen>& t) {
         .field("Version_Text", &Settings_Screen::Version_Text)
         .field("Privacy_BTN", &Settings_Screen::Privacy_BTN);
     t.state("isOpen", &Settings_Screen::is_open);
-    t.state("soundOn", [](const Settings_Screen&) { return sound_on(); });
-    t.state("musicOn", [](const Settings_Screen&) { return music_on(); });
-    t.state("vibrationOn", [](const Settings_Screen&) { return vibration_on(); });
+    t.state("soundOn", [](const Settings_Screen& s) { return s.sound_on(); });
+    t.state("musicOn", [](const Settings_Screen& s) { return s.music_on(); });
+    t.state("vibrationOn", [](const Settings_Screen& s) { return s.vibration_on(); });
     t.state("privacyOffered", [](const Settings_Screen&) { return privacy_offered(); });
     t.call("BT_Open", &Settings_Screen::BT_Open);
     t.call("BT_Close", &Settings_Screen::BT_Close);
@@ -59,13 +59,13 @@ void Settings_Screen::start() {
 bool Settings_Screen::is_open() const {
     return Panel && Panel->active_self();
 }
-bool Settings_Screen::sound_on() {
+bool Settings_Screen::sound_on() const {
     return prefs().get_float("Sound_Volume") != 0;
 }
-bool Settings_Screen::music_on() {
+bool Settings_Screen::music_on() const {
     return prefs().get_int(k_music_on_off) == 0;
 }
-bool Settings_Screen::vibration_on() {
+bool Settings_Screen::vibration_on() const {
     return prefs().get_float("VIBRATION") != 0;
 }
 
@@ -124,7 +124,7 @@ void Settings_Screen::refresh() {
     set_label(Music_Label, "Music", music_on());
     set_label(Vibration_Label, "Vibration", vibration_on());
     if (R_Music_Img) R_Music_Img->set_texture(music_on() ? M_ON_Img : M_Off_Img);
-    if (Version_Text) Version_Text->text = "Version " + device::app_identity().version;
+    if (Version_Text) Version_Text->text = "Version " + device::app_identity(world().run()).version;
     if (Privacy_BTN) Privacy_BTN->set_active(privacy_offered());
 }
 

@@ -50,9 +50,9 @@ class Settings_Screen : public Component {
     void BT_Privacy();
 
     bool is_open() const;
-    static bool sound_on();
-    static bool music_on();
-    static bool vibration_on();
+    bool sound_on() const;
+    bool music_on() const;
+    bool vibration_on() const;
     /// Whether the player's region needs the consent screen (so the privacy choice is offered).
     static bool privacy_offered();
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/log.hpp"
 #include "platform/core/resources.hpp"
+#include "platform/core/run_context.hpp"
 
 namespace fr::game {
 
@@ -12,9 +13,13 @@ namespace {
 constexpr std::string_view k_asset = "App/StoreLinks";
 constexpr const char* k_env = "FRUITROLL_STORE_HOST";
 
-std::optional<StoreLinks>& slot() {
-    static std::optional<StoreLinks> value;
-    return value;
+/// The run's store settings once read (or set).
+struct StoreLinksSlot {
+    std::optional<StoreLinks> links;
+};
+
+std::optional<StoreLinks>& slot(RunContext& run) {
+    return run.slot<StoreLinksSlot>().links;
 }
 
 bool host_char(char c) {
@@ -22,7 +27,7 @@ bool host_char(char c) {
            c == ':';
 }
 
-StoreLinks load() {
+StoreLinks load(const RunContext& run) {
     StoreLinks links;
     std::string text;
     std::string source;
@@ -31,7 +36,7 @@ StoreLinks load() {
         source = std::string("the environment variable ") + k_env;
     } else {
         source = "resources " + std::string(k_asset) + ".json";
-        auto doc = resources::load_json(k_asset);
+        auto doc = resources::load_json(run, k_asset);
         if (doc && doc->is_object() && doc->contains("store_host") && (*doc)["store_host"].is_string()) {
             text = (*doc)["store_host"].get<std::string>();
         } else {
@@ -102,18 +107,18 @@ std::optional<std::string> normalise_store_host(std::string_view text, std::stri
     return scheme + "://" + std::string(authority) + std::string(path);
 }
 
-const StoreLinks& store_links() {
-    auto& s = slot();
+const StoreLinks& store_links(RunContext& run) {
+    auto& s = slot(run);
     if (!s) {
-        s = load();
+        s = load(run);
         if (!s->problem.empty())
             log::warning("store links: " + s->problem + "; the rate and more-games buttons do nothing");
     }
     return *s;
 }
 
-void set_store_links(std::optional<StoreLinks> links) {
-    slot() = std::move(links);
+void set_store_links(RunContext& run, std::optional<StoreLinks> links) {
+    slot(run) = std::move(links);
 }
 
 std::string app_details_url(std::string_view host, std::string_view identifier) {

@@ -19,6 +19,10 @@
 #include <string>
 #include <string_view>
 
+namespace fr {
+class RunContext;
+}
+
 namespace fr::game {
 
 /// Percent-encodes a query value: letters, digits and "-._~" stay, every other byte becomes %XX.
@@ -33,10 +37,11 @@ struct StoreLinks {
     std::string problem;  ///< why host is empty ("" when set)
 };
 
-/// The store settings, read on first use.
-const StoreLinks& store_links();
-/// Replaces the settings (tests, tools); nullopt reads the asset and the environment again on next use.
-void set_store_links(std::optional<StoreLinks> links);
+/// The run's store settings, read on first use.
+const StoreLinks& store_links(RunContext& run);
+/// Replaces the run's settings (tests, tools); nullopt reads the asset and the environment again
+/// on next use.
+void set_store_links(RunContext& run, std::optional<StoreLinks> links);
 
 std::string app_details_url(std::string_view host, std::string_view identifier);
 std::string developer_url(std::string_view host, std::string_view company_name);

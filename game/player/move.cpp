@@ -90,7 +90,7 @@ void Move::start() {
     world().app().target_frame_rate = 60;
     world().app().keep_screen_awake = true;
     const int count = static_cast<int>(All_Fruit.size());
-    Fruit_ID = count > 0 ? random::range(0, count) : 0;
+    Fruit_ID = count > 0 ? random().range(0, count) : 0;
     Selected_Fruit_SET(0);
 }
 

@@ -49,7 +49,7 @@ LevelStart level_start(int level) {
 void MovingSphere::start_up() {
     _isReadyToPlay = true;
     const int count = static_cast<int>(All_Fruit.size());
-    Fruit_ID = count > 0 ? random::range(0, count) : 0;
+    Fruit_ID = count > 0 ? random().range(0, count) : 0;
     const LevelStart start = level_start(prefs().get_int("LEVEL_NUMBER"));
     // An out-of-range starting fruit leaves the models as placed and keeps the random Fruit_ID.
     Selected_Fruit_SET(start.fruit);

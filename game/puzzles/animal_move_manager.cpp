@@ -40,16 +40,16 @@ void Animal_Move_Manager::describe(TypeInfo<Animal_Move_Manager>& t) {
     t.call("OutLine_Remove", &A::OutLine_Remove);
 }
 
-float Animal_Move_Manager::draw_turn_rate(float rate) {
+float Animal_Move_Manager::draw_turn_rate(float rate) const {
     // r in 0..6: 1, 3 and 5 turn one way, the four others the other way.
-    const int r = random::range(0, 7);
+    const int r = random().range(0, 7);
     return r == 1 || r == 3 || r == 5 ? rate : -rate;
 }
 
 void Animal_Move_Manager::start() {
     turn_speed_ = draw_turn_rate(k_start_turn_rate);
-    Selected_Animal =
-        choose_model_index(stored_level_index(), static_cast<int>(All_Animal.size()), Selected_Animal);
+    Selected_Animal = choose_model_index(random(), stored_level_index(prefs()),
+                                         static_cast<int>(All_Animal.size()), Selected_Animal);
     movespeed_ = k_start_speed;
     shown_.show(All_Animal, All_TXT_Obj, Selected_Animal, "Animal_Move_Manager on '" + object().name() + "'");
     if (anim::ClipPlayer* clips = shown_.clips()) {

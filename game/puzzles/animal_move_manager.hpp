@@ -98,7 +98,7 @@ class Animal_Move_Manager : public Component, public TapSelectable {
     void end_turn_when_due();
     void set_walk_speed(float model_2_speed, float other_speed);
     void play(const char* clip);
-    static float draw_turn_rate(float rate);
+    float draw_turn_rate(float rate) const;
 
     float turn_speed_ = 0;
     bool IS_Turn_ = false;

@@ -38,8 +38,8 @@ Lift_Click_CHK* Elevator_Move_Manager::Lift_Script() const {
 }
 
 void Elevator_Move_Manager::start() {
-    Selected_Animal =
-        choose_model_index(stored_level_index(), static_cast<int>(All_Animal.size()), Selected_Animal);
+    Selected_Animal = choose_model_index(random(), stored_level_index(prefs()),
+                                         static_cast<int>(All_Animal.size()), Selected_Animal);
     movespeed_ = 3.0f;
     shown_.show(All_Animal, All_TXT_Obj, Selected_Animal,
                 "Elevator_Move_Manager on '" + object().name() + "'");

@@ -11,18 +11,18 @@
 
 namespace fr::game {
 
-int stored_level_index() {
-    return prefs().get_int("LEVEL_NUMBER");
+int stored_level_index(const Prefs& store) {
+    return store.get_int("LEVEL_NUMBER");
 }
 
-int choose_model_index(int level_index, int model_count, int level_data_value) {
+int choose_model_index(random::Generator& random, int level_index, int model_count, int level_data_value) {
     if (level_index <= 3) {
         if (const Game_Manager* gm = Game_Manager::instance.get()) return gm->Current_Player_ID;
         return level_data_value;
     }
-    if (level_index <= 9) return model_count > 0 ? random::range(0, model_count) : 0;
-    if (level_index <= 14) return random::range(0, 4);
-    return random::range(4, 9);
+    if (level_index <= 9) return model_count > 0 ? random.range(0, model_count) : 0;
+    if (level_index <= 14) return random.range(0, 4);
+    return random.range(4, 9);
 }
 
 void ShownModel::show(const std::vector<Ref<SceneObject>>& models,

@@ -21,6 +21,12 @@
 #include "platform/core/ref.hpp"
 #include "platform/core/scene_object.hpp"
 
+namespace fr {
+class Prefs;
+}
+namespace fr::random {
+class Generator;
+}
 namespace fr::anim {
 class ClipPlayer;
 }
@@ -30,11 +36,12 @@ class TextLabel;
 
 namespace fr::game {
 
-/// The model index for a walker or passenger in the level `level_index`.
-int choose_model_index(int level_index, int model_count, int level_data_value);
+/// The model index for a walker or passenger in the level `level_index`; random picks come from
+/// `random` (the run's generator).
+int choose_model_index(random::Generator& random, int level_index, int model_count, int level_data_value);
 
-/// The stored level index ("LEVEL_NUMBER").
-int stored_level_index();
+/// The stored level index ("LEVEL_NUMBER") of a preference store.
+int stored_level_index(const Prefs& store);
 
 class ShownModel {
   public:

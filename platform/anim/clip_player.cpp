@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/anim/anim_system.hpp"
-#include "platform/core/assets_dir.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/core/text_format.hpp"
@@ -45,7 +44,7 @@ void ClipPlayer::ensure_bound() {
     for (const auto& asset : clip_assets) {
         if (asset.empty()) continue;
         std::string error;
-        auto file = load_clip_file(world(), assets_dir() / asset.path, error);
+        auto file = load_clip_file(world(), world().run().assets_dir() / asset.path, error);
         if (!file) {
             log::error("anim: ClipPlayer on '" + object_path(object()) + "': " + error);
             continue;

@@ -25,14 +25,20 @@
 //    not advance and it does not end, and it still reads as playing; set_paused(voice, false)
 //    goes on from the same position. Pausing a paused voice (or resuming a running one) does
 //    nothing.
-//  - Clip paths are relative to the assets folder (fr::assets_dir()).
+//  - Clip paths are relative to the run's assets folder (clip_file): the AudioSystem tells the
+//    backend its world's run context when it installs it; a backend on its own reads "assets".
 // Backends run on the main thread only.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "platform/math/quat.hpp"
 #include "platform/math/vec.hpp"
+
+namespace fr {
+class RunContext;
+}
 
 namespace fr::audio {
 
@@ -64,6 +70,14 @@ class AudioBackend {
     virtual void set_position(VoiceId voice, Vec3 position) = 0;
     virtual void set_master_volume(float volume) = 0;
     virtual void set_listener(Vec3 position, Quat rotation) = 0;
+
+    /// The run whose assets folder clip paths are relative to (nullptr: the folder "assets").
+    void set_run(const RunContext* run) { run_ = run; }
+    /// The file of a clip path: <assets folder>/<clip>.
+    std::filesystem::path clip_file(const std::string& clip) const;
+
+  private:
+    const RunContext* run_ = nullptr;
 };
 
 }  // namespace fr::audio

@@ -16,7 +16,13 @@ float clamp_volume(float v) {
     return v > 1 ? 1 : v;
 }
 
-AudioSystem::AudioSystem(World&) : backend_(std::make_unique<RecordingBackend>()) {}
+std::filesystem::path AudioBackend::clip_file(const std::string& clip) const {
+    return (run_ ? run_->assets_dir() : std::filesystem::path("assets")) / clip;
+}
+
+AudioSystem::AudioSystem(World& world) : run_(world.run()), backend_(std::make_unique<RecordingBackend>()) {
+    backend_->set_run(&run_);
+}
 
 AudioSystem::~AudioSystem() = default;
 
@@ -27,6 +33,7 @@ RecordingBackend* AudioSystem::recording() {
 void AudioSystem::set_backend(std::unique_ptr<AudioBackend> backend) {
     if (!backend) backend = std::make_unique<RecordingBackend>();
     backend_ = std::move(backend);
+    backend_->set_run(&run_);
     ++generation_;
     backend_->set_master_volume(master_);
 }

@@ -24,7 +24,8 @@
 
 namespace fr {
 class World;
-}
+class RunContext;
+}  // namespace fr
 
 namespace fr::audio {
 
@@ -68,6 +69,7 @@ class AudioSystem : public WorldSystem {
     void after_late_update(World& world) override;
 
   private:
+    const RunContext& run_;  // the backend's clip paths are relative to its assets folder
     std::unique_ptr<AudioBackend> backend_;
     float master_ = 1.0f;
     std::uint64_t generation_ = 1;

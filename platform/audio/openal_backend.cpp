@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "platform/audio/wav.hpp"
-#include "platform/core/assets_dir.hpp"
 #include "platform/core/log.hpp"
 
 namespace fr::audio {
@@ -117,7 +116,7 @@ unsigned OpenAlBackend::buffer_for(const std::string& clip) {
     if (auto it = buffers_.find(clip); it != buffers_.end()) return it->second;
     std::string error;
     ALuint buffer = 0;
-    auto wav = load_wav(assets_dir() / clip, error);
+    auto wav = load_wav(clip_file(clip), error);
     if (!wav) {
         log::error("audio: " + error);
     } else if (wav->info.frames == 0) {

@@ -4,7 +4,6 @@
 
 #include "platform/audio/audio_clip.hpp"
 #include "platform/audio/wav.hpp"
-#include "platform/core/assets_dir.hpp"
 #include "platform/core/log.hpp"
 
 namespace fr::audio {
@@ -51,7 +50,7 @@ double RecordingBackend::clip_length(const std::string& path) {
     double length = 0;
     if (!path.empty() && path.rfind("builtin:", 0) != 0) {
         std::string error;
-        if (auto info = read_wav_info(assets_dir() / path, error))
+        if (auto info = read_wav_info(clip_file(path), error))
             length = info->duration_seconds();
         else
             log::error("audio: " + error);

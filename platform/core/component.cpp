@@ -19,6 +19,12 @@ World& Component::world() const {
 const Time& Component::time() const {
     return object_->world().time();
 }
+Prefs& Component::prefs() const {
+    return object_->world().run().prefs();
+}
+random::Generator& Component::random() const {
+    return object_->world().run().random();
+}
 
 void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;

@@ -31,6 +31,11 @@ class SceneObject;
 class Transform;
 class World;
 class Time;
+class Prefs;
+
+namespace random {
+class Generator;
+}
 
 namespace physics {
 class Collider;
@@ -46,6 +51,9 @@ class Component : public EngineObject {
     Transform& transform() const;
     World& world() const;
     const Time& time() const;
+    /// The run's preference store and random generator (the world's run context).
+    Prefs& prefs() const;
+    random::Generator& random() const;
 
     bool enabled() const { return enabled_; }
     /// Turns the component on or off; enable/disable hooks run at once when that changes

@@ -24,7 +24,7 @@
 #include "platform/core/utf8.hpp"
 
 // Sections: float text · reading and validating the file · moving a damaged file aside ·
-// atomic durable writes · the store's operations · the current store.
+// atomic durable writes · the store's operations · the default data folder.
 
 namespace fr {
 namespace {
@@ -523,7 +523,7 @@ std::vector<PrefEntry> Prefs::entries() const {
     return out;
 }
 
-// ---- the current store ------------------------------------------------------------------------
+// ---- the default data folder --------------------------------------------------------------------
 
 std::filesystem::path default_data_dir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -537,37 +537,6 @@ std::filesystem::path default_data_dir() {
     if (home && home[0]) return std::filesystem::path(home) / ".local" / "share" / "fruitroll";
     log::warning("prefs: neither XDG_DATA_HOME nor HOME is set; using ./fruitroll-data for saved data");
     return "fruitroll-data";
-}
-
-namespace {
-
-Prefs*& installed() {
-    static Prefs* store = nullptr;
-    return store;
-}
-
-}  // namespace
-
-Prefs& prefs() {
-    if (Prefs* p = installed()) return *p;
-    static Prefs fallback = Prefs::in_memory();
-    static bool warned = false;
-    if (!warned) {
-        warned = true;
-        log::warning("prefs: no preference store is installed; values are kept in memory only");
-    }
-    return fallback;
-}
-
-bool flush_current_prefs() {
-    Prefs* p = installed();
-    return !p || p->flush();
-}
-
-Prefs* set_current_prefs(Prefs* store) {
-    Prefs* previous = installed();
-    installed() = store;
-    return previous;
 }
 
 }  // namespace fr

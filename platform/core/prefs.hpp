@@ -35,10 +35,9 @@
 // moved aside), true otherwise (always for in-memory stores). String values are written as UTF-8;
 // invalid bytes are saved as U+FFFD.
 //
-// The current store. Game code calls fr::prefs(). The application opens its store once and
-// installs it with set_current_prefs(&store); tests install a store on a temporary directory with
-// ScopedCurrentPrefs. The installed store is not owned and must outlive its installation. Until
-// one is installed, prefs() is a process-wide in-memory store (a warning says so once).
+// The current store. Each run owns one: game code reads it from the run context of its world
+// (RunContext::prefs(), or prefs() in a component); the application opens the store of its data
+// folder and hands it to the run context, tests hand it a store on a temporary folder.
 // Single-threaded, like the rest of the engine.
 //
 // File layout (keys in byte order, floats as their shortest exact text):
@@ -144,27 +143,5 @@ class Prefs {
 /// $XDG_DATA_HOME/fruitroll when that is set to an absolute path, else $HOME/.local/share/fruitroll
 /// (HOME from the environment, else the user database).
 std::filesystem::path default_data_dir();
-
-/// The current store (see the top of this header).
-Prefs& prefs();
-/// Installs `store` as the current one (nullptr goes back to the in-memory fallback); returns the
-/// previously installed store, or nullptr.
-Prefs* set_current_prefs(Prefs* store);
-
-/// Flushes the installed store, if one is; true when nothing is left unsaved. The World calls it
-/// at the end of each frame, on going to the background and at scene loads.
-bool flush_current_prefs();
-
-/// Installs a store for the lifetime of this object, then restores the previous one.
-class ScopedCurrentPrefs {
-  public:
-    explicit ScopedCurrentPrefs(Prefs& store) : previous_(set_current_prefs(&store)) {}
-    ~ScopedCurrentPrefs() { set_current_prefs(previous_); }
-    ScopedCurrentPrefs(const ScopedCurrentPrefs&) = delete;
-    ScopedCurrentPrefs& operator=(const ScopedCurrentPrefs&) = delete;
-
-  private:
-    Prefs* previous_;
-};
 
 }  // namespace fr

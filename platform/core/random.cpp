@@ -121,9 +121,4 @@ Quat Generator::rotation() {
     }
 }
 
-Generator& engine() {
-    static Generator g;
-    return g;
-}
-
 }  // namespace fr::random

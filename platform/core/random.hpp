@@ -1,12 +1,13 @@
 #pragma once
-// Random numbers: one engine-wide generator that game code draws from, and the Generator type
-// behind it for code that wants a stream of its own.
+// Random numbers: the Generator type. Each run owns one generator that game code draws from
+// (RunContext::random(), or random() in a component); code that wants a stream of its own keeps
+// its own Generator.
 //
 // Reproducibility: the bits come from xoshiro256** seeded through splitmix64, and every
 // distribution below is written here with integer arithmetic, IEEE division and square roots
 // only (no std:: distributions, no trigonometry), so one seed gives the same sequence on every
 // standard library and every machine. A headless run seeded with `--seed` is therefore exactly
-// reproducible. Before anyone seeds it, the engine-wide generator starts from k_default_seed.
+// reproducible. Before anyone seeds it, a run's generator starts from k_default_seed.
 //
 // Ranges, as game code in this genre expects them:
 //   value()                 a float in [0, 1], both ends included (steps of 1/(2^24 − 1))
@@ -67,40 +68,5 @@ class Generator {
   private:
     State state_;
 };
-
-/// The engine-wide generator.
-Generator& engine();
-
-// Shorthands for the engine-wide generator.
-inline void seed(std::uint64_t seed_value) {
-    engine().seed(seed_value);
-}
-inline State state() {
-    return engine().state();
-}
-inline void set_state(const State& s) {
-    engine().set_state(s);
-}
-inline float value() {
-    return engine().value();
-}
-inline float range(float min, float max) {
-    return engine().range(min, max);
-}
-inline int range(int min, int max) {
-    return engine().range(min, max);
-}
-inline Vec3 inside_unit_sphere() {
-    return engine().inside_unit_sphere();
-}
-inline Vec3 on_unit_sphere() {
-    return engine().on_unit_sphere();
-}
-inline Vec2 inside_unit_circle() {
-    return engine().inside_unit_circle();
-}
-inline Quat rotation() {
-    return engine().rotation();
-}
 
 }  // namespace fr::random

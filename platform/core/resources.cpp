@@ -5,17 +5,12 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/core/assets_dir.hpp"
 #include "platform/core/json_reader.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/run_context.hpp"
 
 namespace fr::resources {
 namespace {
-
-std::filesystem::path& root_override() {
-    static std::filesystem::path dir;
-    return dir;
-}
 
 void refuse(std::string_view resource_path, std::string_view why) {
     log::error("resources: refused resource path \"" + std::string(resource_path) +
@@ -45,27 +40,19 @@ std::string_view problem_with(std::string_view p) {
 
 }  // namespace
 
-std::filesystem::path root() {
-    const auto& over = root_override();
-    return over.empty() ? assets_dir() / "resources" : over;
-}
-
-void set_root(std::filesystem::path dir) {
-    root_override() = std::move(dir);
-}
-
-std::optional<std::filesystem::path> resolve(std::string_view resource_path, std::string_view extension) {
+std::optional<std::filesystem::path> resolve(const RunContext& run, std::string_view resource_path,
+                                             std::string_view extension) {
     if (std::string_view why = problem_with(resource_path); !why.empty()) {
         refuse(resource_path, why);
         return std::nullopt;
     }
-    std::filesystem::path file = root() / std::filesystem::path(std::string(resource_path));
+    std::filesystem::path file = run.resources_root() / std::filesystem::path(std::string(resource_path));
     file += std::string(extension);
     return file;
 }
 
-std::optional<nlohmann::ordered_json> load_json(std::string_view resource_path) {
-    auto file = resolve(resource_path, ".json");
+std::optional<nlohmann::ordered_json> load_json(const RunContext& run, std::string_view resource_path) {
+    auto file = resolve(run, resource_path, ".json");
     if (!file) return std::nullopt;
 
     std::error_code ec;

@@ -2,8 +2,9 @@
 // Resources by path: settings assets and other content that code loads by a resource path such as
 // "Halvane/HVAdSettings", relative to the resources root and written without extension.
 //
-// The root is "<assets dir>/resources" (see assets_dir.hpp) unless a test or tool sets its own.
-// load_json("Halvane/HVAdSettings") reads <root>/Halvane/HVAdSettings.json.
+// The root is the run's resources root (RunContext::resources_root(): "<assets folder>/resources"
+// unless a test or tool sets its own). load_json(run, "Halvane/HVAdSettings") reads
+// <root>/Halvane/HVAdSettings.json.
 //
 // Outcomes, so callers can tell them apart:
 //  - present and well-formed: the document, members in file order (ordered_json);
@@ -24,19 +25,18 @@
 
 #include <nlohmann/json.hpp>
 
+namespace fr {
+class RunContext;
+}
+
 namespace fr::resources {
-
-/// The resources root in use: the one set with set_root, else assets_dir() / "resources".
-std::filesystem::path root();
-
-/// Sets the resources root; an empty path goes back to following the assets dir.
-void set_root(std::filesystem::path dir);
 
 /// The file <root>/<resource_path><extension>, or nullopt (with an error logged) when the path is
 /// refused. Does not look at the disk.
-std::optional<std::filesystem::path> resolve(std::string_view resource_path, std::string_view extension);
+std::optional<std::filesystem::path> resolve(const RunContext& run, std::string_view resource_path,
+                                             std::string_view extension);
 
 /// Reads and parses <root>/<resource_path>.json; see the outcomes above.
-std::optional<nlohmann::ordered_json> load_json(std::string_view resource_path);
+std::optional<nlohmann::ordered_json> load_json(const RunContext& run, std::string_view resource_path);
 
 }  // namespace fr::resources

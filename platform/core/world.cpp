@@ -12,7 +12,15 @@
 
 namespace fr {
 
-World::World() : tasks_(*this), registry_(&TypeRegistry::global()) {
+World::World() : World(nullptr) {}
+
+World::World(RunContext& run) : World(&run) {}
+
+World::World(RunContext* run)
+    : own_run_(run ? nullptr : std::make_unique<RunContext>()),
+      run_(run ? run : own_run_.get()),
+      tasks_(*this),
+      registry_(&TypeRegistry::global()) {
     objects_.reserve(256);
     components_.reserve(1024);
 }
@@ -250,12 +258,12 @@ void World::set_application_paused(bool paused) {
     }
     // A phone may end a background app without warning: what the player earned (and what the
     // pause handlers just saved) goes to disk now.
-    if (paused) flush_current_prefs();
+    if (paused) run_->flush_prefs();
 }
 
 void World::quit() {
     app_.quit_requested = true;
-    flush_current_prefs();
+    run_->flush_prefs();
 }
 
 void World::run_pending_starts() {
@@ -334,7 +342,7 @@ void World::step_frame(float frame_seconds) {
     flush_destructions();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->end_of_frame(*this);
     // Every preference change of the frame goes to disk in one write.
-    flush_current_prefs();
+    run_->flush_prefs();
     if (pending_scene_ >= 0) {
         int index = pending_scene_;
         pending_scene_ = -1;
@@ -523,7 +531,7 @@ bool World::replace_scene(int build_index) {
     attach_loaded(std::move(loaded->objects));
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->scene_loaded(*this);
     // Saves made by the old scene's destroy hooks and the new scene's wake and enable hooks.
-    flush_current_prefs();
+    run_->flush_prefs();
     trace::emit("scene", "load " + scene_.name);
     return true;
 }

@@ -3,7 +3,9 @@
 //
 // The World owns every scene object (and through them every component), the clock, the input
 // state of the frame, the delayed-step scheduler, the engine systems of other modules and the
-// scene management. One World runs on one thread.
+// scene management. It runs in a run context (run_context.hpp: the preference store, the random
+// generator, the assets folder, run-wide state of higher modules), the application's or, when
+// made without one, a fresh one of its own. One World runs on one thread.
 //
 // A frame (step_frame), in this order:
 //   1. input latched; systems' frame_start
@@ -17,7 +19,7 @@
 //   7. late_update of running components; systems' after_late_update
 //   8. systems' draw
 //   9. end of frame: queued destructions (on_disable, on_destroy, then freed), systems'
-//      end_of_frame, the current preference store flushed (one write for all of the frame's
+//      end_of_frame, the run's preference store flushed (one write for all of the frame's
 //      changes), then a requested scene load.
 // Components enabled during a frame first run (start, then their hooks) in the next frame.
 // Components added in the middle of a phase are not called in that phase.
@@ -37,6 +39,7 @@
 #include <vector>
 
 #include "platform/core/input.hpp"
+#include "platform/core/run_context.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/core/task.hpp"
 #include "platform/core/time.hpp"
@@ -65,7 +68,10 @@ struct AppSettings {
 
 class World {
   public:
+    /// A world in a fresh run context of its own.
     World();
+    /// A world in the application's run context (not owned; it must outlive the world).
+    explicit World(RunContext& run);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -126,6 +132,9 @@ class World {
     void for_each_object(F&& f) const {
         for (const auto& o : objects_) f(*o);
     }
+
+    /// The run this world belongs to: preferences, random numbers, folders, run-wide slots.
+    RunContext& run() const { return *run_; }
 
     // --- frame ---------------------------------------------------------------------------------
     /// Runs one frame of `frame_seconds` (unscaled) through steps 1–9.
@@ -192,6 +201,8 @@ class World {
     void object_reparented(SceneObject& o);
 
   private:
+    explicit World(RunContext* run);
+
     struct SystemEntry {
         std::type_index type;
         std::unique_ptr<WorldSystem> system;
@@ -212,6 +223,8 @@ class World {
     void free_dead();
     bool replace_scene(int build_index);
 
+    std::unique_ptr<RunContext> own_run_;  // first member: it outlives everything else here
+    RunContext* run_;
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
     std::vector<std::unique_ptr<SceneObject>> templates_;
     std::vector<Transform*> roots_;

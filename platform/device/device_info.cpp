@@ -11,6 +11,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
 #include "platform/core/resources.hpp"
+#include "platform/core/run_context.hpp"
 
 // Sections: platform identity · machine description · application identity · analytics session
 
@@ -106,15 +107,16 @@ std::string os_release_pretty_name() {
 
 constexpr std::string_view k_identity_path = "App/AppIdentity";
 
-std::optional<AppIdentity>& identity_slot() {
-    static std::optional<AppIdentity> value;
-    return value;
-}
+/// What a run keeps of the device module: the identity as read (or set), the session as made.
+struct DeviceRunState {
+    std::optional<AppIdentity> identity;
+    std::optional<AnalyticsSession> session;
+};
 
-AppIdentity load_identity() {
+AppIdentity load_identity(const RunContext& run) {
     AppIdentity id;
     const std::string file = "resources " + std::string(k_identity_path) + ".json";
-    auto doc = resources::load_json(k_identity_path);
+    auto doc = resources::load_json(run, k_identity_path);
     if (!doc) {
         log::warning("device: " + file +
                      " was not found or could not be read; using the built-in application identity");
@@ -171,8 +173,7 @@ bool is_user_id(const std::string& s) {
 
 // The user id lives beside the preference file so that --data-dir (and tests' temporary stores)
 // keep it with the rest of the player's data. Written to a temporary file, then renamed.
-std::string load_or_make_user_id() {
-    const Prefs& store = prefs();
+std::string load_or_make_user_id(const Prefs& store) {
     if (!store.persistent()) return random_hex(32);
     const auto file = store.file().parent_path() / "analytics_user_id";
     if (std::string existing = read_first_line(file); is_user_id(existing)) return existing;
@@ -251,27 +252,28 @@ const std::string& operating_system() {
     return value;
 }
 
-const AppIdentity& app_identity() {
-    auto& slot = identity_slot();
-    if (!slot) slot = load_identity();
+const AppIdentity& app_identity(RunContext& run) {
+    auto& slot = run.slot<DeviceRunState>().identity;
+    if (!slot) slot = load_identity(run);
     return *slot;
 }
 
-void set_app_identity(std::optional<AppIdentity> identity) {
-    identity_slot() = std::move(identity);
+void set_app_identity(RunContext& run, std::optional<AppIdentity> identity) {
+    run.slot<DeviceRunState>().identity = std::move(identity);
 }
 
-const AnalyticsSession& analytics_session() {
-    static const AnalyticsSession value = [] {
+const AnalyticsSession& analytics_session(RunContext& run) {
+    auto& slot = run.slot<DeviceRunState>().session;
+    if (!slot) {
         AnalyticsSession s;
-        s.user_id = load_or_make_user_id();
+        s.user_id = load_or_make_user_id(run.prefs());
         std::random_device rd;
         const std::uint64_t bits = (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
         s.session_id = static_cast<std::int64_t>(bits >> 1);
         if (s.session_id == 0) s.session_id = 1;
-        return s;
-    }();
-    return value;
+        slot = std::move(s);
+    }
+    return *slot;
 }
 
 }  // namespace fr::device

@@ -9,19 +9,24 @@
 // is_editor() is always false.
 //
 // Application identity (identifier, version, product and company name) is public configuration:
-// the settings asset "App/AppIdentity" (assets/resources/App/AppIdentity.json), read once on first
-// use. A missing asset or member keeps the built-in default and logs one warning naming it.
+// the settings asset "App/AppIdentity" (assets/resources/App/AppIdentity.json), read once per run
+// on first use. A missing asset or member keeps the built-in default and logs one warning naming it.
 //
 // Device model and operating system come from the machine (DMI names and uname on Linux) and
 // are plain printable ASCII, so they can go into request headers. The analytics user id is a
-// random 32-hex-digit text kept in the file "analytics_user_id" beside the current preference
-// file (a new one each run for an in-memory store); the session number is random per process.
+// random 32-hex-digit text kept in the file "analytics_user_id" beside the run's preference
+// file (a new one each run for an in-memory store); the session number is random per run. Both,
+// like the identity, belong to the run (its RunContext), so a second run starts afresh.
 // Main thread only, like the rest of the engine.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace fr {
+class RunContext;
+}
 
 namespace fr::device {
 
@@ -65,17 +70,17 @@ struct AppIdentity {
     std::string company_name = "FruitRoll";
 };
 
-/// The application's identity (loaded once from "App/AppIdentity"; see the manual).
-const AppIdentity& app_identity();
-/// Replaces the identity (tests, tools); nullopt loads the asset again on next use.
-void set_app_identity(std::optional<AppIdentity> identity);
+/// The run's application identity (loaded once from "App/AppIdentity"; see the manual).
+const AppIdentity& app_identity(RunContext& run);
+/// Replaces the run's identity (tests, tools); nullopt loads the asset again on next use.
+void set_app_identity(RunContext& run, std::optional<AppIdentity> identity);
 
 struct AnalyticsSession {
     std::string user_id;          ///< 32 lowercase hex digits, stable per data directory
     std::int64_t session_id = 0;  ///< positive, new each process
 };
 
-/// The analytics session identifiers (made on first use).
-const AnalyticsSession& analytics_session();
+/// The run's analytics session identifiers (made on first use).
+const AnalyticsSession& analytics_session(RunContext& run);
 
 }  // namespace fr::device

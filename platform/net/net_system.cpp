@@ -10,24 +10,24 @@
 namespace fr::net {
 
 namespace {
-std::optional<bool>& default_wait() {
-    static std::optional<bool> value;
-    return value;
-}
+/// The run's default for wait_for_replies, when one was set.
+struct NetRunDefaults {
+    std::optional<bool> wait_for_replies;
+};
 }  // namespace
 
-NetSystem::NetSystem(World&) : client_(std::make_unique<RestClient>(default_options())) {
+NetSystem::NetSystem(World& world) : client_(std::make_unique<RestClient>(default_options())) {
     install_trace();
-    if (default_wait()) {
-        wait_for_replies_ = *default_wait();
+    if (auto wait = world.run().slot<NetRunDefaults>().wait_for_replies) {
+        wait_for_replies_ = *wait;
     } else {
         const char* env = std::getenv("FRUITROLL_NET_WAIT");
         wait_for_replies_ = env && std::string_view(env) == "1";
     }
 }
 
-void NetSystem::set_default_wait_for_replies(bool wait) {
-    default_wait() = wait;
+void NetSystem::set_default_wait_for_replies(RunContext& run, bool wait) {
+    run.slot<NetRunDefaults>().wait_for_replies = wait;
 }
 
 NetSystem::~NetSystem() = default;

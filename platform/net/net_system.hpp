@@ -21,8 +21,8 @@
 // after it was sent: with wait_for_replies on, frame_start blocks until every pending request has
 // finished (or failed by its timeout) and then delivers them all. That makes a headless run's
 // frames independent of the network's speed. Off by default; set_default_wait_for_replies sets it
-// for every NetSystem made afterwards (the headless runner calls it once), and the environment
-// variable FRUITROLL_NET_WAIT=1 switches the default on for QA runs.
+// for every NetSystem made afterwards in worlds of that run, and the environment variable
+// FRUITROLL_NET_WAIT=1 switches the default on for QA runs.
 
 #include <memory>
 
@@ -47,7 +47,8 @@ class NetSystem : public WorldSystem {
     /// Blocks in frame_start until pending requests finish (see the manual).
     void set_wait_for_replies(bool wait) { wait_for_replies_ = wait; }
     bool wait_for_replies() const { return wait_for_replies_; }
-    static void set_default_wait_for_replies(bool wait);
+    /// The wait_for_replies of every NetSystem made afterwards in worlds of `run`.
+    static void set_default_wait_for_replies(RunContext& run, bool wait);
 
     void frame_start(World& world) override;
 

@@ -7,7 +7,6 @@
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
-#include "platform/core/assets_dir.hpp"
 #include "platform/core/file_read.hpp"
 
 namespace fr::render {
@@ -55,9 +54,9 @@ std::shared_ptr<Font> Font::load(const std::filesystem::path& file, std::string&
     return f;
 }
 
-std::shared_ptr<Font> Font::load_default(std::string& error) {
+std::shared_ptr<Font> Font::load_default(const std::filesystem::path& assets, std::string& error) {
     std::error_code ec;
-    const std::filesystem::path bundled = assets_dir() / k_default_font;
+    const std::filesystem::path bundled = assets / k_default_font;
     if (std::filesystem::is_regular_file(bundled, ec)) return load(bundled, error);
     if (std::filesystem::is_regular_file(k_system_font, ec)) return load(k_system_font, error);
     error = "no font: neither " + bundled.string() + " nor " + k_system_font + " exists";

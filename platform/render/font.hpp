@@ -55,8 +55,9 @@ class Font {
 
     /// Reads a TrueType file; nullptr with `error` set.
     static std::shared_ptr<Font> load(const std::filesystem::path& file, std::string& error);
-    /// The game's font (see the manual above); nullptr with `error` when neither copy exists.
-    static std::shared_ptr<Font> load_default(std::string& error);
+    /// The game's font under the assets folder `assets` (see the manual above); nullptr with
+    /// `error` when neither copy exists.
+    static std::shared_ptr<Font> load_default(const std::filesystem::path& assets, std::string& error);
 
     /// The atlas for a size in pixels per em (clamped to 4..256), made on first use.
     const FontAtlas& atlas(int pixel_size);

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/core/assets_dir.hpp"
 #include "platform/core/log.hpp"
 #include "platform/render/gl_shaders.hpp"
 
@@ -376,7 +375,7 @@ unsigned GlDevice::texture(const std::string& asset_path, bool repeat) {
     Image image;
     std::string error;
     unsigned t = white_;
-    if (load_image(assets_dir() / asset_path, image, error)) {
+    if (load_image(assets_dir_ / asset_path, image, error)) {
         t = upload_rgba(0, image, repeat);
     } else if (!textures_.count(repeat ? asset_path + "\n(clamped)" : asset_path)) {
         log::error("texture " + asset_path + ": " + error);  // once per file, whichever use comes first

@@ -5,6 +5,7 @@
 // GL names are plain unsigned integers here so that this header stays free of GL headers.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -82,6 +83,8 @@ class GlDevice {
     const GpuMesh& keyed_mesh(std::uint64_t key, const MeshData& data);
     /// The texture of an image known by a key unique to it (a model's embedded image).
     unsigned keyed_texture(std::uint64_t key, const Image& image);
+    /// The folder texture paths are relative to (the renderer sets its world's assets folder).
+    void set_assets_dir(const std::filesystem::path& dir) { assets_dir_ = dir; }
     /// The GL texture of an image file under the assets folder (uploaded on first use), repeating
     /// beyond its edges (materials) or clamped to them (interface images); the white texture,
     /// with one error logged, when the file cannot be read.
@@ -128,6 +131,7 @@ class GlDevice {
     int state_changes() const { return state_changes_; }
 
   private:
+    std::filesystem::path assets_dir_ = "assets";
     /// A mesh program's uniform locations, looked up once when it is linked.
     struct MeshProgram {
         unsigned id = 0;

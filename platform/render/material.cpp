@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/core/assets_dir.hpp"
 #include "platform/core/json_reader.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/world.hpp"
 
 namespace fr::render {
 namespace {
@@ -198,9 +198,12 @@ Color Material::get_color(std::string_view property) const {
 
 // ---------------------------------------------------------------- MaterialLibrary
 
-std::shared_ptr<Material> MaterialLibrary::load_file(std::string_view path, std::string& error) {
+MaterialLibrary::MaterialLibrary(World& world) : run_(world.run()) {}
+
+std::shared_ptr<Material> MaterialLibrary::load_file(const std::filesystem::path& assets,
+                                                     std::string_view path, std::string& error) {
     namespace fs = std::filesystem;
-    const fs::path file = assets_dir() / fs::path(std::string(path));
+    const fs::path file = assets / fs::path(std::string(path));
     JsonRead read = read_json_file(file);
     if (!read) {
         error = std::move(read.error);
@@ -208,10 +211,10 @@ std::shared_ptr<Material> MaterialLibrary::load_file(std::string_view path, std:
     }
     const Json& j = read.value;
     MaterialSettings s;
-    auto check = [](std::string_view p) -> std::string {
+    auto check = [&assets](std::string_view p) -> std::string {
         std::error_code ec;
-        if (fs::is_regular_file(assets_dir() / fs::path(std::string(p)), ec)) return {};
-        return "no asset \"" + std::string(p) + "\" in " + assets_dir().string();
+        if (fs::is_regular_file(assets / fs::path(std::string(p)), ec)) return {};
+        return "no asset \"" + std::string(p) + "\" in " + assets.string();
     };
     if (auto e = read_material_settings(j, s, check); !e.empty()) {
         error = "material " + std::string(path) + ": " + e;
@@ -236,7 +239,7 @@ std::shared_ptr<Material> MaterialLibrary::get(std::string_view path) {
     std::string key(path);
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
     std::string error;
-    std::shared_ptr<Material> m = load_file(path, error);
+    std::shared_ptr<Material> m = load_file(run_.assets_dir(), path, error);
     if (!m) {
         log::error(error);
         m = fallback();

@@ -23,6 +23,7 @@
 // malformed file is reported once (naming the file and the member) and then drawn with the
 // fallback material (magenta), so a content fault shows on screen and the game keeps running.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +36,10 @@
 #include "platform/core/world_system.hpp"
 #include "platform/math/color.hpp"
 #include "platform/render/texture.hpp"
+
+namespace fr {
+class RunContext;
+}
 
 namespace fr::render {
 
@@ -113,7 +118,7 @@ class Material {
 /// The materials of one World: each file loaded once, shared by every user.
 class MaterialLibrary : public WorldSystem {
   public:
-    explicit MaterialLibrary(World&) {}
+    explicit MaterialLibrary(World& world);
 
     /// The shared material of a file (loaded on first use); the fallback material, with one
     /// error logged, when the file is missing or malformed. An empty path gives nullptr.
@@ -124,10 +129,12 @@ class MaterialLibrary : public WorldSystem {
     /// Drops every cached material (content reload in tools).
     void clear() { cache_.clear(); }
 
-    /// Reads a material file (path relative to the assets folder); nullptr with `error` set.
-    static std::shared_ptr<Material> load_file(std::string_view path, std::string& error);
+    /// Reads a material file (path relative to the assets folder `assets`); nullptr with `error` set.
+    static std::shared_ptr<Material> load_file(const std::filesystem::path& assets, std::string_view path,
+                                               std::string& error);
 
   private:
+    const RunContext& run_;
     std::unordered_map<std::string, std::shared_ptr<Material>> cache_;
     std::shared_ptr<Material> fallback_;
 };

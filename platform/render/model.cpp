@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/core/assets_dir.hpp"
 #include "platform/core/file_read.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/scene_object.hpp"
@@ -318,11 +317,13 @@ std::shared_ptr<const Model> load_model(const std::filesystem::path& file, const
 
 // ---------------------------------------------------------------- library
 
+ModelLibrary::ModelLibrary(World& world) : run_(world.run()) {}
+
 std::shared_ptr<const Model> ModelLibrary::get(const std::string& asset_path) {
     if (asset_path.empty()) return nullptr;
     if (auto it = cache_.find(asset_path); it != cache_.end()) return it->second;
     std::string error;
-    auto model = load_model(assets_dir() / asset_path, asset_path, error);
+    auto model = load_model(run_.assets_dir() / asset_path, asset_path, error);
     if (!model) log::error(error);  // once: the failure is cached too
     cache_.emplace(asset_path, model);
     return model;

@@ -38,6 +38,10 @@
 #include "platform/render/mesh.hpp"
 #include "platform/render/texture.hpp"
 
+namespace fr {
+class RunContext;
+}
+
 namespace fr::render {
 
 struct ModelMaterial {
@@ -78,12 +82,13 @@ std::shared_ptr<const Model> load_model(const std::filesystem::path& file, const
 
 class ModelLibrary : public WorldSystem {
   public:
-    explicit ModelLibrary(World&) {}
-    /// The model of a file under the assets folder (loaded on first use); nullptr, with one error
+    explicit ModelLibrary(World& world);
+    /// The model of a file under the run's assets folder (loaded on first use); nullptr, with one error
     /// logged per file, when it cannot be read.
     std::shared_ptr<const Model> get(const std::string& asset_path);
 
   private:
+    const RunContext& run_;
     std::unordered_map<std::string, std::shared_ptr<const Model>> cache_;
 };
 

@@ -198,6 +198,10 @@ bool Renderer::draw(World& world, int width, int height) {
             return false;
         }
     }
+    if (r.assets != world.run().assets_dir()) {
+        r.assets = world.run().assets_dir();
+        r.gpu.set_assets_dir(r.assets);
+    }
     r.stats = {};
     r.gpu.begin_frame(width, height);
     const Color black = Color::black();

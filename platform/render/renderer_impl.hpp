@@ -27,6 +27,7 @@ struct CameraView {
 
 struct Renderer::Impl {
     GlDevice gpu;
+    std::filesystem::path assets = "assets";  // the drawn world's assets folder (fonts, textures)
     FrameStats stats;
     bool failed = false;
     // Scratch lists reused every frame.

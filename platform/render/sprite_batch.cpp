@@ -9,7 +9,7 @@ namespace fr::render {
 Font* Renderer::Impl::text_font() {
     if (!font && !font_failed) {
         std::string error;
-        font = Font::load_default(error);
+        font = Font::load_default(assets, error);
         if (!font) {
             log::error("renderer: " + error + "; text is not drawn");
             font_failed = true;

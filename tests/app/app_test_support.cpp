@@ -33,7 +33,7 @@ void Probe::describe(TypeInfo<Probe>& t) {
 
 void Probe::start() {
     // Tests steer one run's probe through preferences (--pref PROBE_QUIT=int:20, …).
-    auto over = [](const char* key, int& field) {
+    auto over = [this](const char* key, int& field) {
         if (prefs().has_key(key)) field = prefs().get_int(key);
     };
     over("PROBE_MARKER", Marker_Frame);
@@ -69,7 +69,7 @@ void Probe::update() {
     if (f == Quit_Frame) world().quit();
     if (f == Destroy_Frame && Doomed) world().destroy(*Doomed);
     if (f == Load_Frame) world().load_scene(Load_Scene);
-    if (Random_Walk) transform().translate({random::range(-1.0f, 1.0f) * Speed, 0, 0}, Space::world);
+    if (Random_Walk) transform().translate({random().range(-1.0f, 1.0f) * Speed, 0, 0}, Space::world);
 }
 
 void Counter::describe(TypeInfo<Counter>& t) {

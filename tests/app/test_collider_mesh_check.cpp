@@ -7,7 +7,7 @@
 #include "app/collider_mesh_check.hpp"
 #include "app/register_types.hpp"
 #include "app_test_support.hpp"
-#include "platform/core/assets_dir.hpp"
+#include "platform/core/run_context.hpp"
 #include "platform/core/type_registry.hpp"
 #include "platform/core/world.hpp"
 
@@ -24,10 +24,10 @@ std::vector<std::string> mismatches(const std::string& object_json) {
     options.assets_dir = std::string(FR_SOURCE_DIR) + "/assets";  // the shipped models
     auto scene = load_scene_text(world, text, "probe.json", registry, options, error);
     EXPECT_TRUE(scene) << error;
-    const auto previous = assets_dir();
-    set_assets_dir(options.assets_dir);
+    const auto previous = world.run().assets_dir();
+    world.run().set_assets_dir(options.assets_dir);
     auto lines = scene ? collider_mesh_mismatches(*scene) : std::vector<std::string>{};
-    set_assets_dir(previous);
+    world.run().set_assets_dir(previous);
     return lines;
 }
 

@@ -13,8 +13,8 @@
 #include "app/register_types.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/puzzles/animal_move_manager.hpp"
-#include "platform/core/assets_dir.hpp"
 #include "platform/core/prefs.hpp"
+#include "platform/core/run_context.hpp"
 #include "platform/core/scene_library.hpp"
 #include "platform/core/type_registry.hpp"
 #include "platform/core/world.hpp"
@@ -72,12 +72,11 @@ class HudLayout : public ::testing::Test {
   protected:
     HudLayout() {
         register_all_types(registry);
-        set_assets_dir(k_assets);
+        run.set_assets_dir(k_assets);
         std::string error;
-        font = render::Font::load_default(error);
+        font = render::Font::load_default(k_assets, error);
         EXPECT_TRUE(font) << error;
     }
-    ~HudLayout() override { set_assets_dir(previous_assets); }
 
     /// The scene after a few frames of the rolling level, with the longest texts in the HUD.
     void play(const Shape& shape) {
@@ -89,7 +88,7 @@ class HudLayout : public ::testing::Test {
 
     /// The game scene at a level, a few frames in (before the start tap).
     void load(const Shape& shape, int level, int display_level) {
-        world = std::make_unique<World>();
+        world = std::make_unique<World>(run);
         world->input().set_screen_size(shape.screen);
         world->system<ui::SafeAreaSystem>().set_insets(shape.insets);
         auto library = std::make_shared<SceneLibrary>(registry, k_assets);
@@ -174,8 +173,7 @@ class HudLayout : public ::testing::Test {
 
     TypeRegistry registry;
     Prefs store = Prefs::in_memory();
-    ScopedCurrentPrefs scoped_prefs{store};
-    std::filesystem::path previous_assets = assets_dir();
+    RunContext run{store};
     std::shared_ptr<render::Font> font;
     std::unique_ptr<World> world;
 };

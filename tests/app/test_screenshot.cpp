@@ -6,7 +6,7 @@
 
 #include "app/register_types.hpp"
 #include "app_test_support.hpp"
-#include "platform/core/assets_dir.hpp"
+#include "platform/core/run_context.hpp"
 #include "platform/core/scene_loader.hpp"
 #include "platform/core/type_registry.hpp"
 #include "platform/core/world.hpp"

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "app/register_types.hpp"
-#include "platform/core/assets_dir.hpp"
 #include "platform/core/prefs.hpp"
+#include "platform/core/run_context.hpp"
 #include "platform/core/scene_loader.hpp"
 #include "platform/core/type_registry.hpp"
 #include "platform/core/world.hpp"
@@ -16,14 +16,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static fr::TypeRegistry* registry = [] {
         fr::fuzz::quiet_log();
-        fr::set_assets_dir(FR_SOURCE_DIR "/assets");
         auto* r = new fr::TypeRegistry;
         fr::app::register_all_types(*r);
         return r;
     }();
     fr::Prefs store = fr::Prefs::in_memory();
-    fr::ScopedCurrentPrefs current(store);
-    fr::World world;
+    fr::RunContext current{store};
+    current.set_assets_dir(FR_SOURCE_DIR "/assets");
+    fr::World world{current};
     fr::SceneLoadOptions options;
     options.assets_dir = FR_SOURCE_DIR "/assets";
     std::string error;

@@ -28,10 +28,10 @@ struct Progression {
 class Analytics : public ServicesTest {};
 
 TEST_F(Analytics, ReporterSendsProgressionEventsAndWritesItsPlainLines) {
-    World w;
-    EXPECT_EQ(Analytics_LVL_Data_sent_Manager::instance(), nullptr);
+    World w{run()};
+    EXPECT_EQ(Analytics_LVL_Data_sent_Manager::instance(run()), nullptr);
     auto& r = w.create_object("Reporter").add_component<Analytics_LVL_Data_sent_Manager>();
-    EXPECT_EQ(Analytics_LVL_Data_sent_Manager::instance(), &r);
+    EXPECT_EQ(Analytics_LVL_Data_sent_Manager::instance(run()), &r);
 
     std::vector<Progression> sent;
     HVAnalytics::ProgressionEvent().subscribe(
@@ -51,13 +51,16 @@ TEST_F(Analytics, ReporterSendsProgressionEventsAndWritesItsPlainLines) {
     // The instance reads as absent once its object is gone; a new reporter replaces it.
     w.destroy(r.object());
     step(w);
-    EXPECT_EQ(Analytics_LVL_Data_sent_Manager::instance(), nullptr);
+    EXPECT_EQ(Analytics_LVL_Data_sent_Manager::instance(run()), nullptr);
     auto& again = w.create_object("Reporter 2").add_component<Analytics_LVL_Data_sent_Manager>();
-    EXPECT_EQ(Analytics_LVL_Data_sent_Manager::instance(), &again);
+    EXPECT_EQ(Analytics_LVL_Data_sent_Manager::instance(run()), &again);
+    // The instance belongs to its run: another run has none.
+    RunContext other;
+    EXPECT_EQ(Analytics_LVL_Data_sent_Manager::instance(other), nullptr);
 }
 
 TEST_F(Analytics, ChildModulesSubscribeInOrderAndLogBeforeHandling) {
-    World w;
+    World w{run()};
     w.create_object("Analytics").add_component<HVAnalyticsManager>();
     w.create_object("Adapter").add_component<HVAnalyticsSdkAdapter>();
     auto& reporter = w.create_object("Reporter").add_component<Analytics_LVL_Data_sent_Manager>();
@@ -113,7 +116,7 @@ TEST_F(Analytics, ChildModulesSubscribeInOrderAndLogBeforeHandling) {
 }
 
 TEST_F(Analytics, RaisingInitTwiceRunsEveryInitialisationHandlerTwice) {
-    World w;
+    World w{run()};
     w.create_object("Adapter").add_component<HVAnalyticsSdkAdapter>();
     HVAnalytics::Init();
     HVAnalytics::Init();
@@ -143,7 +146,7 @@ TEST_F(Analytics, EnumerationValuesAndNames) {
 
 TEST_F(Analytics, AnalyticsSdkStartsAtOnceOffIphoneAndAfterThePermissionAnswerOnIphone) {
     {
-        World w;
+        World w{run()};
         w.create_object("Init").add_component<Analytics_Init>();
         step(w);
         EXPECT_TRUE(sdk::analytics_sdk().initialized());
@@ -158,7 +161,7 @@ TEST_F(Analytics, AnalyticsSdkStartsAtOnceOffIphoneAndAfterThePermissionAnswerOn
         sdk::tracking_permission().reset();
         sdk::tracking_permission().set_answer(std::nullopt);
         device::ScopedPlatform iphone(device::Platform::iphone);
-        World w;
+        World w{run()};
         w.create_object("Init").add_component<Analytics_Init>();
         step(w, 3);
         EXPECT_FALSE(sdk::analytics_sdk().initialized());
@@ -170,7 +173,7 @@ TEST_F(Analytics, AnalyticsSdkStartsAtOnceOffIphoneAndAfterThePermissionAnswerOn
 
 TEST_F(Analytics, SocialSdkReportsActivationsOnlyOnceInitialised) {
     sdk::social_sdk().set_deferred(true);
-    World w;
+    World w{run()};
     auto& starter = w.create_object("Social").add_component<Social_SDK_Init>();
     EXPECT_EQ(w.app().target_frame_rate, -1);  // only an iPhone asks for 60
     starter.OnApplicationPause(false);         // back to the foreground before the SDK is ready
@@ -184,7 +187,7 @@ TEST_F(Analytics, SocialSdkReportsActivationsOnlyOnceInitialised) {
 
     sdk::social_sdk().reset();
     device::ScopedPlatform iphone(device::Platform::iphone);
-    World phone;
+    World phone{run()};
     phone.create_object("Social").add_component<Social_SDK_Init>();
     EXPECT_EQ(phone.app().target_frame_rate, 60);
     EXPECT_EQ(sdk::social_sdk().activations(), 1);  // initialised at once by default

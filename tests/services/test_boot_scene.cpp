@@ -37,7 +37,7 @@ class BootScene : public ServicesTest {
     }
 
     std::unique_ptr<World> boot() {
-        auto w = std::make_unique<World>();
+        auto w = std::make_unique<World>(run());
         w->set_scene_library(library);
         EXPECT_TRUE(w->load_scene_now(0)) << "Boot.json did not load";
         return w;
@@ -98,8 +98,8 @@ TEST_F(BootScene, ModulesWakeThenStartInOrderAndTheFlowEndsWithMediation) {
     ASSERT_TRUE(run_until(*w, [&] { return !lines_with("API POST").empty(); }));
     w->load_scene(1);
     w->step_frame(1.0f / 60);
-    ASSERT_NE(Analytics_LVL_Data_sent_Manager::instance(), nullptr);
-    Analytics_LVL_Data_sent_Manager::instance()->Halvane_SentLevelStartData(1);
+    ASSERT_NE(Analytics_LVL_Data_sent_Manager::instance(run()), nullptr);
+    Analytics_LVL_Data_sent_Manager::instance(run())->Halvane_SentLevelStartData(1);
     ASSERT_TRUE(run_until(*w, [&] { return lines_with("API POST").size() == 2; }));
     const auto records = server.records();
     ASSERT_EQ(records.size(), 2u);

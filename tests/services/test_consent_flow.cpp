@@ -39,13 +39,14 @@ HVGdprConsentScreen& add_screen_module(SceneObject& holder, SceneObject& screen,
 }
 
 struct FlowScene {
+    explicit FlowScene(RunContext& run) : world(run) { build(); }
     World world;
     SceneObject* screen = nullptr;
     std::vector<ui::Toggle*> toggles;
     ui::Button* play = nullptr;
     HVGdprConsentScreen* consent = nullptr;
 
-    FlowScene() {
+    void build() {
         World& w = world;
         w.create_object("Tracking").add_component<HVTrackingAutorizationManager>();
         w.create_object("ATT").add_component<HVATT>();
@@ -68,7 +69,7 @@ TEST_F(ConsentFlow, FirstStartInGermanyShowsTheScreenAndTheAnswerIsStored) {
     ServiceServer server(testing::k_test_key);
     server.set_location("DE", "BY");
     configure_services(server.base_url());
-    FlowScene s;
+    FlowScene s{run()};
     EXPECT_FALSE(s.screen->active_self());  // hidden until asked for
     EXPECT_FALSE(s.play->interactable());
 
@@ -123,7 +124,7 @@ TEST_F(ConsentFlow, TheFlowLogsItsStepsInOrder) {
     ServiceServer server(testing::k_test_key);
     server.set_location("US", "NY");
     configure_services(server.base_url());
-    FlowScene s;
+    FlowScene s{run()};
     logs->clear();
     ASSERT_TRUE(run_until(s.world, [&] { return mediation_starts() == 1; }));
     const std::vector<std::string> expected = {
@@ -163,7 +164,7 @@ TEST_F(ConsentFlow, CountryRuleDecidesTheScreen) {
         ServiceServer server(testing::k_test_key);
         server.set_location(c.country, c.region);
         configure_services(server.base_url());
-        FlowScene s;
+        FlowScene s{run()};
         ASSERT_TRUE(run_until(s.world, [&] { return s.consent->showing() || mediation_starts() == 1; }))
             << c.country << "/" << c.region;
         EXPECT_EQ(s.consent->showing(), c.screen) << c.country << "/" << c.region;
@@ -182,7 +183,7 @@ TEST_F(ConsentFlow, AStoredYesSkipsTheScreenButStillLooksUpTheCountry) {
     configure_services(server.base_url());
     prefs().set_int("isGdrpAnswered", 1);
     prefs().set_int("hasGdprConsent", 1);
-    FlowScene s;
+    FlowScene s{run()};
     ASSERT_TRUE(run_until(s.world, [&] { return mediation_starts() == 1; }));
     EXPECT_FALSE(s.consent->showing());
     EXPECT_GE(index_of("[HV GDPR] GDPR already responded - Accepted : True"), 0);
@@ -192,13 +193,13 @@ TEST_F(ConsentFlow, AStoredYesSkipsTheScreenButStillLooksUpTheCountry) {
     // A stored refusal (or a key holding another number) is no yes: the country rule runs again.
     reset_services_state();
     prefs().set_int("hasGdprConsent", 2);
-    FlowScene again;
+    FlowScene again{run()};
     ASSERT_TRUE(run_until(again.world, [&] { return again.consent->showing(); }));
 }
 
 TEST_F(ConsentFlow, AFailedLookupMeansNoScreenAndMediationStarts) {
     configure_services("http://127.0.0.1:" + std::to_string(testing::closed_port()));
-    FlowScene s;
+    FlowScene s{run()};
     ASSERT_TRUE(run_until(s.world, [&] { return mediation_starts() == 1; }));
     EXPECT_FALSE(s.consent->showing());
     const auto errors = lines_with("An error happened when trying to get country code : ");
@@ -209,7 +210,7 @@ TEST_F(ConsentFlow, AFailedLookupMeansNoScreenAndMediationStarts) {
 }
 
 TEST_F(ConsentFlow, WithoutAGeolocationServiceTheFlowGoesOnAsForAFailedLookup) {
-    FlowScene s;  // nothing configured
+    FlowScene s{run()};  // nothing configured
     ASSERT_TRUE(run_until(
         s.world, [&] { return mediation_starts() == 1; }, 10));
     EXPECT_EQ(lines_with("no geolocation service is configured").size(), 1u);
@@ -219,7 +220,7 @@ TEST_F(ConsentFlow, NoAnswerOnTheScreenMeansMediationNeverStarts) {
     ServiceServer server(testing::k_test_key);
     server.set_location("FR", "IDF");
     configure_services(server.base_url());
-    FlowScene s;
+    FlowScene s{run()};
     ASSERT_TRUE(run_until(s.world, [&] { return s.consent->showing(); }));
     step(s.world, 600);
     EXPECT_EQ(mediation_starts(), 0);
@@ -229,7 +230,7 @@ TEST_F(ConsentFlow, NoAnswerOnTheScreenMeansMediationNeverStarts) {
 TEST_F(ConsentFlow, OnIphoneTheFlowWaitsForThePermissionAndADenialIsReported) {
     device::ScopedPlatform iphone(device::Platform::iphone);
     sdk::tracking_permission().set_answer(std::nullopt);
-    FlowScene s;  // no geolocation service: the lookup fails at once
+    FlowScene s{run()};  // no geolocation service: the lookup fails at once
     step(s.world, 5);
     EXPECT_EQ(sdk::tracking_permission().waiting(), 1u);
     EXPECT_EQ(mediation_starts(), 0);
@@ -246,7 +247,7 @@ TEST_F(ConsentFlow, OnIphoneTheFlowWaitsForThePermissionAndADenialIsReported) {
 }
 
 TEST_F(ConsentFlow, ClearConfThenInitRaisesToNobody) {
-    FlowScene s;
+    FlowScene s{run()};
     HVTrackingAutorization::isATTCompliant = true;
     HVTrackingAutorization::isGDPRCompliant = true;
     HVTrackingAutorization::TcfV2String = "kept";
@@ -255,7 +256,7 @@ TEST_F(ConsentFlow, ClearConfThenInitRaisesToNobody) {
     EXPECT_FALSE(HVTrackingAutorization::isGDPRCompliant);
     EXPECT_TRUE(HVTrackingAutorization::isIABCompliant());  // the string is not a flag
     logs->clear();
-    HVTrackingAutorization::Init();
+    HVTrackingAutorization::Init(prefs());
     HVTrackingAutorization::Initialized();
     HVTrackingAutorization::AttInitialized(true);
     EXPECT_TRUE(logs->lines().empty());
@@ -263,7 +264,7 @@ TEST_F(ConsentFlow, ClearConfThenInitRaisesToNobody) {
     EXPECT_TRUE(lines_with("[HV").empty());
     EXPECT_TRUE(HVTrackingAutorization::isATTCompliant);  // AttInitialized still sets its flag
 
-    HVTrackingAutorization::ResetPlayerPrefs();
+    HVTrackingAutorization::ResetPlayerPrefs(prefs());
     EXPECT_EQ(prefs().get_int("isGdrpAnswered"), 0);
     EXPECT_TRUE(prefs().has_key("hasGdprConsent"));
 }

@@ -26,8 +26,7 @@ class Mediation : public ServicesTest {
         const auto dir = temp_dir / "resources" / "Halvane";
         std::filesystem::create_directories(dir);
         std::ofstream(dir / "HVAdSettings.json") << json;
-        resources::set_root(temp_dir / "resources");
-        HVAdSettings::reset_cache();
+        run().set_resources_root(temp_dir / "resources");
     }
     void ad_units() {
         write_ad_settings(R"({"androidInterstitialAdUnitId": "inter-a", "androidRewardedAdUnitId": "rv-a",
@@ -95,7 +94,7 @@ TEST_F(Mediation, AdInfoTextPutsTheCreativeBeforeThePlacement) {
 }
 
 TEST_F(Mediation, ValidatedImpressionsAreLoggedForBannerInterAndRewardedOnly) {
-    World w;
+    World w{run()};
     w.create_object("Mediation").add_component<HVMediationManager>();
     logs->clear();
     const HVadInfo info("u", "f", "n", "np", "p", "c", 1, "exact");
@@ -113,7 +112,7 @@ TEST_F(Mediation, ValidatedImpressionsAreLoggedForBannerInterAndRewardedOnly) {
 TEST_F(Mediation, MediationStartsOnlyWhenTheConsentFlowEndsThenAdsLoadAndShow) {
     ad_units();
     set_env("FRUITROLL_AD_SDK_KEY", k_ad_key);
-    World w;
+    World w{run()};
     w.create_object("Mediation").add_component<HVMediationManager>();
     w.create_object("AdNetwork").add_component<HVAdNetwork>();
     step(w, 3);
@@ -163,7 +162,7 @@ TEST_F(Mediation, MediationStartsOnlyWhenTheConsentFlowEndsThenAdsLoadAndShow) {
 
 TEST_F(Mediation, WithoutAKeyAdsStayOffAndShowsFail) {
     ad_units();
-    World w;
+    World w{run()};
     w.create_object("Mediation").add_component<HVMediationManager>();
     w.create_object("AdNetwork").add_component<HVAdNetwork>();
     HVTrackingAutorization::Initialized();
@@ -176,7 +175,8 @@ TEST_F(Mediation, WithoutAKeyAdsStayOffAndShowsFail) {
 
 TEST_F(Mediation, AdSettingsComeFromTheAssetAndTheKeyOnlyFromTheSecrets) {
     // The repository's asset exists (empty units).
-    const HVAdSettings* repo = HVAdSettings::settings();
+    RunContext repo_run;
+    const HVAdSettings* repo = HVAdSettings::settings(repo_run);
     ASSERT_NE(repo, nullptr);
     EXPECT_EQ(repo->androidBannerAdUnitId, "");
     EXPECT_EQ(repo->SdkKey, "");
@@ -185,8 +185,7 @@ TEST_F(Mediation, AdSettingsComeFromTheAssetAndTheKeyOnlyFromTheSecrets) {
         R"({"SdkKey": "committed-by-mistake", "androidBannerAdUnitId": 5, "iosBannerAdUnitId": "x",
                           "iOSRewardedAdUnitId": "rv-i"})");
     set_env("FRUITROLL_AD_SDK_KEY", k_ad_key);
-    resources::set_root(temp_dir / "resources");
-    const HVAdSettings* s = HVAdSettings::settings();
+    const HVAdSettings* s = HVAdSettings::settings(run());
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->SdkKey, k_ad_key);
     EXPECT_EQ(s->iOSRewardedAdUnitId, "rv-i");
@@ -198,13 +197,13 @@ TEST_F(Mediation, AdSettingsComeFromTheAssetAndTheKeyOnlyFromTheSecrets) {
     for (const auto& line : logs->texts()) EXPECT_EQ(line.find("committed-by-mistake"), std::string::npos);
 
     // A missing asset gives nothing, warns once, and is looked for again on every query.
-    resources::set_root(temp_dir / "nowhere");
-    HVAdSettings::reset_cache();
-    EXPECT_EQ(HVAdSettings::settings(), nullptr);
-    EXPECT_EQ(HVAdSettings::settings(), nullptr);
+    RunContext missing;
+    missing.set_resources_root(temp_dir / "nowhere");
+    EXPECT_EQ(HVAdSettings::settings(missing), nullptr);
+    EXPECT_EQ(HVAdSettings::settings(missing), nullptr);
     EXPECT_EQ(lines_with("HVAdSettings: the settings asset").size(), 1u);
-    resources::set_root(temp_dir / "resources");
-    EXPECT_NE(HVAdSettings::settings(), nullptr);
+    missing.set_resources_root(temp_dir / "resources");
+    EXPECT_NE(HVAdSettings::settings(missing), nullptr);
 }
 
 }  // namespace

@@ -38,15 +38,14 @@ class ModuleScaffolding : public ServicesTest {
         const auto dir = temp_dir / "resources" / "Halvane" / "Debug";
         std::filesystem::create_directories(dir);
         std::ofstream(dir / "HVDebugSettings.json") << json;
-        resources::set_root(temp_dir / "resources");
-        HVDebugSettings::reset_cache();
+        run().set_resources_root(temp_dir / "resources");
     }
 };
 
 TEST_F(ModuleScaffolding, InstanceCreatesFindsOrComplainsWithItsThreeLinesWhateverTheDebugSettings) {
     write_debug_settings(R"({"logEnabled": false})");
     {
-        World w;
+        World w{run()};
         Probe* made = Probe::Instance(w);
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->object().name(), "~fr::services::(anonymous namespace)::Probe");
@@ -61,13 +60,13 @@ TEST_F(ModuleScaffolding, InstanceCreatesFindsOrComplainsWithItsThreeLinesWhatev
         EXPECT_TRUE(logs->lines().empty());
     }
     {
-        World w;  // the cached one died with its world
+        World w{run()};  // the cached one died with its world
         auto& p = w.create_object("ProbeHolder").add_component<Probe>();
         EXPECT_EQ(Probe::Instance(w), &p);
         EXPECT_EQ(logs->texts().back(), "[HVSingleton] Using instance already created: ProbeHolder");
     }
     {
-        World w;
+        World w{run()};
         auto& first = w.create_object("A").add_component<Probe>();
         w.create_object("B").add_component<Probe>();
         logs->clear();
@@ -81,7 +80,7 @@ TEST_F(ModuleScaffolding, InstanceCreatesFindsOrComplainsWithItsThreeLinesWhatev
 }
 
 TEST_F(ModuleScaffolding, InstanceOfAModuleMakesAWorkingModule) {
-    World w;
+    World w{run()};
     HVMMPManager* m = HVMMPManager::Instance(w);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->object().name(), "~fr::services::HVMMPManager");
@@ -90,7 +89,7 @@ TEST_F(ModuleScaffolding, InstanceOfAModuleMakesAWorkingModule) {
 }
 
 TEST_F(ModuleScaffolding, WakeLogsTheVersionAndACopyRemovesItselfWithoutSubscribing) {
-    World w;
+    World w{run()};
     auto& first = w.create_object("MMP").add_component<HVMMPManager>();
     EXPECT_EQ(logs->texts(), (std::vector<std::string>{"[HV MMP] Version : 3.1"}));
     EXPECT_TRUE(first.object().survives_scene_load());
@@ -111,22 +110,29 @@ TEST_F(ModuleScaffolding, WakeLogsTheVersionAndACopyRemovesItselfWithoutSubscrib
 }
 
 TEST_F(ModuleScaffolding, ModuleLogTrimsTheNameColoursAndObeysTheGate) {
-    World w;
-    auto& m = w.create_object("Blank").add_component<BlankNamed>();
-    EXPECT_EQ(m.callbacks, 1);
-    logs->clear();
-    m.Log("hello");
-    m.LogWarning("careful");
-    m.LogError("broken");
-    ASSERT_EQ(logs->lines().size(), 3u);
-    EXPECT_EQ(logs->lines()[0].text, "[HV Analytics] hello");
-    EXPECT_EQ(logs->lines()[0].color, "#ff0000");
-    EXPECT_EQ(logs->lines()[1].level, log::Level::warning);
-    EXPECT_EQ(logs->lines()[1].text, "[HV Analytics] careful");
-    EXPECT_EQ(logs->lines()[1].color, "");
-    EXPECT_EQ(logs->lines()[2].level, log::Level::error);
+    {
+        World w{run()};
+        auto& m = w.create_object("Blank").add_component<BlankNamed>();
+        EXPECT_EQ(m.callbacks, 1);
+        logs->clear();
+        m.Log("hello");
+        m.LogWarning("careful");
+        m.LogError("broken");
+        ASSERT_EQ(logs->lines().size(), 3u);
+        EXPECT_EQ(logs->lines()[0].text, "[HV Analytics] hello");
+        EXPECT_EQ(logs->lines()[0].color, "#ff0000");
+        EXPECT_EQ(logs->lines()[1].level, log::Level::warning);
+        EXPECT_EQ(logs->lines()[1].text, "[HV Analytics] careful");
+        EXPECT_EQ(logs->lines()[1].color, "");
+        EXPECT_EQ(logs->lines()[2].level, log::Level::error);
+    }
 
+    // A run whose settings asset turns the SDK's logging off.
     write_debug_settings(R"({"logEnabled": false})");
+    RunContext quiet;
+    quiet.set_resources_root(temp_dir / "resources");
+    World w{quiet};
+    auto& m = w.create_object("Blank").add_component<BlankNamed>();
     logs->clear();
     m.Log("hello");
     m.LogWarning("careful");
@@ -139,13 +145,14 @@ TEST_F(ModuleScaffolding, ModuleLogTrimsTheNameColoursAndObeysTheGate) {
 
 TEST_F(ModuleScaffolding, DebugSettingsReadTheAssetReportBadMembersAndFallBackToDefaults) {
     // The repository's asset.
-    const HVDebugSettings& repo = HVDebugSettings::settings();
+    RunContext repo_run;
+    const HVDebugSettings& repo = HVDebugSettings::settings(repo_run);
     EXPECT_TRUE(repo.logEnabled);
     EXPECT_EQ(log_color_text(repo.color(HVDebugSettings::Slot::API)), "#4dabf7");
 
     write_debug_settings(
         R"({"logEnabled": "yes", "MMP": [0, 0.5, 1], "Mediaton": "#ffffff", "GDPR": "#zz0000"})");
-    const HVDebugSettings& s = HVDebugSettings::settings();
+    const HVDebugSettings& s = HVDebugSettings::settings(run());
     EXPECT_TRUE(s.logEnabled);  // the bad value keeps the default
     EXPECT_EQ(s.color(HVDebugSettings::Slot::MMP), (Color{0, 0.5f, 1, 1}));
     EXPECT_EQ(s.color(HVDebugSettings::Slot::GDPR), HVDebugSettings::DEFAULT_COLOR);
@@ -153,9 +160,9 @@ TEST_F(ModuleScaffolding, DebugSettingsReadTheAssetReportBadMembersAndFallBackTo
     EXPECT_EQ(lines_with("unknown member \"Mediaton\"; did you mean \"Mediation\"?").size(), 1u);
     EXPECT_EQ(lines_with("\"GDPR\"").size(), 1u);
 
-    resources::set_root(temp_dir / "nowhere");
-    HVDebugSettings::reset_cache();
-    const HVDebugSettings& d = HVDebugSettings::settings();
+    RunContext missing;
+    missing.set_resources_root(temp_dir / "nowhere");
+    const HVDebugSettings& d = HVDebugSettings::settings(missing);
     EXPECT_TRUE(d.logEnabled);
     for (const Color& c : d.colors) EXPECT_EQ(c, HVDebugSettings::DEFAULT_COLOR);
     EXPECT_EQ(HVDebugSettings::color_names()[0], "Analytics");
@@ -164,7 +171,7 @@ TEST_F(ModuleScaffolding, DebugSettingsReadTheAssetReportBadMembersAndFallBackTo
 }
 
 TEST_F(ModuleScaffolding, AttributionStartsInTheFirstFrameThroughTheMmpHub) {
-    World w;
+    World w{run()};
     w.create_object("MMP").add_component<HVMMPManager>();
     w.create_object("Attribution").add_component<HVAttribution>();
     EXPECT_FALSE(sdk::attribution_sdk().initialized());

@@ -63,7 +63,7 @@ TEST_F(TrackingClient, AnnouncesTheRunWithOneSignedGaUserEventAfterTheAdvertisin
     ServiceServer server(testing::k_test_key);
     configure_services(server.base_url());
     HVTrackingAutorization::isGDPRCompliant = true;  // the player has consented
-    World w;
+    World w{run()};
     w.create_object("Analytics").add_component<HVAnalyticsManager>();
     w.create_object("APIManager").add_component<HVAPIManager>();
     step(w);  // initialisation: the advertising id is asked for
@@ -83,7 +83,7 @@ TEST_F(TrackingClient, AnnouncesTheRunWithOneSignedGaUserEventAfterTheAdvertisin
     EXPECT_EQ(r.authorization.substr(5, 32), "fa80a31cf0cac0373034f382d5ebc8c5");
     const std::string expected = std::string("{\"idfa\":\"") + testing::k_test_idfa +
                                  "\",\"bundle_id\":\"com.fruitroll.test\",\"session_id\":\"" +
-                                 std::to_string(device::analytics_session().session_id) +
+                                 std::to_string(device::analytics_session(run()).session_id) +
                                  "\",\"os\":" + Json(device::operating_system()).dump() +
                                  ",\"build\":\"9.9\",\"metrics\":[{\"evt\":\"ga_user\",\"value\":"
                                  "\"1767225600\",\"ts\":\"1767225603\"}]}";
@@ -94,7 +94,7 @@ TEST_F(TrackingClient, AnnouncesTheRunWithOneSignedGaUserEventAfterTheAdvertisin
 TEST_F(TrackingClient, EachEventKindBecomesOneRequestWithItsNameAndValue) {
     ServiceServer server(testing::k_test_key);
     configure_services(server.base_url());
-    World w;
+    World w{run()};
     start(w, server);
     CustomFields fields{{"where", "menu"}};
     HVAnalytics::NewProgressionEvent(LevelStatus::Complete, "Level_12", "", -1);
@@ -128,7 +128,7 @@ TEST_F(TrackingClient, EachEventKindBecomesOneRequestWithItsNameAndValue) {
 TEST_F(TrackingClient, TheReporterReachesTheServiceThroughTheHub) {
     ServiceServer server(testing::k_test_key);
     configure_services(server.base_url());
-    World w;
+    World w{run()};
     start(w, server);
     auto& reporter = w.create_object("Reporter").add_component<Analytics_LVL_Data_sent_Manager>();
     reporter.Halvane_SentLevelStartData(3);
@@ -140,7 +140,7 @@ TEST_F(TrackingClient, TheReporterReachesTheServiceThroughTheHub) {
 TEST_F(TrackingClient, BeforeInitialisationEventsOnlyWarnAndASecondInitialisationOnlyWarns) {
     ServiceServer server(testing::k_test_key);
     configure_services(server.base_url());
-    World w;
+    World w{run()};
     w.create_object("APIManager").add_component<HVAPIManager>();  // no main module: nobody initialises
     HVAnalytics::NewProgressionEvent(LevelStatus::Start, "Level_1", "", -1);
     HVAnalytics::NewAdEvent(AdAction::Clicked, AdType::Banner, "a", "b");
@@ -167,7 +167,7 @@ TEST_F(TrackingClient, EventsBeforeTheAdvertisingIdAnswerGoOutWithAnEmptyIdfa) {
     ServiceServer server(testing::k_test_key);
     configure_services(server.base_url());
     HVTrackingAutorization::isGDPRCompliant = true;  // the player has consented
-    World w;
+    World w{run()};
     w.create_object("Analytics").add_component<HVAnalyticsManager>();
     w.create_object("APIManager").add_component<HVAPIManager>();
     step(w);  // initialised, answer pending
@@ -189,12 +189,12 @@ TEST_F(TrackingClient, EventsBeforeTheAdvertisingIdAnswerGoOutWithAnEmptyIdfa) {
 TEST_F(TrackingClient, TheAdvertisingIdWaitsForConsentAndTheAllZeroIdGoesOutBefore) {
     ServiceServer server(testing::k_test_key);
     configure_services(server.base_url());
-    World w;
+    World w{run()};
     w.create_object("Analytics").add_component<HVAnalyticsManager>();
     w.create_object("APIManager").add_component<HVAPIManager>();
     ASSERT_FALSE(HVTrackingAutorization::isGDPRCompliant);
     ASSERT_TRUE(run_until(w, [&] { return answered() == 1; }));  // "ga_user", before any answer
-    HVTrackingAutorization::GDPRInitialized(true);               // the player consents
+    HVTrackingAutorization::GDPRInitialized(prefs(), true);      // the player consents
     HVAnalytics::NewProgressionEvent(LevelStatus::Start, "Level_1", "", -1);
     ASSERT_TRUE(run_until(w, [&] { return answered() == 2; }));
     std::vector<std::pair<std::string, std::string>> sent;  // (evt, idfa)
@@ -222,7 +222,7 @@ TEST_F(TrackingClient, WithoutKeyOrHostItWarnsOnceAtStartUpAndSendsNothing) {
         set_env("FRUITROLL_TRACKING_KEY", c.key);
         set_env("FRUITROLL_TRACKING_HOST", c.host);
         logs->clear();
-        World w;
+        World w{run()};
         w.create_object("Analytics").add_component<HVAnalyticsManager>();
         w.create_object("APIManager").add_component<HVAPIManager>();
         step(w, 30);
@@ -242,7 +242,7 @@ TEST_F(TrackingClient, WithoutKeyOrHostItWarnsOnceAtStartUpAndSendsNothing) {
 TEST_F(TrackingClient, AWrongKeyIsRejectedByTheServiceAndLogged) {
     ServiceServer server("another-key-16ch");
     configure_services(server.base_url());
-    World w;
+    World w{run()};
     w.create_object("Analytics").add_component<HVAnalyticsManager>();
     w.create_object("APIManager").add_component<HVAPIManager>();
     ASSERT_TRUE(run_until(w, [&] { return !lines_with("API POST failed").empty(); }));
@@ -263,7 +263,7 @@ TEST_F(TrackingClient, TheSigningKeyNeverAppearsInAnyLogLine) {
     configure_services(server.base_url());
     trace::enable("net");
     trace::enable("sdk");
-    World w;
+    World w{run()};
     start(w, server);
     auto& reporter = w.create_object("Reporter").add_component<Analytics_LVL_Data_sent_Manager>();
     reporter.Halvane_SentLevelStartData(1);

@@ -89,7 +89,7 @@ TEST_F(WebFaults, TheCountryLookupLogsTheFaultAndTheFlowGoesOnWithoutAScreen) {
         configure_services(c.fault == Fault::refused
                                ? "http://127.0.0.1:" + std::to_string(testing::closed_port())
                                : server.base_url());
-        World w;
+        World w{run()};
         use_short_timeouts(w);
         w.create_object("Tracking").add_component<HVTrackingAutorizationManager>();
         w.create_object("ATT").add_component<HVATT>();
@@ -118,7 +118,7 @@ TEST_F(WebFaults, TheTrackingPostLogsTheFaultDropsTheEventAndGoesOn) {
         configure_services(c.fault == Fault::refused
                                ? "http://127.0.0.1:" + std::to_string(testing::closed_port())
                                : server.base_url());
-        World w;
+        World w{run()};
         use_short_timeouts(w);
         w.create_object("Analytics").add_component<HVAnalyticsManager>();
         w.create_object("APIManager").add_component<HVAPIManager>();

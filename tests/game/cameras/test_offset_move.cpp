@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "game/cameras/offset_move.hpp"
-#include "platform/core/assets_dir.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/run_context.hpp"
 #include "platform/core/world.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/mesh_renderer.hpp"
@@ -20,17 +20,14 @@ constexpr float k_frame = 1.0f / 60;
 
 class OffsetMoveTest : public ::testing::Test {
   protected:
-    OffsetMoveTest() : previous_(assets_dir()) {
+    OffsetMoveTest() {
         log::set_stdout_enabled(false);
         dir_ = std::filesystem::path(::testing::TempDir()) / "fr_offset_move";
         std::filesystem::create_directories(dir_ / "materials");
         std::ofstream(dir_ / "materials" / "Conveyor.json") << R"({"color": "#808080"})";
-        set_assets_dir(dir_);
+        world.run().set_assets_dir(dir_);
     }
-    ~OffsetMoveTest() override {
-        set_assets_dir(previous_);
-        log::set_stdout_enabled(true);
-    }
+    ~OffsetMoveTest() override { log::set_stdout_enabled(true); }
     Offset_Move& belt(const char* name) {
         SceneObject& o = world.create_object(name);
         o.add_component<render::MeshRenderer>();
@@ -40,7 +37,7 @@ class OffsetMoveTest : public ::testing::Test {
         for (int i = 0; i < static_cast<int>(s / k_frame + 0.5f); ++i) world.step_frame(k_frame);
     }
 
-    std::filesystem::path previous_, dir_;
+    std::filesystem::path dir_;
     World world;
 };
 

@@ -71,10 +71,10 @@ class FlowScene {
     LabelRef label(const std::string& name);
 
     Prefs store = Prefs::in_memory();
-    ScopedCurrentPrefs scoped_prefs{store};
+    RunContext run{store};
     ListingReporter reporter;
-    ScopedLevelReporter scoped_reporter{reporter};
-    World world;
+    ScopedLevelReporter scoped_reporter{run, reporter};
+    World world{run};
 
     Game_Manager* gm = nullptr;
     Sound_Manager* sm = nullptr;

@@ -34,12 +34,12 @@ std::vector<std::string> halvane_lines(const log::LogCapture& logs) {
 
 TEST(LevelReporting, TheServicesReporterHearsStartCompleteAndFailWithTheDisplayNumber) {
     Prefs store = Prefs::in_memory();
-    ScopedCurrentPrefs scoped(store);
+    RunContext scoped{store};
     store.set_int("_DISPLAY_LEVEL_NUMBER", 6);
     log::set_stdout_enabled(false);
     log::LogCapture logs;
     {
-        World world;
+        World world{scoped};
         world.create_object("Reporter").add_component<services::Analytics_LVL_Data_sent_Manager>();
         Game_Manager& gm = attempt(world);
         world.step_frame(1.0f / 60);

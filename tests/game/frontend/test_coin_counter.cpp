@@ -27,8 +27,8 @@ struct CoinScene {
     }
     void frame() { world.step_frame(1.0f / 60); }
 
-    ScopedCurrentPrefs scoped;
-    World world;
+    RunContext scoped;
+    World world{scoped};
     ui::TextLabel* text = nullptr;
     GameManager* counter = nullptr;
 };

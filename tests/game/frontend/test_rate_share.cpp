@@ -27,25 +27,21 @@ class RateShareTest : public ::testing::Test {
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))),
           store((std::filesystem::remove_all(dir), Prefs::open(dir))),
           current(store) {
-        device::set_app_identity(device::AppIdentity{"a.b.c", "2.3", "Foo", "Fruit & Co"});
-        set_store_links(StoreLinks{"https://store.test", ""});
+        device::set_app_identity(current, device::AppIdentity{"a.b.c", "2.3", "Foo", "Fruit & Co"});
+        set_store_links(current, StoreLinks{"https://store.test", ""});
         rate = &world.create_object("Rate").add_component<RateUS_Share>();
         dialog = &world.create_object("Rate Dialog");
         rate->RateUS_Dialog = Ref<SceneObject>(*dialog);
     }
-    ~RateShareTest() override {
-        device::set_app_identity(std::nullopt);
-        set_store_links(std::nullopt);
-        std::filesystem::remove_all(dir);
-    }
+    ~RateShareTest() override { std::filesystem::remove_all(dir); }
     const std::vector<device::LinkRecord>& links() {
         return world.system<device::LinksSystem>().recording()->records();
     }
 
     std::filesystem::path dir;
     Prefs store;
-    ScopedCurrentPrefs current;
-    World world;
+    RunContext current;
+    World world{current};
     RateUS_Share* rate = nullptr;
     SceneObject* dialog = nullptr;
 };
@@ -116,7 +112,7 @@ TEST_F(RateShareTest, ShareAndMoreGamesUseTheIdentityWithEncodedValues) {
 }
 
 TEST_F(RateShareTest, WithoutAStoreHostTheButtonsOpenNothingButStillCount) {
-    set_store_links(StoreLinks{"", "the store host is not set"});
+    set_store_links(current, StoreLinks{"", "the store host is not set"});
     rate->User_RateUS_Click();
     rate->User_Share_TextURL();
     rate->User_MoreGame_Click();

@@ -27,9 +27,9 @@ class NavigationTest : public ::testing::Test {
     }
     void open(int index) { ASSERT_TRUE(world.load_scene_now(index)); }
     TypeRegistry registry;
-    World world;
     Prefs store;
-    ScopedCurrentPrefs current;
+    RunContext current;
+    World world{current};
 };
 
 }  // namespace

@@ -27,7 +27,7 @@ class SettingsScreenTest : public ::testing::Test {
           store((std::filesystem::remove_all(dir), Prefs::open(dir))),
           current(store) {
         services::HVTrackingAutorization::reset_all();
-        device::set_app_identity(device::AppIdentity{"a.b.c", "2.3", "Foo", "Foo Co"});
+        device::set_app_identity(current, device::AppIdentity{"a.b.c", "2.3", "Foo", "Foo Co"});
         auto& holder = world.create_object("Settings");
         auto& icons = world.create_object("Icons");
         auto& smv = holder.add_component<Sound_Music_Vibrate_Manager>();
@@ -57,7 +57,6 @@ class SettingsScreenTest : public ::testing::Test {
     }
     ~SettingsScreenTest() override {
         services::HVTrackingAutorization::reset_all();
-        device::set_app_identity(std::nullopt);
         std::filesystem::remove_all(dir);
     }
     std::string labels() {
@@ -67,8 +66,8 @@ class SettingsScreenTest : public ::testing::Test {
 
     std::filesystem::path dir;
     Prefs store;
-    ScopedCurrentPrefs current;
-    World world;
+    RunContext current;
+    World world{current};
     SceneObject* panel = nullptr;
     SceneObject* privacy = nullptr;
     Settings_Screen* screen = nullptr;

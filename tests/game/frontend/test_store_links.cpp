@@ -6,6 +6,7 @@
 
 #include "game/frontend/store_links.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/run_context.hpp"
 
 using namespace fr::game;
 
@@ -66,20 +67,20 @@ TEST(StoreLinks, TheHostSettingIsCheckedAndNormalised) {
 }
 
 TEST(StoreLinks, TheEnvironmentOverridesTheAssetAndARefusedHostIsReported) {
+    fr::RunContext run;
     ::setenv("FRUITROLL_STORE_HOST", "shop.test/", 1);
-    set_store_links(std::nullopt);
-    EXPECT_EQ(store_links().host, "https://shop.test");
-    EXPECT_TRUE(store_links().problem.empty());
+    EXPECT_EQ(store_links(run).host, "https://shop.test");
+    EXPECT_TRUE(store_links(run).problem.empty());
 
     ::setenv("FRUITROLL_STORE_HOST", "javascript:alert(1)", 1);
-    set_store_links(std::nullopt);
+    EXPECT_EQ(store_links(run).host, "https://shop.test") << "read once per run";
+    set_store_links(run, std::nullopt);
     {
         fr::log::LogCapture capture;
-        EXPECT_EQ(store_links().host, "");
-        EXPECT_NE(store_links().problem.find("FRUITROLL_STORE_HOST"), std::string::npos)
-            << store_links().problem;
+        EXPECT_EQ(store_links(run).host, "");
+        EXPECT_NE(store_links(run).problem.find("FRUITROLL_STORE_HOST"), std::string::npos)
+            << store_links(run).problem;
         EXPECT_TRUE(capture.contains("store host")) << "reported once when read";
     }
     ::unsetenv("FRUITROLL_STORE_HOST");
-    set_store_links(std::nullopt);
 }

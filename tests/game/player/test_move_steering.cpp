@@ -55,8 +55,8 @@ class RunnerScene {
     float yaw() const { return r.body->rotation().euler().y; }
 
     Prefs store = Prefs::in_memory();
-    ScopedCurrentPrefs scoped{store};
-    World world;
+    RunContext scoped{store};
+    World world{scoped};
     RunnerParts r;
     Vec3 before, after;
 };

@@ -23,8 +23,8 @@ class ContactTest : public ::testing::Test {
     StepProbe& probe_after() { return world.create_object("Probe").add_component<StepProbe>(); }
 
     Prefs store = Prefs::in_memory();
-    ScopedCurrentPrefs scoped{store};
-    World world;
+    RunContext scoped{store};
+    World world{scoped};
 };
 
 void expect_vec_near(Vec3 a, Vec3 b, float tolerance, const char* what) {

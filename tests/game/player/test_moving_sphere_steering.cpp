@@ -44,8 +44,8 @@ class SteeringTest : public ::testing::Test {
     void frame() { world.step_frame(k_frame); }
 
     Prefs store = Prefs::in_memory();
-    ScopedCurrentPrefs scoped{store};
-    World world;
+    RunContext scoped{store};
+    World world{scoped};
     PlayerParts p;
     Vec3 before, after;
 };
@@ -324,8 +324,8 @@ TEST(BallRolling, RollsAtTheRateOfItsSituation) {
     log::set_stdout_enabled(false);
     for (const Case& c : cases) {
         Prefs store = Prefs::in_memory();
-        ScopedCurrentPrefs scoped{store};
-        World w;
+        RunContext scoped{store};
+        World w{scoped};
         make_gravity_plane(w);
         if (!c.ground) w.system<physics::PhysicsWorld>().set_gravity({});
         if (c.ground) make_box(w, "Floor", {40, 1, 40}, {0, -0.5f, 0});

@@ -37,9 +37,9 @@ class PlayerLevelDataTest : public ::testing::Test {
     }
 
     Prefs store = Prefs::in_memory();
-    ScopedCurrentPrefs scoped{store};
+    RunContext scoped{store};
     TypeRegistry registry;
-    World world;
+    World world{scoped};
 };
 
 TEST_F(PlayerLevelDataTest, LevelDataFieldsHaveTheirNamesAndDefaults) {

@@ -41,9 +41,9 @@ class PropsLevelDataTest : public ::testing::Test {
     }
 
     Prefs store = Prefs::in_memory();
-    ScopedCurrentPrefs scoped{store};
+    RunContext scoped{store};
     TypeRegistry registry;
-    World world;
+    World world{scoped};
 };
 
 // A lift: standing in the zone runs the slider towards 1 (the lift rises); leaving it runs the

@@ -66,8 +66,8 @@ class MarkerScene {
 
     static constexpr Vec3 k_away{0, 0, 20};
     Prefs store = Prefs::in_memory();
-    ScopedCurrentPrefs scoped{store};
-    World world;
+    RunContext scoped{store};
+    World world{scoped};
     Game_Manager* gm = nullptr;
     SceneObject* ball = nullptr;
 

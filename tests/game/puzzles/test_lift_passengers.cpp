@@ -334,10 +334,10 @@ TEST(LiftFaults, AnArrivedPassengerOfADepartedLiftTakesNoTaps) {
 
 TEST(LiftPassengers, WithoutAGameManagerTapsSelectAndLiftTapsDoNothing) {
     Prefs store = Prefs::in_memory();
-    ScopedCurrentPrefs scoped{store};
+    RunContext scoped{store};
     log::set_stdout_enabled(false);
     log::LogCapture capture;  // the passenger has no models: two errors, no crash
-    World world;
+    World world{scoped};
     auto& p = world.create_object("P").add_component<Elevator_Move_Manager>();
     auto& l = world.create_object("L").add_component<Lift_Click_CHK>();
     l.All_POS_Obj.emplace_back(&world.create_object("Place"));

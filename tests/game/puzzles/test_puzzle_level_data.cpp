@@ -45,9 +45,9 @@ class PuzzleLevelDataTest : public ::testing::Test {
     }
 
     Prefs store = Prefs::in_memory();
-    ScopedCurrentPrefs scoped{store};
+    RunContext scoped{store};
     TypeRegistry registry;
-    World world;
+    World world{scoped};
 };
 
 const char* k_lift_level = R"(

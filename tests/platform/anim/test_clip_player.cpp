@@ -5,8 +5,8 @@
 
 #include "platform/anim/clip_player.hpp"
 #include "platform/anim/register_anim_types.hpp"
-#include "platform/core/assets_dir.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/run_context.hpp"
 #include "platform/core/scene_loader.hpp"
 #include "platform/core/world.hpp"
 
@@ -20,7 +20,7 @@ constexpr float k_dt = 1.0f / 60.0f;
 class ClipPlayerTest : public ::testing::Test {
   protected:
     ClipPlayerTest() { register_anim_types(registry); }
-    ~ClipPlayerTest() override { set_assets_dir({}); }
+    ~ClipPlayerTest() override {}
 
     void load(const std::string& text) {
         SceneLoadOptions options;
@@ -123,7 +123,7 @@ TEST_F(ClipPlayerTest, MissingClipWarnsOncePerObjectAndClip) {
 }
 
 TEST_F(ClipPlayerTest, ClipsFromAnAssetFileAndAOnceClipThatEnds) {
-    set_assets_dir(assets);
+    world.run().set_assets_dir(assets);
     load(R"({"objects": [
       {"id": "r", "name": "Runner", "children": [{"id": "body", "name": "Body"}],
        "components": [{"type": "ClipPlayer", "playAutomatically": false, "clipAssets": ["anim/runner_clips.json"]}]}]})");

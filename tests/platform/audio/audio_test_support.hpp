@@ -8,23 +8,23 @@
 #include <string>
 
 #include "platform/audio/wav.hpp"
-#include "platform/core/assets_dir.hpp"
+#include "platform/core/run_context.hpp"
 
 namespace fr::audio::test {
 
-/// Points fr::assets_dir() at a fresh folder for one test and writes clips into it.
+/// A run whose assets folder is a fresh folder for one test, and clips written into it; the
+/// test's world is made in run().
 class TempAssets {
   public:
-    TempAssets() : previous_(fr::assets_dir()) {
+    TempAssets() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::path(::testing::TempDir()) /
                (std::string("fr_audio_") + info->test_suite_name() + "_" + info->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "sounds");
-        fr::set_assets_dir(dir_);
+        run_.set_assets_dir(dir_);
     }
     ~TempAssets() {
-        fr::set_assets_dir(previous_);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -40,9 +40,10 @@ class TempAssets {
         return path;
     }
     const std::filesystem::path& dir() const { return dir_; }
+    RunContext& run() { return run_; }
 
   private:
-    std::filesystem::path previous_;
+    RunContext run_;
     std::filesystem::path dir_;
 };
 

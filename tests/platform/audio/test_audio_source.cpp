@@ -41,7 +41,7 @@ class AudioTest : public ::testing::Test {
     }
 
     test::TempAssets assets;
-    World world;
+    World world{assets.run()};
 };
 
 }  // namespace

@@ -102,7 +102,7 @@ class OpenAlTest : public ::testing::Test {
     }
 
     test::TempAssets assets;
-    World world;
+    World world{assets.run()};
     OpenAlBackend* backend_ = nullptr;
     std::string why_;
 };

@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.hpp"
+#include "platform/core/run_context.hpp"
 
 namespace fr {
 namespace {
@@ -329,20 +330,17 @@ TEST_F(PrefsTest, MissingDataDirIsCreated) {
     EXPECT_EQ(Prefs::open(nested).get_int("x"), 1);
 }
 
-TEST_F(PrefsTest, CurrentStoreIsInstalledForAScope) {
+TEST_F(PrefsTest, RunContextFlushesOnlyItsCurrentStore) {
     Prefs outer = Prefs::open(dir_ / "outer");
     Prefs inner = Prefs::open(dir_ / "inner");
-    ScopedCurrentPrefs use_outer(outer);
-    prefs().set_int("k", 1);
-    {
-        ScopedCurrentPrefs use_inner(inner);
-        EXPECT_EQ(&prefs(), &inner);
-        prefs().set_int("k", 2);
-        EXPECT_TRUE(flush_current_prefs());
-        EXPECT_FALSE(inner.dirty());
-        EXPECT_TRUE(outer.dirty()) << "only the installed store is flushed";
-    }
-    EXPECT_EQ(&prefs(), &outer);
+    RunContext run{outer};
+    run.prefs().set_int("k", 1);
+    run.use_prefs(inner);
+    EXPECT_EQ(&run.prefs(), &inner);
+    run.prefs().set_int("k", 2);
+    EXPECT_TRUE(run.flush_prefs());
+    EXPECT_FALSE(inner.dirty());
+    EXPECT_TRUE(outer.dirty()) << "only the current store is flushed";
     EXPECT_EQ(outer.get_int("k"), 1);
     EXPECT_EQ(Prefs::open(dir_ / "inner").get_int("k"), 2);
 }

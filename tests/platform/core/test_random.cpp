@@ -1,4 +1,5 @@
 #include "platform/core/random.hpp"
+#include "platform/core/run_context.hpp"
 
 #include <gtest/gtest.h>
 
@@ -49,13 +50,17 @@ TEST(Random, SameSeedGivesTheSameSequence) {
     a.set_state(saved);
     EXPECT_EQ(draws(a), from_saved);
 
-    // The engine-wide generator behaves the same way.
-    seed(42);
-    const float first = value();
-    const int second = range(0, 1000);
-    seed(42);
-    EXPECT_EQ(value(), first);
-    EXPECT_EQ(range(0, 1000), second);
+    // A run's generator behaves the same way, and every run starts from the default seed.
+    RunContext run;
+    EXPECT_EQ(run.random().state(), Generator().state());
+    run.seed(42);
+    const float first = run.random().value();
+    const int second = run.random().range(0, 1000);
+    run.seed(42);
+    EXPECT_EQ(run.random().value(), first);
+    EXPECT_EQ(run.random().range(0, 1000), second);
+    RunContext next;
+    EXPECT_EQ(next.random().state(), Generator().state()) << "a new run does not continue the last one";
 }
 
 TEST(Random, IntRangesIncludeMinAndExcludeMax) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/assets_dir.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/run_context.hpp"
 
 namespace fr::resources {
 namespace {
@@ -22,27 +22,26 @@ class Resources : public ::testing::Test {
         std::string tmpl = (fs::temp_directory_path() / "fr_resources_XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
-        set_assets_dir(dir_ / "assets");
+        run_.set_assets_dir(dir_ / "assets");
         write("Halvane/HVAdSettings.json", R"({"zeta": 1, "alpha": {"unit": "banner"}, "mid": [1, 2]})");
     }
-    void TearDown() override {
-        set_assets_dir({});
-        set_root({});
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { fs::remove_all(dir_); }
     void write(const std::string& rel, const std::string& text, const fs::path& base = {}) {
         fs::path file = (base.empty() ? dir_ / "assets" / "resources" : base) / rel;
         fs::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << text;
     }
 
+    fs::path root() const { return run_.resources_root(); }
+
     fs::path dir_;
+    RunContext run_;
     log::LogCapture capture_;
 };
 
 TEST_F(Resources, LoadsJsonByPathKeepingMemberOrder) {
     EXPECT_EQ(root(), dir_ / "assets" / "resources");
-    auto doc = load_json("Halvane/HVAdSettings");
+    auto doc = load_json(run_, "Halvane/HVAdSettings");
     ASSERT_TRUE(doc.has_value());
     std::vector<std::string> keys;
     for (auto it = doc->begin(); it != doc->end(); ++it) keys.push_back(it.key());
@@ -53,20 +52,20 @@ TEST_F(Resources, LoadsJsonByPathKeepingMemberOrder) {
 
 TEST_F(Resources, RootFollowsTheAssetsDirUnlessSet) {
     write("Debug/HVDebugSettings.json", R"({"logging": true})", dir_ / "other" / "resources");
-    set_assets_dir(dir_ / "other");
+    run_.set_assets_dir(dir_ / "other");
     EXPECT_EQ(root(), dir_ / "other" / "resources");
-    EXPECT_TRUE(load_json("Debug/HVDebugSettings").has_value());
-    EXPECT_FALSE(load_json("Halvane/HVAdSettings").has_value());
+    EXPECT_TRUE(load_json(run_, "Debug/HVDebugSettings").has_value());
+    EXPECT_FALSE(load_json(run_, "Halvane/HVAdSettings").has_value());
 
-    set_root(dir_ / "assets" / "resources");
-    EXPECT_TRUE(load_json("Halvane/HVAdSettings").has_value());
-    set_root({});
+    run_.set_resources_root(dir_ / "assets" / "resources");
+    EXPECT_TRUE(load_json(run_, "Halvane/HVAdSettings").has_value());
+    run_.set_resources_root({});
     EXPECT_EQ(root(), dir_ / "other" / "resources");
 }
 
 TEST_F(Resources, AbsentIsQuiet) {
-    EXPECT_FALSE(load_json("Halvane/Missing").has_value());
-    EXPECT_FALSE(load_json("Nowhere/AtAll").has_value());
+    EXPECT_FALSE(load_json(run_, "Halvane/Missing").has_value());
+    EXPECT_FALSE(load_json(run_, "Nowhere/AtAll").has_value());
     EXPECT_TRUE(capture_.lines().empty());
 }
 
@@ -85,7 +84,7 @@ TEST_F(Resources, MalformedNamesFileLineAndColumn) {
     };
     for (const auto& c : cases) {
         capture_.clear();
-        EXPECT_FALSE(load_json(c.path).has_value());
+        EXPECT_FALSE(load_json(run_, c.path).has_value());
         ASSERT_EQ(capture_.lines().size(), 1u) << c.path;
         const auto& line = capture_.lines()[0];
         EXPECT_EQ(line.level, log::Level::error);
@@ -109,7 +108,7 @@ TEST_F(Resources, PathsThatLeaveTheRootAreRefused) {
     };
     for (const auto& [path, why] : cases) {
         capture_.clear();
-        EXPECT_FALSE(load_json(path).has_value()) << path;
+        EXPECT_FALSE(load_json(run_, path).has_value()) << path;
         ASSERT_EQ(capture_.lines().size(), 1u) << path;
         EXPECT_EQ(capture_.lines()[0].level, log::Level::error);
         EXPECT_NE(capture_.lines()[0].text.find("refused resource path \"" + std::string(path) + "\""),
@@ -118,12 +117,12 @@ TEST_F(Resources, PathsThatLeaveTheRootAreRefused) {
     }
     // Dots inside a name are only a name.
     write("v1..2/a.b.json", "[]");
-    EXPECT_TRUE(load_json("v1..2/a.b").has_value());
+    EXPECT_TRUE(load_json(run_, "v1..2/a.b").has_value());
 }
 
 TEST_F(Resources, ADirectoryIsNotAResource) {
     fs::create_directories(root() / "Folder.json");
-    EXPECT_FALSE(load_json("Folder").has_value());
+    EXPECT_FALSE(load_json(run_, "Folder").has_value());
     ASSERT_EQ(capture_.lines().size(), 1u);
     EXPECT_NE(capture_.lines()[0].text.find("Folder.json: is not a regular file (a directory)"),
               std::string::npos);

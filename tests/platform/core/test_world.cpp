@@ -44,7 +44,7 @@ class WorldSavesTest : public ::testing::Test {
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
         store_.emplace(Prefs::open(dir_));
-        current_.emplace(*store_);
+        run_.use_prefs(*store_);
         registry_.add<CoinPickups>("CoinPickups");
         registry_.add<SavesOnLeaving>("SavesOnLeaving");
         auto lib = std::make_shared<SceneLibrary>(registry_, FR_SOURCE_DIR "/tests/fixtures/core");
@@ -52,7 +52,7 @@ class WorldSavesTest : public ::testing::Test {
         world_.set_scene_library(lib);
     }
     void TearDown() override {
-        current_.reset();
+        run_.adopt_prefs(Prefs::in_memory());
         store_.reset();
         fs::remove_all(dir_);
     }
@@ -61,9 +61,9 @@ class WorldSavesTest : public ::testing::Test {
 
     fs::path dir_;
     std::optional<Prefs> store_;
-    std::optional<ScopedCurrentPrefs> current_;
+    RunContext run_;
     TypeRegistry registry_;
-    World world_;
+    World world_{run_};
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
 #include "platform/core/resources.hpp"
+#include "platform/core/run_context.hpp"
 #include "platform/device/device_info.hpp"
 
 namespace fr::device {
@@ -44,18 +45,20 @@ TEST(DeviceIdentity, ModelAndSystemArePlainTextFitForAHeader) {
 }
 
 TEST(DeviceIdentity, AppIdentityComesFromItsAssetWithDefaultsForWhatIsMissing) {
-    set_app_identity(std::nullopt);
-    EXPECT_EQ(app_identity().identifier, "com.fruitroll.game");  // the repository's asset
+    {
+        RunContext repo;
+        EXPECT_EQ(app_identity(repo).identifier, "com.fruitroll.game");  // the repository's asset
+    }
 
     std::random_device rd;
     const auto root = std::filesystem::temp_directory_path() / ("fr_device_" + std::to_string(rd()));
     std::filesystem::create_directories(root / "App");
     std::ofstream(root / "App" / "AppIdentity.json")
         << R"({"identifier": "com.example.x", "version": 2, "colour": "red"})";
-    resources::set_root(root);
-    set_app_identity(std::nullopt);
+    RunContext run;
+    run.set_resources_root(root);
     log::LogCapture logs;
-    const AppIdentity& id = app_identity();
+    const AppIdentity& id = app_identity(run);
     EXPECT_EQ(id.identifier, "com.example.x");
     EXPECT_EQ(id.version, "1.0");  // the wrong kind of value keeps the default
     EXPECT_EQ(id.product_name, "FruitRoll");
@@ -63,20 +66,23 @@ TEST(DeviceIdentity, AppIdentityComesFromItsAssetWithDefaultsForWhatIsMissing) {
     EXPECT_TRUE(logs.contains("unknown member \"colour\""));
 
     std::filesystem::remove(root / "App" / "AppIdentity.json");
-    set_app_identity(std::nullopt);
-    EXPECT_EQ(app_identity().identifier, "com.fruitroll.game");
+    EXPECT_EQ(app_identity(run).identifier, "com.example.x") << "read once per run";
+    set_app_identity(run, std::nullopt);
+    EXPECT_EQ(app_identity(run).identifier, "com.fruitroll.game");
     EXPECT_TRUE(logs.contains("was not found"));
-    resources::set_root({});
-    set_app_identity(std::nullopt);
     std::filesystem::remove_all(root);
 }
 
 TEST(DeviceIdentity, AnalyticsSessionHasAUserIdAndAPositiveSessionNumber) {
-    const AnalyticsSession& s = analytics_session();
+    RunContext run;
+    const AnalyticsSession& s = analytics_session(run);
     EXPECT_EQ(s.user_id.size(), 32u);
     EXPECT_EQ(s.user_id.find_first_not_of("0123456789abcdef"), std::string::npos) << s.user_id;
     EXPECT_GT(s.session_id, 0);
-    EXPECT_EQ(&analytics_session(), &s);
+    EXPECT_EQ(&analytics_session(run), &s);
+    // Another run has its own session (an in-memory store keeps no user id either).
+    RunContext next;
+    EXPECT_NE(analytics_session(next).user_id, s.user_id);
 }
 
 }  // namespace

@@ -63,17 +63,22 @@ TEST(NetSystem, WaitingForRepliesAnswersEveryRequestInTheNextFrame) {
         w.step_frame(k_frame);
         EXPECT_EQ(answered_in, 2u) << "round " << round;
     }
-    // Off by default, and the default can be switched for worlds made afterwards.
+    // Off by default, and a run's default can be switched for its worlds made afterwards; a
+    // fresh run starts with it off again.
+    RunContext run;
+    {
+        World w(run);
+        EXPECT_FALSE(NetSystem::of(w).wait_for_replies());
+    }
+    NetSystem::set_default_wait_for_replies(run, true);
+    {
+        World w(run);
+        EXPECT_TRUE(NetSystem::of(w).wait_for_replies());
+    }
     {
         World w;
         EXPECT_FALSE(NetSystem::of(w).wait_for_replies());
     }
-    NetSystem::set_default_wait_for_replies(true);
-    {
-        World w;
-        EXPECT_TRUE(NetSystem::of(w).wait_for_replies());
-    }
-    NetSystem::set_default_wait_for_replies(false);
 }
 
 }  // namespace

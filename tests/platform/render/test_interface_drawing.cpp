@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "gl_fixture.hpp"
-#include "platform/core/assets_dir.hpp"
+#include "platform/core/run_context.hpp"
 #include "platform/core/world.hpp"
 #include "platform/render/font.hpp"
 #include "platform/render/text_layout.hpp"
@@ -27,7 +27,7 @@ namespace {
 class InterfaceTest : public ::testing::Test {
   protected:
     InterfaceTest() {
-        set_assets_dir(FR_SOURCE_DIR "/assets");  // the bundled font
+        world.run().set_assets_dir(FR_SOURCE_DIR "/assets");  // the bundled font
         auto& cam = world.create_object("Main Camera");
         auto& c = cam.add_component<Camera>();
         c.clear_flags = ClearFlags::solid_color;
@@ -35,7 +35,7 @@ class InterfaceTest : public ::testing::Test {
         canvas = &world.create_object("Canvas");
         canvas->add_component<ui::Canvas>();
     }
-    ~InterfaceTest() override { set_assets_dir({}); }
+    ~InterfaceTest() override = default;
 
     SceneObject& node(const char* name, Vec2 min, Vec2 max, SceneObject* parent = nullptr) {
         auto& o = world.create_object(name, &(parent ? parent : canvas)->transform());
@@ -270,9 +270,7 @@ TEST_F(InterfaceTest, WorldLabelsFaceTheCameraAtTheirObjects) {
 
 TEST(TextLayout, LinesBreakAtNewlinesAndBeforeWordsThatWouldOverflow) {
     std::string error;
-    set_assets_dir(FR_SOURCE_DIR "/assets");
-    auto font = Font::load_default(error);
-    set_assets_dir({});
+    auto font = Font::load_default(FR_SOURCE_DIR "/assets", error);
     ASSERT_TRUE(font) << error;
     const FontAtlas& a = font->atlas(20);
     const float w = line_width(a, U"Tap to");

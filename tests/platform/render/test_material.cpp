@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/assets_dir.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/run_context.hpp"
 #include "platform/core/scene_loader.hpp"
 #include "platform/core/world.hpp"
 #include "platform/render/material.hpp"
@@ -19,8 +19,8 @@ const char* k_fixtures = FR_SOURCE_DIR "/tests/fixtures/render";
 
 class MaterialTest : public ::testing::Test {
   protected:
-    MaterialTest() { set_assets_dir(k_fixtures); }
-    ~MaterialTest() override { set_assets_dir({}); }
+    MaterialTest() { world.run().set_assets_dir(k_fixtures); }
+    ~MaterialTest() override = default;
     World world;
 };
 
@@ -34,7 +34,7 @@ std::string read(const char* text, MaterialSettings& out) {
 
 TEST_F(MaterialTest, FileSetsEveryMember) {
     std::string error;
-    auto m = MaterialLibrary::load_file("materials/Track.json", error);
+    auto m = MaterialLibrary::load_file(k_fixtures, "materials/Track.json", error);
     ASSERT_TRUE(m) << error;
     EXPECT_EQ(m->name(), "Track");
     const MaterialSettings& s = m->settings();
@@ -47,7 +47,7 @@ TEST_F(MaterialTest, FileSetsEveryMember) {
     EXPECT_FALSE(s.lit);
     EXPECT_FALSE(s.sky.enabled);
 
-    auto sky = MaterialLibrary::load_file("materials/Sky.json", error);
+    auto sky = MaterialLibrary::load_file(k_fixtures, "materials/Sky.json", error);
     ASSERT_TRUE(sky) << error;
     EXPECT_TRUE(sky->settings().sky.enabled);
     EXPECT_EQ(sky->settings().sky.bottom, (Color{0, 1, 0, 1}));
@@ -92,13 +92,13 @@ TEST_F(MaterialTest, RefusalsNameTheMember) {
 
 TEST_F(MaterialTest, FileFaultsNameTheFile) {
     std::string error;
-    EXPECT_FALSE(MaterialLibrary::load_file("materials/Typo.json", error));
+    EXPECT_FALSE(MaterialLibrary::load_file(k_fixtures, "materials/Typo.json", error));
     EXPECT_NE(error.find("material materials/Typo.json: unknown member \"shine\""), std::string::npos)
         << error;
-    EXPECT_FALSE(MaterialLibrary::load_file("materials/Broken.json", error));
+    EXPECT_FALSE(MaterialLibrary::load_file(k_fixtures, "materials/Broken.json", error));
     EXPECT_NE(error.find("materials/Broken.json:2:1: "), std::string::npos) << error;
     EXPECT_NE(error.find(": malformed JSON: "), std::string::npos) << error;
-    EXPECT_FALSE(MaterialLibrary::load_file("materials/Absent.json", error));
+    EXPECT_FALSE(MaterialLibrary::load_file(k_fixtures, "materials/Absent.json", error));
     EXPECT_NE(error.find("materials/Absent.json: cannot open"), std::string::npos) << error;
 }
 

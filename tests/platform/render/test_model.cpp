@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "gl_fixture.hpp"
-#include "platform/core/assets_dir.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/run_context.hpp"
 #include "platform/core/world.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/model.hpp"
@@ -200,8 +200,8 @@ TEST(Model, BrokenFilesAreRefusedNamingTheFile) {
 }
 
 TEST(Model, OneFileIsOneModelSharedByEveryRendererAndABrokenOneIsReportedOnce) {
-    set_assets_dir(k_assets);
     World world;
+    world.run().set_assets_dir(k_assets);
     std::vector<ModelRenderer*> renderers;
     for (int i = 0; i < 3; ++i) {
         auto& r = world.create_object("Coin " + std::to_string(i)).add_component<ModelRenderer>();
@@ -223,13 +223,12 @@ TEST(Model, OneFileIsOneModelSharedByEveryRendererAndABrokenOneIsReportedOnce) {
     for (const auto& text : logs.texts())
         errors += text.find("model models/Missing.glb") != std::string::npos;
     EXPECT_EQ(errors, 1);
-    set_assets_dir({});
 }
 
 TEST(Model, IsDrawnWhereItsObjectPutsIt) {
     FR_REQUIRE_GL(view);
-    set_assets_dir(k_assets);
     World world;
+    world.run().set_assets_dir(k_assets);
     world.input().set_screen_size({540, 960});
     auto& cam = world.create_object("Main Camera");
     cam.transform().set_position({0, 1, -6});
@@ -250,5 +249,4 @@ TEST(Model, IsDrawnWhereItsObjectPutsIt) {
     EXPECT_GT(wood.r, wood.b);
     const auto nothing = pixel(img, static_cast<int>(empty.x), static_cast<int>(empty.y));
     EXPECT_EQ(nothing.r + nothing.g + nothing.b, 0) << "nothing on the other side";
-    set_assets_dir({});
 }

@@ -5,7 +5,7 @@
 
 #include "gl_fixture.hpp"
 #include "platform/anim/particle_effect.hpp"
-#include "platform/core/assets_dir.hpp"
+#include "platform/core/run_context.hpp"
 #include "platform/core/world.hpp"
 #include "platform/render/blob_shadow.hpp"
 #include "platform/render/light.hpp"
@@ -22,8 +22,8 @@ namespace {
 
 class RendererTest : public ::testing::Test {
   protected:
-    RendererTest() { set_assets_dir(FR_SOURCE_DIR "/tests/fixtures/render"); }
-    ~RendererTest() override { set_assets_dir({}); }
+    RendererTest() { world.run().set_assets_dir(FR_SOURCE_DIR "/tests/fixtures/render"); }
+    ~RendererTest() override {}
 
     Camera& add_camera(Vec3 position, Vec3 euler = {0, 0, 0}) {
         auto& o = world.create_object("Main Camera");

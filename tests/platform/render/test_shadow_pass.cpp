@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "gl_fixture.hpp"
-#include "platform/core/assets_dir.hpp"
+#include "platform/core/run_context.hpp"
 #include "platform/core/world.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"

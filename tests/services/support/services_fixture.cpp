@@ -4,7 +4,6 @@
 #include <iostream>
 #include <random>
 
-#include "platform/core/resources.hpp"
 #include "platform/core/trace.hpp"
 #include "platform/device/advertising_id.hpp"
 #include "platform/device/device_info.hpp"
@@ -25,15 +24,13 @@ void ServicesTest::SetUp() {
     std::filesystem::create_directories(temp_dir / "config");
     ::setenv("XDG_CONFIG_HOME", (temp_dir / "config").c_str(), 1);
     for (const char* v : k_vars) ::unsetenv(v);
-    resources::set_root({});
-    prefs_.emplace(Prefs::in_memory());
-    scoped_prefs_.emplace(*prefs_);
+    run_.emplace();
     HVAPIManager::set_clock([this] { return clock_seconds; });
     device::set_advertising_id_source([] { return device::AdvertisingIdAnswer{k_test_idfa, true, ""}; });
     device::AppIdentity app;
     app.identifier = "com.fruitroll.test";
     app.version = "9.9";
-    device::set_app_identity(app);
+    device::set_app_identity(*run_, app);
     log::set_stdout_enabled(false);
     logs.emplace();
     reset_services_state();
@@ -53,10 +50,7 @@ void ServicesTest::TearDown() {
     reset_services_state();
     HVAPIManager::set_clock({});
     device::set_advertising_id_source({});
-    device::set_app_identity(std::nullopt);
-    resources::set_root({});
-    scoped_prefs_.reset();
-    prefs_.reset();
+    run_.reset();
     ::unsetenv("XDG_CONFIG_HOME");
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Test fixture for the publisher layer: a clean process state per test.
 //
-// Each test starts like a fresh run: every hub, coordinator flag, cached settings asset, SDK
-// stand-in and the tracking client's static state reset; the secrets come only from the
+// Each test starts like a fresh run: a run context of its own (an in-memory preference store, the
+// repository's assets, no cached settings asset), every hub, coordinator flag, SDK stand-in and
+// the tracking client's static state reset; the secrets come only from the
 // environment the test sets (XDG_CONFIG_HOME points at an empty temporary folder, so no user's
 // secrets file is read); an in-memory preference store; a fixed UTC clock; a fixed advertising
 // identifier; a fixed application identity; every log line captured (stdout silenced, the lines
@@ -18,6 +19,7 @@
 
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
+#include "platform/core/run_context.hpp"
 #include "platform/core/world.hpp"
 
 namespace fr::services::testing {
@@ -47,13 +49,17 @@ class ServicesTest : public ::testing::Test {
     /// Index of the first captured line equal to `text`, or -1.
     int index_of(std::string_view text) const;
 
+    /// The test's run: worlds of the test are made in it (`World world{run()};`).
+    RunContext& run() { return *run_; }
+    /// The run's preference store (in memory).
+    Prefs& prefs() { return run_->prefs(); }
+
     std::int64_t clock_seconds = 1'767'225'600;  // 2026-01-01T00:00:00Z
     std::filesystem::path temp_dir;
     std::optional<log::LogCapture> logs;
 
   private:
-    std::optional<Prefs> prefs_;
-    std::optional<ScopedCurrentPrefs> scoped_prefs_;
+    std::optional<RunContext> run_;
 };
 
 }  // namespace fr::services::testing
