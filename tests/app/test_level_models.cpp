@@ -16,8 +16,8 @@
 #include "game/puzzles/animal_move_manager.hpp"
 #include "game/puzzles/elevator_move_manager.hpp"
 #include "game/puzzles/lift_click_chk.hpp"
-#include "platform/core/assets_dir.hpp"
 #include "platform/core/prefs.hpp"
+#include "platform/core/run_context.hpp"
 #include "platform/core/scene_library.hpp"
 #include "platform/core/type_registry.hpp"
 #include "platform/core/world.hpp"
@@ -33,12 +33,11 @@ class LevelModels : public ::testing::Test {
   protected:
     LevelModels() {
         register_all_types(registry);
-        set_assets_dir(k_assets);
+        run.set_assets_dir(k_assets);
     }
-    ~LevelModels() override { set_assets_dir(previous_assets); }
 
     World& load(int level) {
-        world = std::make_unique<World>();
+        world = std::make_unique<World>(run);
         world->input().set_screen_size({540, 960});
         auto library = std::make_shared<SceneLibrary>(registry, k_assets);
         library->set_entries({{"Game", "scenes/Game.json"}});
@@ -52,8 +51,7 @@ class LevelModels : public ::testing::Test {
 
     TypeRegistry registry;
     Prefs store = Prefs::in_memory();
-    ScopedCurrentPrefs scoped_prefs{store};
-    std::filesystem::path previous_assets = assets_dir();
+    RunContext run{store};
     std::unique_ptr<World> world;
 };
 
