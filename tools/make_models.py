@@ -3,10 +3,9 @@
 fruits, coin, track pieces, ramp, wall, crate and finish arch of the rolling levels; walker animals
 (sheep, pig, chick and cow with their legs as models of their own, a bunny), passengers in five
 shirt colours (body, arms and legs as models of their own), a signal light and a signal post; lift
-cabins and doors,
-pen fences and rocks, water and rafts, trees, the tap runners (body and arms per shirt colour, a
-skateboard), a pedestrian, and a ragdoll's parts (pelvis, chest, head, upper and lower arm and
-leg, each the size of its collider).
+cabins, doors and a lift platform, pen fences and rocks, water and rafts, trees, the tap runners
+(body and arms per shirt colour, a skateboard), a pedestrian, and a ragdoll's parts (pelvis,
+chest, head, upper and lower arm and leg, each the size of its collider).
 
 One palette for every model; flat-shaded faces (each face its own normal) for the low-poly look;
 each model a small node hierarchy (a root node with its parts as children) so the loader's node
@@ -501,6 +500,31 @@ def rock():
     return node("Rock", children=[node("Stone", [body])])
 
 
+def lift_platform():
+    """A 1 × 1 × 1 lift platform (scaled per level like a Box): a steel deck with a yellow and
+    black hazard border round its top."""
+    deck = box("metal_dark", (1, 0.9, 1), (0, -0.05, 0))
+    plate = box("metal", (0.84, 0.1, 0.84), (0, 0.45, 0))
+    stripes = Mesh("yellow")
+    dark = Mesh("ink")
+    # Front and back run the full width; the sides fill between them, so no two strips overlap.
+    for i in range(10):
+        target = stripes if i % 2 == 0 else dark
+        x = -0.45 + 0.1 * i
+        for z in (0.46, -0.46):
+            m = box(target.material, (0.1, 0.1, 0.08), (x, 0.45, z))
+            target.positions += m.positions
+            target.normals += m.normals
+    for i in range(8):
+        target = dark if i % 2 == 0 else stripes
+        z = -0.42 + 0.105 * (i + 0.5)
+        for x in (0.46, -0.46):
+            m = box(target.material, (0.08, 0.1, 0.105), (x, 0.45, z))
+            target.positions += m.positions
+            target.normals += m.normals
+    return node("Lift_Platform", children=[node("Deck", [deck]), node("Plate", [plate]), node("Border", [stripes, dark])])
+
+
 def raft():
     """A 1 × 1 × 1 raft (scaled per level like a Box): five planks along z with dark gaps between
     them and two cross boards on top, all inside the unit box."""
@@ -681,6 +705,7 @@ MODELS = {
     "Water": water,
     "Rock": rock,
     "Raft": raft,
+    "Lift_Platform": lift_platform,
     "Tree": tree,
     "Skateboard": skateboard,
     "Pedestrian": pedestrian,

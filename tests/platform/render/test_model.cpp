@@ -86,6 +86,7 @@ TEST(Model, EveryShippedModelLoadsWithItsPartsAndFitsItsCollider) {
         {"Water.glb", {1, 1, 1}, Fit::snug, 2},
         {"Rock.glb", {1, 1, 1}, Fit::snug, 2},
         {"Raft.glb", {1, 1, 1}, Fit::snug, 3},
+        {"Lift_Platform.glb", {1, 1, 1}, Fit::snug, 3},
         // A tree (no collider) as tall as the trunk and crown it replaces, sunk 1.2 m.
         {"Tree.glb", {1.3f, 3.5f, 1.3f}, Fit::inside, 2},
         {"Lift_Door.glb", {1, 1, 1}, Fit::snug, 2},
