@@ -52,6 +52,7 @@ void MovingSphere::describe(TypeInfo<MovingSphere>& t) {
     t.field("All_Fruit", &M::All_Fruit);
     t.field("Fruit_Collider_radius", &M::Fruit_Collider_radius);
     t.state("Fruit_ID", &M::Fruit_ID);
+    t.state("_isReadyToPlay", &M::_isReadyToPlay);
     t.field("TutorText", &M::TutorText);
     t.field("Coin_Animation_Obj", &M::Coin_Animation_Obj);
     t.field("Obstacle_Hit_Particle", &M::Obstacle_Hit_Particle);
