@@ -453,8 +453,8 @@ headless run options:
                           also on with the preference DEBUG_TOOLS=int:1
 
 window options (play):
-  --record FILE.json      write what the player did (presses, moves, releases, keys, axes) as an
-                          input script with the seed, scene, screen, safe area, frames and starting
+  --record FILE.json      write what the player did (presses, moves, releases, keys, axes, the
+                          window minimised and restored) as an input script with the seed, scene, screen, safe area, frames and starting
                           preferences in its "start" header; the play runs in fixed 1/60 s frames so
                           that "run --headless --input FILE.json" replays it to the same end.
                           --report, --field, --object, --count and --state-hashes work here too

@@ -31,22 +31,51 @@ Json point_json(Vec2 p) {
 
 InputRecorder::InputRecorder(World& world) : world_(world) {
     world_.input().set_feed_observer([this](const FedInput& in) { heard(in); });
+    world_.set_pause_observer([this](bool paused) { heard_pause(paused); });
 }
 
 InputRecorder::~InputRecorder() {
     world_.input().set_feed_observer(nullptr);
+    world_.set_pause_observer(nullptr);
+}
+
+void InputRecorder::heard_pause(bool paused) {
+    Fed f;
+    f.frame = world_.time().frame_count() + 1;
+    f.what = What::app_pause;
+    f.value = paused ? 1.0f : 0.0f;
+    fed_.push_back(std::move(f));
 }
 
 void InputRecorder::heard(const FedInput& in) {
     Fed f;
     f.frame = world_.time().frame_count() + 1;  // the frame that latches it
-    f.kind = in.kind;
+    switch (in.kind) {
+        case FedInput::Kind::press:
+            f.what = What::press;
+            break;
+        case FedInput::Kind::move:
+            f.what = What::move;
+            break;
+        case FedInput::Kind::release:
+            f.what = What::release;
+            break;
+        case FedInput::Kind::key_down:
+            f.what = What::key_down;
+            break;
+        case FedInput::Kind::key_up:
+            f.what = What::key_up;
+            break;
+        case FedInput::Kind::axis:
+            f.what = What::axis;
+            break;
+    }
     const Vec2 screen = world_.input().screen_size();
     f.point = {std::clamp(in.position.x, 0.0f, screen.x), std::clamp(in.position.y, 0.0f, screen.y)};
     f.name = std::string(in.name);
     f.value = in.value;
     // The input keeps only the last position fed for a frame.
-    if (f.kind == FedInput::Kind::move && !fed_.empty() && fed_.back().kind == FedInput::Kind::move &&
+    if (f.what == What::move && !fed_.empty() && fed_.back().what == What::move &&
         fed_.back().frame == f.frame) {
         fed_.back() = std::move(f);
         return;
@@ -70,24 +99,27 @@ Json InputRecorder::script(const RecordingStart& start, std::uint64_t frames) co
         if (f.frame > frames) break;  // fed as the window closed: no frame latched it
         // Frame k starts at (k − 1)/60 s; the replay feeds an event at that time before frame k.
         Json e = {{"at", static_cast<double>(f.frame - 1) / 60.0}};
-        switch (f.kind) {
-            case FedInput::Kind::press:
+        switch (f.what) {
+            case What::press:
                 e["press"] = point_json(f.point);
                 break;
-            case FedInput::Kind::move:
+            case What::move:
                 e["move"] = point_json(f.point);
                 break;
-            case FedInput::Kind::release:
+            case What::release:
                 e["release"] = true;
                 break;
-            case FedInput::Kind::key_down:
+            case What::key_down:
                 e["key_down"] = f.name;
                 break;
-            case FedInput::Kind::key_up:
+            case What::key_up:
                 e["key_up"] = f.name;
                 break;
-            case FedInput::Kind::axis:
+            case What::axis:
                 e["axis"] = {{f.name, f.value}};
+                break;
+            case What::app_pause:
+                e["app_pause"] = f.value != 0;
                 break;
         }
         events.push_back(std::move(e));

@@ -9,7 +9,8 @@
 // reason (window_driver.cpp). What the game cannot tell apart is written once: of several moves
 // fed for one frame only the last (the input latches the last position). Points lie on the screen
 // (a mouse dragged past the window's edge is held at the edge). Keys are written as key_down and
-// key_up, axes as axis events.
+// key_up, axes as axis events. The application going to the background and coming back
+// (World::set_pause_observer) is written as app_pause true / false.
 // The "start" header holds what the play began from: seed, scene, screen, safe-area insets, the
 // preference store's entries before the first scene loaded, and the frames played.
 
@@ -39,7 +40,7 @@ struct RecordingStart {
 
 class InputRecorder {
   public:
-    /// Starts watching the World's input (one recorder per World).
+    /// Starts watching the World's input and its application pause (one recorder per World).
     explicit InputRecorder(World& world);
     ~InputRecorder();
     InputRecorder(const InputRecorder&) = delete;
@@ -51,14 +52,16 @@ class InputRecorder {
     std::size_t event_count() const { return fed_.size(); }
 
   private:
+    enum class What { press, move, release, key_down, key_up, axis, app_pause };
     struct Fed {
         std::uint64_t frame = 0;
-        FedInput::Kind kind = FedInput::Kind::press;
+        What what = What::press;
         Vec2 point;
         std::string name;
         float value = 0;
     };
     void heard(const FedInput& in);
+    void heard_pause(bool paused);
 
     World& world_;
     std::vector<Fed> fed_;

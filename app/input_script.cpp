@@ -18,9 +18,9 @@ constexpr double k_max_seconds = 1e7;        // about 116 days of frames
 constexpr double k_max_drag_seconds = 3600;  // moves are made frame by frame, never queued whole
 
 const std::vector<std::string> k_kinds = {"press", "move",     "release", "tap",  "tap_object", "click",
-                                          "key",   "key_down", "key_up",  "axis", "drag"};
+                                          "key",   "key_down", "key_up",  "axis", "drag",       "app_pause"};
 const char* const k_kind_list =
-    "press, move, release, tap, tap_object, click, key, key_down, key_up, axis, drag";
+    "press, move, release, tap, tap_object, click, key, key_down, key_up, axis, drag, app_pause";
 const std::vector<std::string> k_start_members = {"seed", "scene", "screen", "safe_area", "frames", "prefs"};
 
 /// The line where each element of the root's "events" list begins. The text is valid JSON (it was
@@ -250,6 +250,12 @@ class ScriptReader {
             if (!v.is_string() || v.get<std::string>().empty())
                 fail("\"tap_object\" must be an object's name, found " + json_excerpt(v));
             ev.name = v.get<std::string>();
+        } else if (kind == "app_pause") {
+            ev.kind = InputKind::app_pause;
+            if (!v.is_boolean())
+                fail("\"app_pause\" must be true (to the background) or false (back), found " +
+                     json_excerpt(v));
+            ev.paused = v.get<bool>();
         } else if (kind == "click") {
             ev.kind = InputKind::click;
             if (!v.is_string() || v.get<std::string>().empty())
@@ -383,6 +389,9 @@ InputPlayer::InputPlayer(const InputScript& script) : label_(script.label) {
             case InputKind::click:
                 act(f, 0, Op::click, {}, e.name);
                 break;
+            case InputKind::app_pause:
+                act(f, 0, Op::app_pause, {}, {}, e.paused ? 1.0f : 0.0f);
+                break;
             case InputKind::key_down:
                 act(f, 0, Op::key_down, {}, e.name);
                 break;
@@ -468,6 +477,9 @@ bool InputPlayer::feed(World& world, std::uint64_t frame, std::string& error) {
                 break;
             case Op::click:
                 if (!click(world, a, error)) return false;
+                break;
+            case Op::app_pause:
+                world.set_application_paused(a.value != 0);
                 break;
             case Op::drag_move: {
                 // Move i of n goes i/n of the way; the last lands on "to" and releases.

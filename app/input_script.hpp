@@ -6,7 +6,8 @@
 //                {"at": 2.0, "key": "Escape"}, {"at": 2.5, "key_down": "Space"}, {"at": 2.8, "key_up":
 //                "Space"},
 //                {"at": 3.0, "axis": {"Horizontal Camera": 0.5}},
-//                {"at": 4.0, "drag": {"from": [x, y], "to": [x, y], "seconds": 0.3}} ],
+//                {"at": 4.0, "drag": {"from": [x, y], "to": [x, y], "seconds": 0.3}},
+//                {"at": 5.0, "app_pause": true}, {"at": 6.0, "app_pause": false} ],
 //    "start": {"seed": 7, "scene": "Game", "screen": [540, 960], "safe_area": [0, 0, 0, 0],
 //              "frames": 600, "prefs": [{"key": "LEVEL_NUMBER", "type": "int", "value": 10}]}}
 //
@@ -26,6 +27,8 @@
 //              or off the screen, stops the run with an error)
 //   key        the key goes down, then up in the following frame (SDL-style names: "Escape")
 //   key_down / key_up   the key goes down / up (held in between; what a recording writes)
+//   app_pause  true: the application goes to the background (minimised); false: it comes back
+//              (World::set_application_paused, as the window's pump calls it)
 //   axis       named axes held at values in −1..1 until set again (0 releases)
 //   drag       press at "from"; in each of the next n = max(1, round(seconds × 60)) frames the
 //              pointer moves 1/n of the way; the release comes with the last move, at "to"
@@ -59,17 +62,31 @@ namespace fr::app {
 constexpr std::size_t k_max_script_events = 100000;
 constexpr std::uintmax_t k_max_script_bytes = 16u * 1024u * 1024u;
 
-enum class InputKind { press, move, release, tap, tap_object, click, key, key_down, key_up, axis, drag };
+enum class InputKind {
+    press,
+    move,
+    release,
+    tap,
+    tap_object,
+    click,
+    key,
+    key_down,
+    key_up,
+    axis,
+    drag,
+    app_pause
+};
 
 struct InputEvent {
     int index = 0;  // position in the file, for messages
     double at = 0;
     InputKind kind = InputKind::press;
-    Vec2 point;          // press, move, tap; drag: from
-    Vec2 to;             // drag
-    double seconds = 0;  // drag
-    int line = 0;        // the line of the file where the event begins (1-based; 0 when unknown)
-    std::string name;    // tap_object, click: object; key, key_down, key_up: key name
+    Vec2 point;           // press, move, tap; drag: from
+    Vec2 to;              // drag
+    double seconds = 0;   // drag
+    bool paused = false;  // app_pause
+    int line = 0;         // the line of the file where the event begins (1-based; 0 when unknown)
+    std::string name;     // tap_object, click: object; key, key_down, key_up: key name
     std::vector<std::pair<std::string, float>> axes;
 };
 
@@ -114,7 +131,7 @@ class InputPlayer {
     std::size_t queued_actions() const { return queue_.size(); }
 
   private:
-    enum class Op { press, move, release, key_down, key_up, axis, tap_object, click, drag_move };
+    enum class Op { press, move, release, key_down, key_up, axis, tap_object, click, drag_move, app_pause };
     struct Action {
         std::uint64_t frame = 0;
         std::uint64_t order = 0;  // the event's place in time order

@@ -250,6 +250,7 @@ void World::for_each_running(Hook hook) {
 void World::set_application_paused(bool paused) {
     if (paused == application_paused_) return;
     application_paused_ = paused;
+    if (pause_observer_) pause_observer_(paused);
     // Index loop, as for the frame hooks: a handler may add components (they hear the next change).
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {

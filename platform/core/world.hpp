@@ -154,9 +154,13 @@ class World {
     /// The application went to the background (true: minimised, another app in front) or came
     /// back (false). Each change calls on_application_pause on every running component at once,
     /// in scene order; telling the state it already has does nothing. The window driver calls it
-    /// from its event pump (frame step 1); headless runs never pause.
+    /// from its event pump (frame step 1); headless runs never pause unless their input script
+    /// says so.
     void set_application_paused(bool paused);
     bool application_paused() const { return application_paused_; }
+    /// Hears each change of the paused state before the components do (the input recorder);
+    /// nullptr stops it. One observer.
+    void set_pause_observer(std::function<void(bool)> observer) { pause_observer_ = std::move(observer); }
 
     template <class S>
     S& system() {
@@ -238,6 +242,7 @@ class World {
     Input input_;
     TaskScheduler tasks_;
     bool application_paused_ = false;
+    std::function<void(bool)> pause_observer_;
     AppSettings app_;
     ActiveScene scene_;
     std::shared_ptr<SceneLibrary> library_;

@@ -28,44 +28,50 @@ struct Latched {
     Vec2 position;
     bool space_held;
     float axis;
+    bool paused;
     bool operator==(const Latched&) const = default;
 };
 
 Latched latched(const World& w) {
     const Input& in = w.input();
     return {in.pointer_down(),     in.pointer_held(),    in.pointer_up(),
-            in.pointer_position(), in.key_held("Space"), in.axis("Horizontal Camera")};
+            in.pointer_position(), in.key_held("Space"), in.axis("Horizontal Camera"),
+            w.application_paused()};
 }
 
 TEST(InputRecorder, WritesWhatWasFedAtTheFrameThatLatchedItAndReplaysToTheSameInput) {
     World played;
-    std::vector<std::vector<std::function<void(Input&)>>> frames = {
+    using Feed = std::function<void(World&)>;
+    const std::vector<std::vector<Feed>> frames = {
         // frame 1: a press and two moves (the input keeps only the last)
-        {[](Input& in) {
-             in.feed_press({10, 20});
+        {[](World& w) {
+             w.input().feed_press({10, 20});
          },
-         [](Input& in) {
-             in.feed_move({30, 40});
+         [](World& w) {
+             w.input().feed_move({30, 40});
          },
-         [](Input& in) {
-             in.feed_move({50.5f, 60.25f});
+         [](World& w) {
+             w.input().feed_move({50.5f, 60.25f});
          }},
         // frame 2: moved to the screen's top-left corner, released; a key goes down
-        {[](Input& in) {
-             in.feed_move({0, 960});
+        {[](World& w) {
+             w.input().feed_move({0, 960});
          },
-         [](Input& in) { in.feed_release(); }, [](Input& in) { in.feed_key_down("Space"); }},
-        // frame 3: nothing; frame 4: the key held on, an axis past its range
-        {},
-        {[](Input& in) { in.feed_axis("Horizontal Camera", 2); }},
+         [](World& w) { w.input().feed_release(); }, [](World& w) { w.input().feed_key_down("Space"); }},
+        // frame 3: the application goes to the background (told twice: one change)
+        {[](World& w) { w.set_application_paused(true); }, [](World& w) { w.set_application_paused(true); }},
+        // frame 4: back again; the key held on, an axis past its range
+        {[](World& w) { w.set_application_paused(false); },
+         [](World& w) { w.input().feed_axis("Horizontal Camera", 2); }},
         // frame 5: the key comes up, the axis lets go
-        {[](Input& in) { in.feed_key_up("Space"); }, [](Input& in) { in.feed_axis("Horizontal Camera", 0); }},
+        {[](World& w) { w.input().feed_key_up("Space"); },
+         [](World& w) { w.input().feed_axis("Horizontal Camera", 0); }},
     };
     std::vector<Latched> seen;
     {
         InputRecorder recorder(played);
         for (auto& frame : frames) {
-            for (auto& feed : frame) feed(played.input());
+            for (const Feed& feed : frame) feed(played);
             played.step_frame(1.0f / 60);
             seen.push_back(latched(played));
         }
@@ -84,6 +90,8 @@ TEST(InputRecorder, WritesWhatWasFedAtTheFrameThatLatchedItAndReplaysToTheSameIn
             {"at": 0.016666666666666666, "move": [0, 960]},
             {"at": 0.016666666666666666, "release": true},
             {"at": 0.016666666666666666, "key_down": "Space"},
+            {"at": 0.03333333333333333, "app_pause": true},
+            {"at": 0.05, "app_pause": false},
             {"at": 0.05, "axis": {"Horizontal Camera": 1}},
             {"at": 0.06666666666666667, "key_up": "Space"},
             {"at": 0.06666666666666667, "axis": {"Horizontal Camera": 0}}
@@ -114,12 +122,13 @@ TEST(InputRecorder, WritesWhatWasFedAtTheFrameThatLatchedItAndReplaysToTheSameIn
         }
     }
     played.input().feed_press({2, 2});  // the recorder is gone: nothing listens any more
+    played.set_application_paused(true);
 }
 
 /// Queues a player's session for the window, frame by frame, once the game scene is up: the tap
-/// that starts the rolling level, four upward swipes, the space bar held for ten frames; then the
-/// window is closed. A small 270 × 480 window keeps the software renderer quick; points are window
-/// units.
+/// that starts the rolling level, four upward swipes, the window minimised and restored, the space
+/// bar held for ten frames; then the window is closed. A small 270 × 480 window keeps the software renderer
+/// quick; points are window units.
 struct Session {
     std::uint64_t game_frame = 0;  // the first frame played in the game scene
 
@@ -143,6 +152,8 @@ struct Session {
                 if (t == from + 18) window::post_mouse_event(MouseAction::up, {153, y});
             }
         }
+        if (t == 205) window::post_system_event(window::SystemEvent::minimized);
+        if (t == 215) window::post_system_event(window::SystemEvent::restored);
         if (t == 230) window::post_key_event("Space", true);
         if (t == 240) window::post_key_event("Space", false);
         if (t == 260) window::post_quit();
@@ -255,6 +266,10 @@ TEST(InputRecorder, ThePlayedGameRecordedInTheWindowReplaysHeadlessToTheSameEnd)
     EXPECT_EQ(script["start"]["scene"], "Boot");
     EXPECT_EQ(script["start"]["screen"], Json::array({270, 480}));
     EXPECT_GT(script["events"].size(), 70u) << "the taps, the swipes' moves and the key";
+    EXPECT_EQ(std::count_if(script["events"].begin(), script["events"].end(),
+                            [](const Json& e) { return e.contains("app_pause"); }),
+              2)
+        << "minimised and restored";
 }
 
 }  // namespace

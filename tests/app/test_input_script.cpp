@@ -51,6 +51,8 @@ TEST(InputScript, BadScriptsAreRefusedNamingTheEventAndMember) {
         {second("{\"at\": 1, \"clik\": \"A\"}"), "event 1: unknown member \"clik\"; did you mean \"click\"?"},
         {second("{\"at\": 1, \"key_down\": 3}"), "event 1: \"key_down\" must be a key name"},
         {second("{\"at\": 1, \"key_up\": \"\"}"), "event 1: \"key_up\" must be a key name"},
+        {second("{\"at\": 1, \"app_pause\": 1}"),
+         "event 1: \"app_pause\" must be true (to the background) or false"},
         // the "start" header of a recorded play
         {"{\"events\": [], \"start\": 3}", "s.json: start: expected {\"seed\": …"},
         {"{\"events\": [], \"start\": {\"sed\": 1}}",
