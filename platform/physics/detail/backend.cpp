@@ -56,6 +56,15 @@ void erase_value(std::vector<T*>& v, T* x) {
     if (it != v.end()) v.erase(it);
 }
 
+// The transforms of the states' objects, without reading the components (their object never
+// changes; the step reads these for every body and collider).
+Transform& transform_of(const ColliderState& s) {
+    return s.scene_object->transform();
+}
+Transform& transform_of(const BodyState& b) {
+    return b.scene_object->transform();
+}
+
 }  // namespace
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
@@ -137,14 +146,14 @@ bool Backend::dynamic_body(const BodyState* b) const {
 }
 
 btTransform Backend::collider_pose(const ColliderState& s) const {
-    const Transform& t = s.owner->transform();
+    const Transform& t = transform_of(s);
     Quat r = t.rotation();
     Vec3 p = t.position() + r * scale(t.lossy_scale(), s.owner->center());
     return bt_pose(p, r);
 }
 
 btTransform Backend::child_pose(const BodyState& b, const ColliderState& s) const {
-    const Transform& bt_ = b.owner->transform();
+    const Transform& bt_ = transform_of(b);
     btTransform body = bt_pose(bt_.position(), bt_.rotation());
     return body.inverse() * collider_pose(s);
 }
@@ -485,7 +494,7 @@ void Backend::sync(bool before_step) {
     for (BodyState* b : scratch_bodies_) leave(*b, true);
 
     for (BodyState* b : bodies_) {
-        const Transform& t = b->owner->transform();
+        const Transform& t = transform_of(*b);
         btRigidBody& r = *b->rigid;
         unsigned sig = transform_signature(t);
         if (sig != b->signature) {
@@ -506,7 +515,7 @@ void Backend::sync(bool before_step) {
             r.setWorldTransform(target);
         }
         for (ColliderState* s : b->solids) {
-            unsigned ss = transform_signature(s->owner->transform());
+            unsigned ss = transform_signature(transform_of(*s));
             if (ss == s->signature) continue;
             s->signature = ss;
             if (body_for(*s->owner) != b) {
@@ -521,7 +530,7 @@ void Backend::sync(bool before_step) {
     }
     for (std::size_t i = 0; i < standalone_.size(); ++i) {
         ColliderState& s = *standalone_[i];
-        unsigned sig = transform_signature(s.owner->transform());
+        unsigned sig = transform_signature(transform_of(s));
         if (sig == s.signature) continue;
         s.signature = sig;
         if (body_for(*s.owner) != s.body) {
@@ -551,7 +560,7 @@ void Backend::write_back() {
     bool nested = false;
     for (BodyState* b : bodies_) {
         int depth = 0;
-        for (const Transform* t = b->owner->transform().parent(); t; t = t->parent()) ++depth;
+        for (const Transform* t = transform_of(*b).parent(); t; t = t->parent()) ++depth;
         nested = nested || depth > 0;
         auto at = write_order_.end();
         while (at != write_order_.begin() && (at - 1)->first > depth) --at;
@@ -571,11 +580,12 @@ void Backend::write_back() {
                 r.setAngularVelocity(w * (o.max_angular_velocity() / speed));
         }
         const btTransform& pose = r.getWorldTransform();
-        o.transform().set_position_and_rotation(fr_vec(pose.getOrigin()), fr_quat(pose.getRotation()));
-        b->signature = transform_signature(o.transform());
-        for (ColliderState* s : b->solids) s->signature = transform_signature(s->owner->transform());
+        Transform& t = transform_of(*b);
+        t.set_position_and_rotation(fr_vec(pose.getOrigin()), fr_quat(pose.getRotation()));
+        b->signature = transform_signature(t);
+        for (ColliderState* s : b->solids) s->signature = transform_signature(transform_of(*s));
         for (ColliderState* s : b->triggers) {
-            s->signature = transform_signature(s->owner->transform());
+            s->signature = transform_signature(transform_of(*s));
             s->object->setWorldTransform(collider_pose(*s));
         }
     }
