@@ -23,6 +23,7 @@
 #include "platform/ui/image.hpp"
 #include "platform/ui/rect_node.hpp"
 #include "platform/ui/safe_area.hpp"
+#include "platform/ui/selectable.hpp"
 #include "platform/ui/text_label.hpp"
 #include "platform/view/camera.hpp"
 
@@ -282,6 +283,51 @@ TEST_F(HudLayout, TheStartPromptAndTheFirstHintLeaveTheWalkersOfTheFirstPenClear
         world->find_component<game::Game_Manager>()->BT_Tap_ToStart();
         world->step_frame(1.0f / 60);
         check("Tutorial_Hint");
+    }
+}
+
+TEST_F(HudLayout, TheStartScreenOfEveryLevelKeepsItsPromptAndSettingsClearOfTheLevelsOwnTexts) {
+    // Before the start tap each level shows its own texts and buttons (a rolling level's "Swipe to
+    // roll", the ragdoll cove's throw buttons and hint) beside "Tap to start" and the Settings
+    // button: none may cover another, on a 9:16 phone and on a 20:9 one under a notch.
+    ASSERT_TRUE(font);
+    const Shape shapes[] = {{"9:16", {540, 960}, {}}, {"20:9 with a notch", {1080, 2400}, {0, 90, 0, 130}}};
+    for (const Shape& shape : shapes) {
+        for (int level = 0; level < 14; ++level) {
+            SCOPED_TRACE(std::string(shape.name) + ", level index " + std::to_string(level));
+            load(shape, level, level);
+            SceneObject* start = world->find_object("TapToStart_Can");
+            ASSERT_TRUE(start && start->active_in_hierarchy());
+            const Transform& start_t = start->transform();
+            std::vector<Region> prompt, others;
+            for (ui::TextLabel* label : world->find_components<ui::TextLabel>()) {
+                if (!label->is_active_and_enabled() || label->text.empty()) continue;
+                if (dynamic_cast<ui::TextLabel3D*>(label)) continue;
+                const auto* node = label->object().get_component<ui::RectNode>();
+                if (!node) continue;
+                int lines = 0;
+                Region r{label->object().name() + " \"" + label->text + "\"",
+                         text_extent(*label, *node, lines)};
+                (label->transform().is_child_of(start_t) ? prompt : others).push_back(r);
+            }
+            for (ui::Button* button : world->find_components<ui::Button>()) {
+                SceneObject& o = button->object();
+                if (!button->is_active_and_enabled() || &o == start) continue;
+                const auto* node = o.get_component<ui::RectNode>();
+                if (!node) continue;
+                Region r{o.name() + " (button)", node->screen_rect()};
+                (o.transform().is_child_of(start_t) ? prompt : others).push_back(r);
+            }
+            ASSERT_GE(prompt.size(), 2u) << "\"Tap to start\" and the Settings button";
+            const ui::Rect safe = world->system<ui::SafeAreaSystem>().rect();
+            for (const Region& p : prompt) {
+                EXPECT_TRUE(inside(p.rect, safe))
+                    << p.name << " " << describe(p.rect) << " leaves the safe area";
+                for (const Region& o : others)
+                    EXPECT_FALSE(overlap(p.rect, o.rect)) << p.name << " " << describe(p.rect) << " covers "
+                                                          << o.name << " " << describe(o.rect);
+            }
+        }
     }
 }
 
