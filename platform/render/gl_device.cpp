@@ -75,10 +75,8 @@ bool GlDevice::init(std::string& error) {
             return false;
         // Locations are looked up once; a uniform a variant leaves out reads −1, which GL ignores.
         auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
-        p.mvp = at("u_mvp");
-        p.normal_matrix = at("u_normal_matrix");
+        p.view_projection = at("u_view_projection");
         p.uv_transform = at("u_uv_transform");
-        p.model = at("u_model");
         p.world_to_map = at("u_world_to_map");
         p.color = at("u_color");
         p.towards_light = at("u_towards_light");
@@ -116,9 +114,10 @@ bool GlDevice::init(std::string& error) {
     glUseProgram(sprite_program_.id);
     glUniform1i(sprite_program_.texture, 0);
     if (!build_program(depth_program_.id, k_depth_vs, k_depth_fs, error)) return false;
-    depth_program_.mvp = glGetUniformLocation(depth_program_.id, "u_mvp");
+    depth_program_.light_vp = glGetUniformLocation(depth_program_.id, "u_light_vp");
     glUseProgram(0);
     state_ = {};
+    glGenBuffers(1, &instance_vbo_);
 
     glGenVertexArrays(1, &sky_vao_);
 
@@ -175,6 +174,8 @@ void GlDevice::shutdown() {
     glDeleteVertexArrays(1, &sky_vao_);
     glDeleteVertexArrays(1, &sprite_vao_);
     glDeleteBuffers(1, &sprite_vbo_);
+    glDeleteBuffers(1, &instance_vbo_);
+    instance_vbo_ = 0;
     for (MeshProgram& p : mesh_programs_) {
         glDeleteProgram(p.id);
         p = MeshProgram{};
@@ -291,6 +292,12 @@ GpuMesh GlDevice::upload_mesh(const MeshData& data) {
                           reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    // Locations 3–6 (the model matrix) and 7–9 (the normal matrix) advance once per instance;
+    // upload_instances points them into the instance buffer before each draw.
+    for (GLuint location = 3; location <= 9; ++location) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, 1);
+    }
     bind_vao(0);
     m.index_count = static_cast<int>(data.indices.size());
     return m;
@@ -425,7 +432,29 @@ void GlDevice::set_shadow(const ShadowState& shadow) {
     ++shadow_serial_;
 }
 
+void GlDevice::set_view_projection(const Mat4& view_projection) {
+    view_projection_ = view_projection;
+    ++view_serial_;
+}
+
 // ---------------------------------------------------------------- draws
+
+void GlDevice::upload_instances(const MeshInstance* instances, int count) {
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    // Fresh storage for every draw: the driver may still be reading the previous instances.
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(sizeof(MeshInstance) * static_cast<std::size_t>(count)), instances,
+                 GL_STREAM_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+    for (GLuint column = 0; column < 4; ++column)
+        glVertexAttribPointer(
+            3 + column, 4, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<void*>(offsetof(MeshInstance, model) + column * 4 * sizeof(float)));
+    for (GLuint column = 0; column < 3; ++column)
+        glVertexAttribPointer(
+            7 + column, 3, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<void*>(offsetof(MeshInstance, normal_matrix) + column * 3 * sizeof(float)));
+}
 
 void GlDevice::fill_sky_lut(const SkyDraw& sky) {
     if (sky_lut_filled_ && sky_lut_for_.top == sky.top && sky_lut_for_.horizon == sky.horizon &&
@@ -486,12 +515,13 @@ void GlDevice::draw_sky(const SkyDraw& sky) {
     triangles_ += 1;
 }
 
-void GlDevice::draw_mesh(const GpuMesh& mesh, const MeshDraw& d) {
-    if (mesh.index_count == 0) return;
+void GlDevice::draw_mesh(const GpuMesh& mesh, const MeshLook& d, const MeshInstance* instances, int count,
+                         bool mirrored) {
+    if (mesh.index_count == 0 || count <= 0) return;
     set_depth_test(true);
     set_cull(true);
     // Front faces run clockwise on screen (see mesh.hpp); a mirrored object flips that.
-    set_front_face_clockwise(!d.mirrored);
+    set_front_face_clockwise(!mirrored);
     set_blend(d.blend);
     set_depth_mask(!d.blend);
     const bool textured = d.texture != 0 && d.texture != white_;
@@ -506,8 +536,10 @@ void GlDevice::draw_mesh(const GpuMesh& mesh, const MeshDraw& d) {
         glUniform3f(p.ambient, light_.ambient.r, light_.ambient.g, light_.ambient.b);
         p.light_serial = light_serial_;
     }
-    glUniformMatrix4fv(p.mvp, 1, GL_FALSE, d.mvp.m);
-    glUniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, d.normal_matrix);
+    if (p.view_serial != view_serial_) {
+        glUniformMatrix4fv(p.view_projection, 1, GL_FALSE, view_projection_.m);
+        p.view_serial = view_serial_;
+    }
     set_color(p.color, d.color);
     glUniform1f(p.lit, d.lit ? 1.0f : 0.0f);
     if (textured) {
@@ -521,16 +553,16 @@ void GlDevice::draw_mesh(const GpuMesh& mesh, const MeshDraw& d) {
             glUniform1f(p.shadow_strength, shadow_.strength);
             p.shadow_serial = shadow_serial_;
         }
-        glUniformMatrix4fv(p.model, 1, GL_FALSE, d.model.m);
         bind_texture(1, shadow_map_);
     }
     bind_vao(mesh.vao);
-    glDrawElements(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr);
+    upload_instances(instances, count);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr, count);
     ++draw_calls_;
-    triangles_ += mesh.index_count / 3;
+    triangles_ += static_cast<long long>(mesh.index_count / 3) * count;
 }
 
-bool GlDevice::begin_shadow_pass(int size) {
+bool GlDevice::begin_shadow_pass(int size, const Mat4& light_vp) {
     if (shadow_failed_) return false;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &saved_fbo_);
     glGetIntegerv(GL_VIEWPORT, saved_viewport_);
@@ -582,17 +614,19 @@ bool GlDevice::begin_shadow_pass(int size) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     use_program(depth_program_.id);
+    glUniformMatrix4fv(depth_program_.light_vp, 1, GL_FALSE, light_vp.m);
     return true;
 }
 
-void GlDevice::draw_shadow_caster(const GpuMesh& mesh, const Mat4& light_mvp, bool mirrored) {
-    if (mesh.index_count == 0) return;
+void GlDevice::draw_shadow_casters(const GpuMesh& mesh, const MeshInstance* instances, int count,
+                                   bool mirrored) {
+    if (mesh.index_count == 0 || count <= 0) return;
     set_front_face_clockwise(!mirrored);
-    glUniformMatrix4fv(depth_program_.mvp, 1, GL_FALSE, light_mvp.m);
     bind_vao(mesh.vao);
-    glDrawElements(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr);
+    upload_instances(instances, count);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr, count);
     ++draw_calls_;
-    triangles_ += mesh.index_count / 3;
+    triangles_ += static_cast<long long>(mesh.index_count / 3) * count;
 }
 
 void GlDevice::end_shadow_pass() {

@@ -29,17 +29,22 @@ struct SpriteVertex {
     float r, g, b, a;
 };
 
-struct MeshDraw {
-    Mat4 mvp;
-    Mat4 model;              // object → world, for the shadow map's look-up
-    float normal_matrix[9];  // column-major 3 × 3
+/// One object's placement in an instanced draw: object → world, and the inverse transpose of its
+/// 3 × 3 part for normals (both column-major).
+struct MeshInstance {
+    float model[16];
+    float normal_matrix[9];
+};
+
+/// How a mesh looks: the same for every instance of one draw.
+struct MeshLook {
     Color color;
     unsigned texture = 0;
     Vec2 uv_scale{1, 1}, uv_offset{0, 0};
     float cutoff = -1;  // alpha below this is discarded; −1: never
     bool lit = true;
     bool blend = false;
-    bool mirrored = false;  // negative scale: the winding flips
+    bool operator==(const MeshLook&) const = default;
 };
 
 struct LightState {
@@ -108,17 +113,24 @@ class GlDevice {
     /// Starts drawing depth into the shadow map (made or resized to size² texels): binds it,
     /// clears it and remembers the framebuffer and viewport to return to. False when this GL
     /// cannot make the map (shadows are then skipped; one error is logged).
-    bool begin_shadow_pass(int size);
+    bool begin_shadow_pass(int size, const Mat4& light_vp);
     /// Draws a mesh's depth into the shadow map: the faces turned away from the light (closed
     /// meshes cast by their far side, which keeps lit surfaces clear of their own shadow and
     /// halves the fill); `mirrored` for a negative scale, whose winding flips.
-    void draw_shadow_caster(const GpuMesh& mesh, const Mat4& light_mvp, bool mirrored);
+    /// `light_vp` is the light's world → clip matrix for every caster of this pass; the casters
+    /// are `count` instances of one mesh.
+    void draw_shadow_casters(const GpuMesh& mesh, const MeshInstance* instances, int count, bool mirrored);
     /// Returns to the framebuffer and viewport that were bound at begin_shadow_pass.
     void end_shadow_pass();
     /// Draws the sky over every pixel no opaque mesh has covered since the last depth clear
     /// (depth-tested at the far plane, writing no depth).
     void draw_sky(const SkyDraw& sky);
-    void draw_mesh(const GpuMesh& mesh, const MeshDraw& draw);
+    /// The world → clip matrix of the camera the following meshes are drawn for.
+    void set_view_projection(const Mat4& view_projection);
+    /// Draws `count` instances of a mesh (one draw call), lit by the frame's light and shadow;
+    /// `mirrored` when their objects have a negative scale (the winding flips).
+    void draw_mesh(const GpuMesh& mesh, const MeshLook& look, const MeshInstance* instances, int count,
+                   bool mirrored);
     /// Draws triangles (three vertices each) with alpha blending; `depth_test` for world-space
     /// sprites, off for the interface.
     void draw_sprites(const std::vector<SpriteVertex>& vertices, std::size_t first, std::size_t count,
@@ -135,11 +147,11 @@ class GlDevice {
     /// A mesh program's uniform locations, looked up once when it is linked.
     struct MeshProgram {
         unsigned id = 0;
-        int mvp = -1, normal_matrix = -1, uv_transform = -1, model = -1, world_to_map = -1, color = -1,
-            towards_light = -1, light = -1, ambient = -1, lit = -1, cutoff = -1, shadow_map = -1,
-            shadow_strength = -1, texture = -1;
+        int view_projection = -1, uv_transform = -1, world_to_map = -1, color = -1, towards_light = -1,
+            light = -1, ambient = -1, lit = -1, cutoff = -1, shadow_map = -1, shadow_strength = -1,
+            texture = -1;
         // The frame-wide uniforms were last set for these serials.
-        unsigned light_serial = 0, shadow_serial = 0;
+        unsigned light_serial = 0, shadow_serial = 0, view_serial = 0;
     };
     struct SkyProgram {
         unsigned id = 0;
@@ -152,7 +164,7 @@ class GlDevice {
     };
     struct DepthProgram {
         unsigned id = 0;
-        int mvp = -1;
+        int light_vp = -1;
     };
     /// What the device last set, so that a draw changes only what differs. −1: unknown.
     struct State {
@@ -161,6 +173,9 @@ class GlDevice {
     };
     bool build_program(unsigned& id, const std::string& vs, const std::string& fs, std::string& error);
     GpuMesh upload_mesh(const MeshData& data);
+    /// Puts instances into the instance buffer and points the bound mesh's per-instance
+    /// attributes at them.
+    void upload_instances(const MeshInstance* instances, int count);
     MeshProgram& mesh_program(unsigned variant);
     void fill_sky_lut(const SkyDraw& sky);
 
@@ -185,7 +200,9 @@ class GlDevice {
     bool shadow_failed_ = false;
     int saved_fbo_ = 0, saved_viewport_[4] = {};
     ShadowState shadow_;
-    unsigned light_serial_ = 1, shadow_serial_ = 1;
+    unsigned light_serial_ = 1, shadow_serial_ = 1, view_serial_ = 1;
+    Mat4 view_projection_;
+    unsigned instance_vbo_ = 0;
     unsigned sky_vao_ = 0, sky_lut_ = 0;
     SkyDraw sky_lut_for_;
     bool sky_lut_filled_ = false;

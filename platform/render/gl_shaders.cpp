@@ -7,27 +7,28 @@ const char* const k_mesh_vs = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
-uniform mat4 u_mvp;
-uniform mat3 u_normal_matrix;
+layout(location = 3) in mat4 a_model;          // per instance: object → world
+layout(location = 7) in mat3 a_normal_matrix;  // per instance
+uniform mat4 u_view_projection;
 out vec3 v_normal;
 #ifdef TEXTURED
 uniform vec4 u_uv_transform;  // scale xy, offset zw
 out vec2 v_uv;
 #endif
 #ifdef SHADOWED
-uniform mat4 u_model;
 uniform mat4 u_world_to_map;
 out highp vec4 v_map;
 #endif
 void main() {
+    vec4 world = a_model * vec4(a_position, 1.0);
 #ifdef SHADOWED
-    v_map = u_world_to_map * (u_model * vec4(a_position, 1.0));
+    v_map = u_world_to_map * world;
 #endif
-    v_normal = u_normal_matrix * a_normal;
+    v_normal = a_normal_matrix * a_normal;
 #ifdef TEXTURED
     v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
 #endif
-    gl_Position = u_mvp * vec4(a_position, 1.0);
+    gl_Position = u_view_projection * world;
 }
 )";
 
@@ -136,9 +137,10 @@ void main() {
 
 const char* const k_depth_vs = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
-uniform mat4 u_mvp;
+layout(location = 3) in mat4 a_model;  // per instance: object → world
+uniform mat4 u_light_vp;
 void main() {
-    gl_Position = u_mvp * vec4(a_position, 1.0);
+    gl_Position = u_light_vp * (a_model * vec4(a_position, 1.0));
 }
 )";
 

@@ -2,23 +2,16 @@
 // mesh with its material's base colour and texture, at object × node transform; and the same
 // primitives as shadow casters. Models draw after the primitive meshes of the same camera. A model
 // whose bounds miss the camera's view (or, as a caster, the light's volume) is left out whole;
-// otherwise each primitive is tested on its own bounds.
+// otherwise each primitive is tested on its own bounds. The primitives of every model that shares
+// a file are drawn in one instanced call per primitive (batching.hpp).
 
 #include "platform/core/scene_object.hpp"
 #include "platform/render/renderer_impl.hpp"
 
 namespace fr::render {
-namespace {
-
-float determinant3(const Mat4& m) {
-    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
-           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
-           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
-}
-
-}  // namespace
 
 void draw_models(Renderer::Impl& r, const CameraView& v) {
+    r.mesh_batches.clear();
     for (ModelRenderer* mr : r.models) {
         if (!mr->is_active_and_enabled() || !v.camera->culling_mask.contains(mr->object().layer())) continue;
         const Model* model = mr->loaded();
@@ -31,13 +24,9 @@ void draw_models(Renderer::Impl& r, const CameraView& v) {
         for (const ModelNode& node : model->nodes) {
             if (node.primitives.empty()) continue;
             const Mat4 world = object * node.to_model;
-            const Mat4 inverse = world.inverse();
-            MeshDraw d;
-            d.mvp = v.view_projection * world;
-            d.model = world;
-            for (int col = 0; col < 3; ++col)
-                for (int row = 0; row < 3; ++row) d.normal_matrix[col * 3 + row] = inverse.at(col, row);
-            d.mirrored = determinant3(world) < 0;
+            const MeshInstance instance = make_instance(world);
+            const bool mirrored = is_mirrored(world);
+            bool drawn = false;
             for (int p : node.primitives) {
                 const ModelPrimitive& prim = model->primitives[static_cast<std::size_t>(p)];
                 if (!v.frustum.intersects(world, prim.mesh.bounds_min, prim.mesh.bounds_max)) {
@@ -46,22 +35,29 @@ void draw_models(Renderer::Impl& r, const CameraView& v) {
                 }
                 const ModelMaterial* mat =
                     prim.material >= 0 ? &model->materials[static_cast<std::size_t>(prim.material)] : nullptr;
-                d.color = mat ? mat->base_color : Color::white();
-                d.color.a = 1;  // models draw opaque
-                d.texture = mat && mat->texture >= 0
-                                ? r.gpu.keyed_texture(
-                                      model_key(*model, (1u << 20) + static_cast<std::size_t>(mat->texture)),
-                                      model->images[static_cast<std::size_t>(mat->texture)])
-                                : 0;
-                r.gpu.draw_mesh(r.gpu.keyed_mesh(model_key(*model, static_cast<std::size_t>(p)), prim.mesh),
-                                d);
+                MeshBatchKey k;
+                k.mesh = &r.gpu.keyed_mesh(model_key(*model, static_cast<std::size_t>(p)), prim.mesh);
+                k.look.color = mat ? mat->base_color : Color::white();
+                k.look.color.a = 1;  // models draw opaque
+                k.look.texture =
+                    mat && mat->texture >= 0
+                        ? r.gpu.keyed_texture(
+                              model_key(*model, (1u << 20) + static_cast<std::size_t>(mat->texture)),
+                              model->images[static_cast<std::size_t>(mat->texture)])
+                        : 0;
+                k.mirrored = mirrored;
+                r.mesh_batches.add(k, instance, r.batching);
+                drawn = true;
             }
-            ++r.stats.meshes;
+            if (drawn) ++r.stats.meshes;
         }
     }
+    r.mesh_batches.flush([&r](const MeshBatchKey& k, const MeshInstance* first, int count) {
+        r.gpu.draw_mesh(*k.mesh, k.look, first, count, k.mirrored);
+    });
 }
 
-void draw_model_casters(Renderer::Impl& r, const Mat4& light_vp, const Frustum& light_volume) {
+void queue_model_casters(Renderer::Impl& r, const Frustum& light_volume) {
     for (ModelRenderer* mr : r.models) {
         if (!mr->is_active_and_enabled()) continue;
         const Model* model = mr->loaded();
@@ -74,16 +70,17 @@ void draw_model_casters(Renderer::Impl& r, const Mat4& light_vp, const Frustum& 
         for (const ModelNode& node : model->nodes) {
             if (node.primitives.empty()) continue;
             const Mat4 world = object * node.to_model;
-            const bool mirrored = determinant3(world) < 0;
+            const MeshInstance instance = make_instance(world);
+            const bool mirrored = is_mirrored(world);
             for (int p : node.primitives) {
                 const ModelPrimitive& prim = model->primitives[static_cast<std::size_t>(p)];
                 if (!light_volume.intersects(world, prim.mesh.bounds_min, prim.mesh.bounds_max)) {
                     ++r.stats.culled_casters;
                     continue;
                 }
-                r.gpu.draw_shadow_caster(
-                    r.gpu.keyed_mesh(model_key(*model, static_cast<std::size_t>(p)), prim.mesh),
-                    light_vp * world, mirrored);
+                const CasterBatchKey k{
+                    &r.gpu.keyed_mesh(model_key(*model, static_cast<std::size_t>(p)), prim.mesh), mirrored};
+                r.caster_batches.add(k, instance, r.batching);
                 ++r.stats.casters;
             }
         }

@@ -16,20 +16,6 @@
 namespace fr::render {
 namespace {
 
-float determinant3(const Mat4& m) {
-    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
-           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
-           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
-}
-
-/// Inverse transpose of the model's 3 × 3 part, column-major: normals stay perpendicular under
-/// non-uniform scale.
-void normal_matrix(const Mat4& model, float out[9]) {
-    Mat4 inv = model.inverse();
-    for (int col = 0; col < 3; ++col)
-        for (int row = 0; row < 3; ++row) out[col * 3 + row] = inv.at(col, row);
-}
-
 CameraView make_view(view::Camera& c) {
     CameraView v;
     v.camera = &c;
@@ -148,23 +134,43 @@ void queue_meshes(Renderer::Impl& r, const CameraView& v) {
                      [](const auto& a, const auto& b) { return a.depth > b.depth; });
 }
 
-void draw_queued(Renderer::Impl& r, const CameraView& v, const Renderer::Impl::Queued& q, bool blend) {
+MeshBatchKey batch_key(Renderer::Impl& r, const Renderer::Impl::Queued& q, const Mat4& model, bool blend) {
     const MaterialSettings& s = q.material->settings();
-    Mat4 model = q.renderer->transform().local_to_world();
-    MeshDraw d;
-    d.mvp = v.view_projection * model;
-    d.model = model;
-    normal_matrix(model, d.normal_matrix);
-    d.color = s.color;
-    d.texture = r.gpu.texture(s.texture.path);
-    d.uv_scale = s.texture_scale;
-    d.uv_offset = s.texture_offset;
-    d.cutoff = s.mode == BlendMode::cutout ? s.cutoff : -1.0f;
-    d.lit = s.lit;
-    d.blend = blend;
-    d.mirrored = determinant3(model) < 0;
-    r.gpu.draw_mesh(r.gpu.primitive(q.renderer->mesh), d);
-    ++r.stats.meshes;
+    MeshBatchKey k;
+    k.mesh = &r.gpu.primitive(q.renderer->mesh);
+    k.look.color = s.color;
+    k.look.texture = r.gpu.texture(s.texture.path);
+    k.look.uv_scale = s.texture_scale;
+    k.look.uv_offset = s.texture_offset;
+    k.look.cutoff = s.mode == BlendMode::cutout ? s.cutoff : -1.0f;
+    k.look.lit = s.lit;
+    k.look.blend = blend;
+    k.mirrored = is_mirrored(model);
+    return k;
+}
+
+/// The opaque queue, in batches of one mesh and look (near to far within each).
+void draw_opaque(Renderer::Impl& r) {
+    r.mesh_batches.clear();
+    for (const auto& q : r.opaque) {
+        const Mat4 model = q.renderer->transform().local_to_world();
+        r.mesh_batches.add(batch_key(r, q, model, false), make_instance(model), r.batching);
+    }
+    r.mesh_batches.flush([&r](const MeshBatchKey& k, const MeshInstance* first, int count) {
+        r.gpu.draw_mesh(*k.mesh, k.look, first, count, k.mirrored);
+    });
+    r.stats.meshes += static_cast<int>(r.opaque.size());
+}
+
+/// Transparent meshes one by one, far to near: each blends over what the ones behind it left.
+void draw_transparent(Renderer::Impl& r) {
+    for (const auto& q : r.transparent) {
+        const Mat4 model = q.renderer->transform().local_to_world();
+        const MeshBatchKey k = batch_key(r, q, model, true);
+        const MeshInstance instance = make_instance(model);
+        r.gpu.draw_mesh(*k.mesh, k.look, &instance, 1, k.mirrored);
+        ++r.stats.meshes;
+    }
 }
 
 }  // namespace
@@ -176,6 +182,14 @@ Renderer::~Renderer() = default;
 
 const FrameStats& Renderer::last_frame() const {
     return impl_->stats;
+}
+
+void Renderer::set_batching(bool on) {
+    impl_->batching = on;
+}
+
+bool Renderer::batching() const {
+    return impl_->batching;
 }
 
 void Renderer::release() {
@@ -228,14 +242,15 @@ bool Renderer::draw(World& world, int width, int height) {
         const std::shared_ptr<Material> sky = camera_sky(world, *c);
         clear_camera(r, v, sky != nullptr);
         queue_meshes(r, v);
-        for (const auto& q : r.opaque) draw_queued(r, v, q, false);
+        r.gpu.set_view_projection(v.view_projection);
+        draw_opaque(r);
         draw_models(r, v);
         if (sky) draw_camera_sky(r, v, *sky);
         r.sprites.clear();
         if (shadows == ShadowMode::blob) draw_blob_shadows(r, world, v);
         r.sprites.clear();
         draw_world_text(r, world, v, screen);
-        for (const auto& q : r.transparent) draw_queued(r, v, q, true);
+        draw_transparent(r);
         r.sprites.clear();
         draw_particles(r, world, v);
         r.gpu.set_shadow({});

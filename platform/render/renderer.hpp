@@ -8,6 +8,8 @@
 // transparent meshes from far to near, then particles; last, the interface is drawn over the
 // whole screen. Cameras before the last one that clears colour (Skybox or SolidColor) are not
 // drawn: that camera's clear would hide all they drew.
+// Opaque meshes and model primitives that share a mesh and a look, and the shadow casters of one
+// mesh, are drawn as instanced batches (batching.hpp): one draw call per batch.
 // Lighting: the scene's first running Light and RenderSettings (light.hpp), with the light's
 // shadow map drawn for each camera before its meshes, or blob shadows (shadow_pass.cpp).
 //
@@ -36,7 +38,7 @@ struct FrameStats {
     int draw_calls = 0;
     long long triangles = 0;
     int cameras = 0;  ///< cameras drawn (hidden ones not counted)
-    int meshes = 0;   ///< meshes and model nodes drawn by the cameras
+    int meshes = 0;   ///< meshes and model nodes drawn by the cameras (instances, not calls)
     int particles = 0;
     int culled = 0;          ///< meshes and model primitives left out: wholly outside a camera's view
     int casters = 0;         ///< meshes and model primitives drawn into the shadow map
@@ -56,6 +58,10 @@ class Renderer {
     bool draw(World& world, int width, int height);
     /// What the last draw() did.
     const FrameStats& last_frame() const;
+    /// Instances of one mesh with one look are drawn in one call (on by default; off draws each
+    /// alone, with the same pixels — for tests and comparisons).
+    void set_batching(bool on);
+    bool batching() const;
     /// Frees every GL object now (the context must be current); the next draw() rebuilds them.
     void release();
 

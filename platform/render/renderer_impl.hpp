@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/batching.hpp"
 #include "platform/render/font.hpp"
 #include "platform/render/frustum.hpp"
 #include "platform/render/gl_device.hpp"
@@ -40,6 +41,9 @@ struct Renderer::Impl {
         float depth;
     };
     std::vector<Queued> opaque, transparent;
+    bool batching = true;
+    Batcher<MeshBatchKey> mesh_batches;      // opaque meshes, then models, of one camera
+    Batcher<CasterBatchKey> caster_batches;  // the shadow map's casters
     std::vector<SpriteVertex> sprites;
 
     // Text: the game's font, and one GL texture per glyph atlas in use.
@@ -78,9 +82,9 @@ inline std::uint64_t model_key(const Model& m, std::size_t index) {
 }
 /// Every node of every running model in the camera's culling mask, opaque, lit (model_pass.cpp).
 void draw_models(Renderer::Impl& r, const CameraView& view);
-/// The same models' depth into the shadow map, those that reach into the light's volume
-/// (model_pass.cpp).
-void draw_model_casters(Renderer::Impl& r, const Mat4& light_vp, const Frustum& light_volume);
+/// The same models' primitives that reach into the light's volume, added to the shadow map's
+/// caster batches (model_pass.cpp).
+void queue_model_casters(Renderer::Impl& r, const Frustum& light_volume);
 /// The scene's running RenderSettings, or nullptr (shadow_pass.cpp).
 const RenderSettings* active_render_settings(const World& world);
 /// The scene's shadow mode (Blob without a RenderSettings).

@@ -28,12 +28,6 @@ Vec3 focus_point(const CameraView& v, float distance) {
     return v.position + v.forward * (distance * 0.5f);
 }
 
-float determinant3(const Mat4& m) {
-    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
-           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
-           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
-}
-
 }  // namespace
 
 const RenderSettings* active_render_settings(const World& world) {
@@ -83,10 +77,11 @@ ShadowState draw_shadow_map(Renderer::Impl& r, World& world, const CameraView& v
     projection.at(2, 3) = -(far_clip + near_clip) / (far_clip - near_clip);
     const Mat4 light_vp = projection * view;
 
-    if (!r.gpu.begin_shadow_pass(size)) return {};
+    if (!r.gpu.begin_shadow_pass(size, light_vp)) return {};
     // Only what lies in the light's volume can leave a mark in the map: a caster out of the
     // camera's view but inside the volume still shadows what the camera sees.
     const Frustum volume = Frustum::from_view_projection(light_vp);
+    r.caster_batches.clear();
     for (MeshRenderer* m : r.renderers) {
         if (!m->is_active_and_enabled() || m->mesh == PrimitiveMesh::none) continue;
         const MaterialSettings& s = m->shared_material()->settings();
@@ -97,10 +92,14 @@ ShadowState draw_shadow_map(Renderer::Impl& r, World& world, const CameraView& v
             ++r.stats.culled_casters;
             continue;
         }
-        r.gpu.draw_shadow_caster(r.gpu.primitive(m->mesh), light_vp * model, determinant3(model) < 0);
+        r.caster_batches.add({&r.gpu.primitive(m->mesh), is_mirrored(model)}, make_instance(model),
+                             r.batching);
         ++r.stats.casters;
     }
-    draw_model_casters(r, light_vp, volume);
+    queue_model_casters(r, volume);
+    r.caster_batches.flush([&r](const CasterBatchKey& k, const MeshInstance* first, int count) {
+        r.gpu.draw_shadow_casters(*k.mesh, first, count, k.mirrored);
+    });
     r.gpu.end_shadow_pass();
 
     // Clip space (−1..1) → map coordinates (0..1), depth included.

@@ -1,0 +1,119 @@
+// Instanced batches: instances group by what they share in the order they came; a small lit,
+// shadowed scene of repeated boxes and coins draws exactly the same pixels with batching on as
+// with every instance drawn alone, in fewer calls; other looks and mirrored objects stay apart.
+
+#include "platform/render/batching.hpp"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "gl_fixture.hpp"
+#include "platform/core/assets_dir.hpp"
+#include "platform/core/world.hpp"
+#include "platform/render/light.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "platform/render/model.hpp"
+#include "platform/view/camera.hpp"
+
+using namespace fr;
+using namespace fr::render;
+
+namespace {
+
+MeshInstance at_x(float x) {
+    return make_instance(Mat4::trs({x, 0, 0}, Quat{}, {1, 1, 1}));
+}
+
+/// (key, x of each instance) per batch, in flush order.
+std::vector<std::pair<int, std::vector<float>>> batches_of(Batcher<int>& b) {
+    std::vector<std::pair<int, std::vector<float>>> out;
+    b.flush([&](const int& key, const MeshInstance* first, int count) {
+        std::vector<float> xs;
+        for (int i = 0; i < count; ++i) xs.push_back(first[i].model[12]);
+        out.push_back({key, xs});
+    });
+    return out;
+}
+
+}  // namespace
+
+TEST(Batching, InstancesGroupByKeyInTheOrderTheirFirstMemberCame) {
+    Batcher<int> b;
+    const std::pair<int, float> added[] = {{7, 1}, {3, 2}, {7, 3}, {9, 4}, {3, 5}, {7, 6}};
+    for (auto [key, x] : added) b.add(key, at_x(x), true);
+    using Batches = std::vector<std::pair<int, std::vector<float>>>;
+    EXPECT_EQ(batches_of(b), (Batches{{7, {1, 3, 6}}, {3, {2, 5}}, {9, {4}}}));
+
+    b.clear();
+    for (auto [key, x] : added) b.add(key, at_x(x), false);
+    EXPECT_EQ(batches_of(b), (Batches{{7, {1}}, {3, {2}}, {7, {3}}, {9, {4}}, {3, {5}}, {7, {6}}}))
+        << "batching off: every instance alone, in order";
+}
+
+TEST(Batching, RepeatedMeshesAndModelsDrawTheSamePixelsAsEachDrawnAlone) {
+    FR_REQUIRE_GL(view);
+    set_assets_dir(FR_SOURCE_DIR "/assets");
+    World world;
+    auto& cam_obj = world.create_object("Main Camera");
+    cam_obj.transform().set_position({0, 7, -9});
+    cam_obj.transform().set_euler_angles({35, 0, 0});
+    auto& cam = cam_obj.add_component<view::Camera>();
+    cam.clear_flags = view::ClearFlags::solid_color;
+    cam.background_color = {0.1f, 0.1f, 0.2f, 1};
+    auto& sun = world.create_object("Sun");
+    sun.transform().set_euler_angles({50, 30, 0});
+    sun.add_component<Light>();
+    auto& settings = sun.add_component<RenderSettings>();
+    settings.shadows = ShadowMode::map;
+    settings.validate();
+
+    auto box = [&](Vec3 position, Vec3 euler, Vec3 scale, Color color) {
+        auto& o = world.create_object("Box");
+        o.transform().set_position(position);
+        o.transform().set_euler_angles(euler);
+        o.transform().set_local_scale(scale);
+        auto& r = o.add_component<MeshRenderer>();
+        r.mesh = PrimitiveMesh::box;
+        r.inline_material.color = color;  // each its own material, equal in value
+        r.validate();
+    };
+    box({0, -0.5f, 0}, {0, 0, 0}, {16, 1, 16}, {0.6f, 0.6f, 0.6f, 1});
+    for (int i = 0; i < 6; ++i)
+        box({-3.25f + 1.3f * static_cast<float>(i), 0.6f, 1.5f}, {0, 25.0f * static_cast<float>(i), 0},
+            {1, 1.2f, 1}, {0.9f, 0.4f, 0.2f, 1});
+    box({-2, 0.5f, -1.5f}, {0, 20, 0}, {-1, 1, 1}, {0.9f, 0.4f, 0.2f, 1});  // mirrored
+    box({2, 0.5f, -1.5f}, {0, 0, 0}, {1, 1, 1}, {0.2f, 0.5f, 0.9f, 1});     // another colour
+    for (int i = 0; i < 4; ++i) {
+        auto& o = world.create_object("Coin");
+        o.transform().set_position({-2.4f + 1.6f * static_cast<float>(i), 1.2f, 3});
+        o.transform().set_euler_angles({0, 40.0f * static_cast<float>(i), 0});
+        o.add_component<ModelRenderer>().model.path = "models/Coin.glb";
+    }
+
+    Renderer& renderer = view->renderer();
+    renderer.set_batching(false);
+    const Image alone = view->capture(world);
+    const FrameStats alone_stats = renderer.last_frame();
+    renderer.set_batching(true);
+    const Image batched = view->capture(world);
+    const FrameStats batched_stats = renderer.last_frame();
+    set_assets_dir({});
+
+    ASSERT_TRUE(fr::test::has_variation(batched, 0, 0, batched.width, batched.height))
+        << "something is drawn";
+    ASSERT_EQ(alone.rgba.size(), batched.rgba.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < alone.rgba.size(); ++i) differing += alone.rgba[i] != batched.rgba[i];
+    EXPECT_EQ(differing, 0u) << "the same pixels";
+    EXPECT_EQ(batched_stats.meshes, alone_stats.meshes);
+    EXPECT_EQ(batched_stats.casters, alone_stats.casters);
+    EXPECT_EQ(batched_stats.triangles, alone_stats.triangles);
+    // Alone: 9 boxes and 4 coins of 2 primitives each, drawn by the camera and into the map.
+    ASSERT_EQ(alone_stats.culled, 0) << "the whole scene is in view";
+    EXPECT_EQ(alone_stats.draw_calls, 2 * (9 + 8));
+    // Batched, camera: the ground, the six boxes, the mirrored box, the blue box, 2 coin parts;
+    // shadow map: the unmirrored boxes, the mirrored one, 2 coin parts.
+    EXPECT_EQ(batched_stats.draw_calls, 6 + 4);
+}
