@@ -629,6 +629,24 @@ void GlDevice::draw_shadow_casters(const GpuMesh& mesh, const MeshInstance* inst
     triangles_ += static_cast<long long>(mesh.index_count / 3) * count;
 }
 
+void GlDevice::begin_depth_prepass(const Mat4& view_projection) {
+    set_depth_test(true);
+    set_depth_mask(true);
+    set_blend(false);
+    set_cull(true);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    use_program(depth_program_.id);
+    glUniformMatrix4fv(depth_program_.light_vp, 1, GL_FALSE, view_projection.m);
+}
+
+void GlDevice::draw_depth(const GpuMesh& mesh, const MeshInstance* instances, int count, bool mirrored) {
+    draw_shadow_casters(mesh, instances, count, mirrored);  // the same depth-only draw
+}
+
+void GlDevice::end_depth_prepass() {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
 void GlDevice::end_shadow_pass() {
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);

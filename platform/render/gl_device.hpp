@@ -122,6 +122,12 @@ class GlDevice {
     void draw_shadow_casters(const GpuMesh& mesh, const MeshInstance* instances, int count, bool mirrored);
     /// Returns to the framebuffer and viewport that were bound at begin_shadow_pass.
     void end_shadow_pass();
+    /// Starts drawing depth only into the current framebuffer, through a camera's world → clip
+    /// matrix; draw_depth() then lays down what draw_mesh() will shade, to exactly the same depth.
+    void begin_depth_prepass(const Mat4& view_projection);
+    void draw_depth(const GpuMesh& mesh, const MeshInstance* instances, int count, bool mirrored);
+    /// Colour writes back on.
+    void end_depth_prepass();
     /// Draws the sky over every pixel no opaque mesh has covered since the last depth clear
     /// (depth-tested at the far plane, writing no depth).
     void draw_sky(const SkyDraw& sky);

@@ -10,6 +10,7 @@ layout(location = 2) in vec2 a_uv;
 layout(location = 3) in mat4 a_model;          // per instance: object → world
 layout(location = 7) in mat3 a_normal_matrix;  // per instance
 uniform mat4 u_view_projection;
+invariant gl_Position;  // the depth pre-pass computes the same position: the same depth
 out vec3 v_normal;
 #ifdef TEXTURED
 uniform vec4 u_uv_transform;  // scale xy, offset zw
@@ -138,9 +139,11 @@ void main() {
 const char* const k_depth_vs = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 3) in mat4 a_model;  // per instance: object → world
-uniform mat4 u_light_vp;
+uniform mat4 u_light_vp;  // the light's world → clip (shadow map), or a camera's (depth pre-pass)
+invariant gl_Position;  // as the mesh program's: the pre-pass's depth is the lit pass's
 void main() {
-    gl_Position = u_light_vp * (a_model * vec4(a_position, 1.0));
+    vec4 world = a_model * vec4(a_position, 1.0);
+    gl_Position = u_light_vp * world;
 }
 )";
 

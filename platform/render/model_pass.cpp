@@ -1,6 +1,6 @@
 // The model pass: every running ModelRenderer's nodes, each primitive drawn like an opaque lit
 // mesh with its material's base colour and texture, at object × node transform; and the same
-// primitives as shadow casters. Models draw after the primitive meshes of the same camera. A model
+// primitives as shadow casters. Models join the opaque batches after the primitive meshes. A model
 // whose bounds miss the camera's view (or, as a caster, the light's volume) is left out whole;
 // otherwise each primitive is tested on its own bounds. The primitives of every model that shares
 // a file are drawn in one instanced call per primitive (batching.hpp).
@@ -10,8 +10,7 @@
 
 namespace fr::render {
 
-void draw_models(Renderer::Impl& r, const CameraView& v) {
-    r.mesh_batches.clear();
+void queue_models(Renderer::Impl& r, const CameraView& v) {
     for (ModelRenderer* mr : r.models) {
         if (!mr->is_active_and_enabled() || !v.camera->culling_mask.contains(mr->object().layer())) continue;
         const Model* model = mr->loaded();
@@ -52,9 +51,6 @@ void draw_models(Renderer::Impl& r, const CameraView& v) {
             if (drawn) ++r.stats.meshes;
         }
     }
-    r.mesh_batches.flush([&r](const MeshBatchKey& k, const MeshInstance* first, int count) {
-        r.gpu.draw_mesh(*k.mesh, k.look, first, count, k.mirrored);
-    });
 }
 
 void queue_model_casters(Renderer::Impl& r, const Frustum& light_volume) {

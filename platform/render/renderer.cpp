@@ -149,17 +149,29 @@ MeshBatchKey batch_key(Renderer::Impl& r, const Renderer::Impl::Queued& q, const
     return k;
 }
 
-/// The opaque queue, in batches of one mesh and look (near to far within each).
-void draw_opaque(Renderer::Impl& r) {
-    r.mesh_batches.clear();
+/// The opaque meshes into the batches of one mesh and look (near to far within each).
+void queue_opaque(Renderer::Impl& r) {
     for (const auto& q : r.opaque) {
         const Mat4 model = q.renderer->transform().local_to_world();
         r.mesh_batches.add(batch_key(r, q, model, false), make_instance(model), r.batching);
     }
+    r.stats.meshes += static_cast<int>(r.opaque.size());
+}
+
+/// The opaque batches: first (with the pre-pass on) their depth alone, so that the lit pass
+/// shades each pixel once, for the surface in front, however the meshes overlap on screen; then
+/// lit. Cutout batches keep their holes by writing depth only in the lit pass.
+void draw_opaque_batches(Renderer::Impl& r, const CameraView& v) {
+    if (r.depth_prepass && r.mesh_batches.instances() > 0) {
+        r.gpu.begin_depth_prepass(v.view_projection);
+        r.mesh_batches.flush([&r](const MeshBatchKey& k, const MeshInstance* first, int count) {
+            if (k.look.cutoff < 0) r.gpu.draw_depth(*k.mesh, first, count, k.mirrored);
+        });
+        r.gpu.end_depth_prepass();
+    }
     r.mesh_batches.flush([&r](const MeshBatchKey& k, const MeshInstance* first, int count) {
         r.gpu.draw_mesh(*k.mesh, k.look, first, count, k.mirrored);
     });
-    r.stats.meshes += static_cast<int>(r.opaque.size());
 }
 
 /// Transparent meshes one by one, far to near: each blends over what the ones behind it left.
@@ -190,6 +202,10 @@ void Renderer::set_batching(bool on) {
 
 bool Renderer::batching() const {
     return impl_->batching;
+}
+
+void Renderer::set_depth_prepass(bool on) {
+    impl_->depth_prepass = on;
 }
 
 void Renderer::release() {
@@ -243,8 +259,10 @@ bool Renderer::draw(World& world, int width, int height) {
         clear_camera(r, v, sky != nullptr);
         queue_meshes(r, v);
         r.gpu.set_view_projection(v.view_projection);
-        draw_opaque(r);
-        draw_models(r, v);
+        r.mesh_batches.clear();
+        queue_opaque(r);
+        queue_models(r, v);
+        draw_opaque_batches(r, v);
         if (sky) draw_camera_sky(r, v, *sky);
         r.sprites.clear();
         if (shadows == ShadowMode::blob) draw_blob_shadows(r, world, v);

@@ -9,7 +9,9 @@
 // whole screen. Cameras before the last one that clears colour (Skybox or SolidColor) are not
 // drawn: that camera's clear would hide all they drew.
 // Opaque meshes and model primitives that share a mesh and a look, and the shadow casters of one
-// mesh, are drawn as instanced batches (batching.hpp): one draw call per batch.
+// mesh, are drawn as instanced batches (batching.hpp): one draw call per batch. The opaque batches
+// draw their depth first and are then shaded where they are in front (a depth pre-pass), so
+// overlapping meshes — a hill under the track — cost one shaded layer.
 // Lighting: the scene's first running Light and RenderSettings (light.hpp), with the light's
 // shadow map drawn for each camera before its meshes, or blob shadows (shadow_pass.cpp).
 //
@@ -62,6 +64,9 @@ class Renderer {
     /// alone, with the same pixels — for tests and comparisons).
     void set_batching(bool on);
     bool batching() const;
+    /// The opaque meshes' depth is drawn first, then each pixel is shaded once (on by default:
+    /// under a software rasteriser shading costs far more than depth; off draws the same pixels).
+    void set_depth_prepass(bool on);
     /// Frees every GL object now (the context must be current); the next draw() rebuilds them.
     void release();
 

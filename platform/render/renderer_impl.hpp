@@ -42,6 +42,7 @@ struct Renderer::Impl {
     };
     std::vector<Queued> opaque, transparent;
     bool batching = true;
+    bool depth_prepass = true;
     Batcher<MeshBatchKey> mesh_batches;      // opaque meshes, then models, of one camera
     Batcher<CasterBatchKey> caster_batches;  // the shadow map's casters
     std::vector<SpriteVertex> sprites;
@@ -80,8 +81,9 @@ void draw_interface(Renderer::Impl& r, World& world, int width, int height);
 inline std::uint64_t model_key(const Model& m, std::size_t index) {
     return (m.serial << 24) | index;
 }
-/// Every node of every running model in the camera's culling mask, opaque, lit (model_pass.cpp).
-void draw_models(Renderer::Impl& r, const CameraView& view);
+/// Every node of every running model in the camera's culling mask and view, added to the opaque
+/// batches (model_pass.cpp).
+void queue_models(Renderer::Impl& r, const CameraView& view);
 /// The same models' primitives that reach into the light's volume, added to the shadow map's
 /// caster batches (model_pass.cpp).
 void queue_model_casters(Renderer::Impl& r, const Frustum& light_volume);

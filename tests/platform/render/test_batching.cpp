@@ -1,6 +1,7 @@
 // Instanced batches: instances group by what they share in the order they came; a small lit,
 // shadowed scene of repeated boxes and coins draws exactly the same pixels with batching on as
 // with every instance drawn alone, in fewer calls; other looks and mirrored objects stay apart.
+// The depth pre-pass leaves the pixels as they were too, with overlapping and cutout meshes.
 
 #include "platform/render/batching.hpp"
 
@@ -10,7 +11,7 @@
 #include <vector>
 
 #include "gl_fixture.hpp"
-#include "platform/core/assets_dir.hpp"
+#include "platform/core/run_context.hpp"
 #include "platform/core/world.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
@@ -54,8 +55,8 @@ TEST(Batching, InstancesGroupByKeyInTheOrderTheirFirstMemberCame) {
 
 TEST(Batching, RepeatedMeshesAndModelsDrawTheSamePixelsAsEachDrawnAlone) {
     FR_REQUIRE_GL(view);
-    set_assets_dir(FR_SOURCE_DIR "/assets");
     World world;
+    world.run().set_assets_dir(FR_SOURCE_DIR "/assets");
     auto& cam_obj = world.create_object("Main Camera");
     cam_obj.transform().set_position({0, 7, -9});
     cam_obj.transform().set_euler_angles({35, 0, 0});
@@ -99,7 +100,6 @@ TEST(Batching, RepeatedMeshesAndModelsDrawTheSamePixelsAsEachDrawnAlone) {
     renderer.set_batching(true);
     const Image batched = view->capture(world);
     const FrameStats batched_stats = renderer.last_frame();
-    set_assets_dir({});
 
     ASSERT_TRUE(fr::test::has_variation(batched, 0, 0, batched.width, batched.height))
         << "something is drawn";
@@ -110,10 +110,61 @@ TEST(Batching, RepeatedMeshesAndModelsDrawTheSamePixelsAsEachDrawnAlone) {
     EXPECT_EQ(batched_stats.meshes, alone_stats.meshes);
     EXPECT_EQ(batched_stats.casters, alone_stats.casters);
     EXPECT_EQ(batched_stats.triangles, alone_stats.triangles);
-    // Alone: 9 boxes and 4 coins of 2 primitives each, drawn by the camera and into the map.
+    // Alone: 9 boxes and 4 coins of 2 primitives each, drawn into the map, the depth pre-pass
+    // and the lit pass.
     ASSERT_EQ(alone_stats.culled, 0) << "the whole scene is in view";
-    EXPECT_EQ(alone_stats.draw_calls, 2 * (9 + 8));
-    // Batched, camera: the ground, the six boxes, the mirrored box, the blue box, 2 coin parts;
-    // shadow map: the unmirrored boxes, the mirrored one, 2 coin parts.
-    EXPECT_EQ(batched_stats.draw_calls, 6 + 4);
+    EXPECT_EQ(alone_stats.draw_calls, 3 * (9 + 8));
+    // Batched, camera: the ground, the six boxes, the mirrored box, the blue box, 2 coin parts,
+    // each in the pre-pass and lit; shadow map: the unmirrored boxes, the mirrored one, 2 coin parts.
+    EXPECT_EQ(batched_stats.draw_calls, 2 * 6 + 4);
+}
+
+TEST(Batching, TheDepthPrepassLeavesThePixelsAsTheyWere) {
+    FR_REQUIRE_GL(view);
+    World world;
+    world.run().set_assets_dir(FR_SOURCE_DIR "/tests/fixtures/render");
+    auto& cam_obj = world.create_object("Main Camera");
+    cam_obj.transform().set_position({0, 4, -8});
+    cam_obj.transform().set_euler_angles({25, 0, 0});
+    auto& cam = cam_obj.add_component<view::Camera>();
+    cam.clear_flags = view::ClearFlags::solid_color;
+    cam.background_color = {0.1f, 0.1f, 0.2f, 1};
+    auto& sun = world.create_object("Sun");
+    sun.transform().set_euler_angles({50, 30, 0});
+    sun.add_component<Light>();
+    sun.add_component<RenderSettings>().validate();
+    auto mesh = [&](PrimitiveMesh kind, Vec3 position, Vec3 scale, Color color) -> MeshRenderer& {
+        auto& o = world.create_object("Mesh");
+        o.transform().set_position(position);
+        o.transform().set_local_scale(scale);
+        auto& r = o.add_component<MeshRenderer>();
+        r.mesh = kind;
+        r.inline_material.color = color;
+        r.validate();
+        return r;
+    };
+    // A big hill mostly under a track (its nearer centre draws it first), a box standing on the
+    // track, a cutout quad with holes (Holes.png: a checker of opaque and clear texels) in front,
+    // and glass.
+    mesh(PrimitiveMesh::sphere, {0, -7, 6}, {16, 16, 16}, {0.4f, 0.73f, 0.42f, 1});
+    mesh(PrimitiveMesh::box, {0, -0.5f, 10}, {6, 1, 40}, {0.55f, 0.45f, 0.4f, 1});
+    mesh(PrimitiveMesh::box, {1, 0.2f, 4}, {1, 1.5f, 1}, {0.9f, 0.3f, 0.2f, 1});
+    MeshRenderer& cutout = mesh(PrimitiveMesh::quad, {-1, 1, 1}, {2, 2, 1}, {1, 1, 1, 1});
+    cutout.inline_material.mode = BlendMode::cutout;
+    cutout.inline_material.texture.path = "textures/Holes.png";
+    cutout.validate();
+    MeshRenderer& glass = mesh(PrimitiveMesh::box, {1.5f, 1, 2}, {1, 1, 1}, {0.2f, 0.4f, 1, 0.5f});
+    glass.inline_material.mode = BlendMode::transparent;
+    glass.validate();
+
+    Renderer& renderer = view->renderer();
+    renderer.set_depth_prepass(false);
+    const Image plain = view->capture(world);
+    renderer.set_depth_prepass(true);
+    const Image prepassed = view->capture(world);
+    ASSERT_TRUE(fr::test::has_variation(prepassed, 0, 0, prepassed.width, prepassed.height));
+    ASSERT_EQ(plain.rgba.size(), prepassed.rgba.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < plain.rgba.size(); ++i) differing += plain.rgba[i] != prepassed.rgba[i];
+    EXPECT_EQ(differing, 0u);
 }

@@ -68,7 +68,7 @@ TEST_F(RendererTest, ObjectsAppearWhereTheCameraProjectsThem) {
     EXPECT_TRUE(near(pixel(img, static_cast<int>(red.x), static_cast<int>(red.y)), 255, 0, 0));
     EXPECT_TRUE(near(pixel(img, static_cast<int>(green.x), static_cast<int>(green.y)), 0, 255, 0));
     EXPECT_TRUE(near(pixel(img, 270, 480), 0, 0, 0)) << "the background between them";
-    EXPECT_EQ(view->renderer().last_frame().draw_calls, 2);
+    EXPECT_EQ(view->renderer().last_frame().draw_calls, 4) << "each mesh: its depth first, then lit";
     EXPECT_EQ(view->renderer().last_frame().meshes, 2);
 }
 
@@ -272,7 +272,7 @@ TEST_F(RendererTest, MeshesWhollyOutsideTheViewAreNotDrawnAndOnesPartlyInsideAre
     const FrameStats& stats = view->renderer().last_frame();
     EXPECT_EQ(stats.meshes, 1) << "only the bar";
     EXPECT_EQ(stats.culled, 2);
-    EXPECT_EQ(stats.draw_calls, 1);
+    EXPECT_EQ(stats.draw_calls, 2) << "the bar's depth, then the bar lit";
     const Vec3 left_end = cam.world_to_screen_point({1, 0, -0.5f});
     ASSERT_LT(left_end.x, 540.0f);
     EXPECT_TRUE(near(pixel(img, static_cast<int>(left_end.x) + 3, static_cast<int>(left_end.y)), 0, 255, 0))
