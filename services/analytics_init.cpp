@@ -1,5 +1,7 @@
 #include "services/analytics_init.hpp"
 
+#include "platform/core/world.hpp"
+
 #include "platform/core/ref.hpp"
 #include "platform/device/device_info.hpp"
 #include "platform/sdk/analytics_sdk.hpp"
@@ -8,7 +10,7 @@ namespace fr::services {
 
 void Analytics_Init::start() {
     if (device::platform() != device::Platform::iphone) {
-        sdk::analytics_sdk().initialize();
+        sdk::analytics_sdk(this->world().run()).initialize();
         return;
     }
     const WeakHandle<Analytics_Init> self(this);
@@ -22,20 +24,20 @@ void Analytics_Init::start() {
     listener.restricted = call(&Analytics_Init::TrackingAuthorizationRestricted);
     listener.denied = call(&Analytics_Init::TrackingAuthorizationDenied);
     listener.authorized = call(&Analytics_Init::TrackingAuthorizationAuthorized);
-    sdk::analytics_sdk().request_tracking_authorization(std::move(listener));
+    sdk::analytics_sdk(this->world().run()).request_tracking_authorization(std::move(listener));
 }
 
 void Analytics_Init::TrackingAuthorizationNotDetermined() {
-    sdk::analytics_sdk().initialize();
+    sdk::analytics_sdk(this->world().run()).initialize();
 }
 void Analytics_Init::TrackingAuthorizationRestricted() {
-    sdk::analytics_sdk().initialize();
+    sdk::analytics_sdk(this->world().run()).initialize();
 }
 void Analytics_Init::TrackingAuthorizationDenied() {
-    sdk::analytics_sdk().initialize();
+    sdk::analytics_sdk(this->world().run()).initialize();
 }
 void Analytics_Init::TrackingAuthorizationAuthorized() {
-    sdk::analytics_sdk().initialize();
+    sdk::analytics_sdk(this->world().run()).initialize();
 }
 
 }  // namespace fr::services

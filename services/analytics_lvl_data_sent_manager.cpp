@@ -32,19 +32,19 @@ void Analytics_LVL_Data_sent_Manager::wake() {
 
 void Analytics_LVL_Data_sent_Manager::Halvane_SentLevelStartData(std::int32_t LVL) {
     const std::string level = level_text(LVL);
-    HVAnalytics::NewProgressionEvent(LevelStatus::Start, level, "", -1);
+    HVAnalytics::NewProgressionEvent(this->world().run(), LevelStatus::Start, level, "", -1);
     log::info("Halvane Data String Start : " + level);
 }
 
 void Analytics_LVL_Data_sent_Manager::Halvane_SentLevelCompleteData(std::int32_t LVL) {
     const std::string level = level_text(LVL);
-    HVAnalytics::NewProgressionEvent(LevelStatus::Complete, level, "", -1);
+    HVAnalytics::NewProgressionEvent(this->world().run(), LevelStatus::Complete, level, "", -1);
     log::info("Halvane Data String Complete :" + level);
 }
 
 void Analytics_LVL_Data_sent_Manager::Halvane_SentLevelFailData(std::int32_t LVL) {
     const std::string level = level_text(LVL);
-    HVAnalytics::NewProgressionEvent(LevelStatus::Fail, level, "", -1);
+    HVAnalytics::NewProgressionEvent(this->world().run(), LevelStatus::Fail, level, "", -1);
     log::info("Halvane Data String Fail :" + level);
 }
 

@@ -11,22 +11,22 @@ namespace fr::services {
 namespace {
 
 // The hub's revenue event for an impression of `format`.
-HVMediation::RevenueList& revenue_event(sdk::AdFormat format) {
+HVMediation::RevenueList& revenue_event(RunContext& run, sdk::AdFormat format) {
     switch (format) {
         case sdk::AdFormat::banner:
-            return HVMediation::OnBannerAdRevenuePaidEvent();
+            return HVMediation::OnBannerAdRevenuePaidEvent(run);
         case sdk::AdFormat::interstitial:
-            return HVMediation::OnInterAdRevenuePaidEvent();
+            return HVMediation::OnInterAdRevenuePaidEvent(run);
         case sdk::AdFormat::rewarded:
-            return HVMediation::OnRewardedAdRevenuePaidEvent();
+            return HVMediation::OnRewardedAdRevenuePaidEvent(run);
         case sdk::AdFormat::mrec:
-            return HVMediation::OnMrecAdRevenuePaidEvent();
+            return HVMediation::OnMrecAdRevenuePaidEvent(run);
         case sdk::AdFormat::rewarded_interstitial:
-            return HVMediation::OnRvInterAdRevenuePaidEvent();
+            return HVMediation::OnRvInterAdRevenuePaidEvent(run);
         case sdk::AdFormat::cross_promo:
-            return HVMediation::OnCrosspromoAdRevenuePaidEvent();
+            return HVMediation::OnCrosspromoAdRevenuePaidEvent(run);
     }
-    return HVMediation::OnInterAdRevenuePaidEvent();
+    return HVMediation::OnInterAdRevenuePaidEvent(run);
 }
 
 }  // namespace
@@ -36,12 +36,12 @@ Color HVAdNetwork::LogColor() const {
 }
 
 void HVAdNetwork::InitializeCallbacks() {
-    HVMediation::Initialisation().subscribe(*this, &HVAdNetwork::Initialize);
-    HVMediation::InitializeAds().subscribe(*this, &HVAdNetwork::InitializeAds);
-    HVMediation::ShowInter().subscribe(*this, &HVAdNetwork::ShowInterstitial);
-    HVMediation::ShowRV().subscribe(*this, &HVAdNetwork::ShowRewarded);
-    HVMediation::ShowBan().subscribe(*this, &HVAdNetwork::ShowBanner);
-    HVMediation::HideBan().subscribe(*this, &HVAdNetwork::HideBanner);
+    HVMediation::Initialisation(this->world().run()).subscribe(*this, &HVAdNetwork::Initialize);
+    HVMediation::InitializeAds(this->world().run()).subscribe(*this, &HVAdNetwork::InitializeAds);
+    HVMediation::ShowInter(this->world().run()).subscribe(*this, &HVAdNetwork::ShowInterstitial);
+    HVMediation::ShowRV(this->world().run()).subscribe(*this, &HVAdNetwork::ShowRewarded);
+    HVMediation::ShowBan(this->world().run()).subscribe(*this, &HVAdNetwork::ShowBanner);
+    HVMediation::HideBan(this->world().run()).subscribe(*this, &HVAdNetwork::HideBanner);
 }
 
 void HVAdNetwork::Initialize() {
@@ -55,17 +55,17 @@ void HVAdNetwork::Initialize() {
     rewarded_unit_ = iphone ? settings->iOSRewardedAdUnitId : settings->androidRewardedAdUnitId;
     banner_unit_ = iphone ? settings->iOSBannerAdUnitId : settings->androidBannerAdUnitId;
 
-    sdk::AdMediationSdk& ads = sdk::ad_mediation_sdk();
+    sdk::AdMediationSdk& ads = sdk::ad_mediation_sdk(this->world().run());
     ads.set_sdk_key(settings->SdkKey);
     const WeakHandle<HVAdNetwork> self(this);
     ads.set_revenue_callback([self](sdk::AdFormat format, const sdk::AdImpression& imp) {
         if (!self) return;
         const HVadInfo info(imp.ad_unit, imp.format, imp.network_name, imp.network_placement, imp.placement,
                             imp.creative_id, imp.revenue, imp.revenue_precision);
-        revenue_event(format).raise(imp.ad_unit, info);
+        revenue_event(self.get()->world().run(), format).raise(imp.ad_unit, info);
     });
     if (!ads.initialize(nullptr)) {
-        LogWarning("Ads stay off: " + service_config().ad_sdk_key_problem);
+        LogWarning("Ads stay off: " + service_config(world().run()).ad_sdk_key_problem);
         return;
     }
     started_ = true;
@@ -74,7 +74,7 @@ void HVAdNetwork::Initialize() {
 
 void HVAdNetwork::InitializeAds() {
     if (!started_) return;
-    sdk::AdMediationSdk& ads = sdk::ad_mediation_sdk();
+    sdk::AdMediationSdk& ads = sdk::ad_mediation_sdk(this->world().run());
     const struct {
         sdk::AdFormat format;
         const std::string& unit;
@@ -104,10 +104,11 @@ void HVAdNetwork::show(sdk::AdFormat f, const HVMediation::ShowCallback& callbac
     }
     const WeakHandle<HVAdNetwork> self(this);
     HVMediation::ShowCallback cb = callback;
-    sdk::ad_mediation_sdk().show(f, unit, placement, [self, cb, argsString, argsInt, f, unit](bool shown) {
-        if (cb) cb(shown ? "success" : "fail", argsString, argsInt);
-        if (self) sdk::ad_mediation_sdk().load(f, unit);
-    });
+    sdk::ad_mediation_sdk(this->world().run())
+        .show(f, unit, placement, [self, cb, argsString, argsInt, f, unit](bool shown) {
+            if (cb) cb(shown ? "success" : "fail", argsString, argsInt);
+            if (HVAdNetwork* n = self.get()) sdk::ad_mediation_sdk(n->world().run()).load(f, unit);
+        });
 }
 
 void HVAdNetwork::ShowInterstitial(const HVMediation::ShowCallback& callback, const std::string& placement,
@@ -122,12 +123,14 @@ void HVAdNetwork::ShowRewarded(const HVMediation::ShowCallback& callback, const 
 
 void HVAdNetwork::ShowBanner() {
     Log("Show banner");
-    if (started_ && !banner_unit_.empty()) sdk::ad_mediation_sdk().show_banner(banner_unit_);
+    if (started_ && !banner_unit_.empty())
+        sdk::ad_mediation_sdk(this->world().run()).show_banner(banner_unit_);
 }
 
 void HVAdNetwork::HideBanner() {
     Log("Hide banner");
-    if (started_ && !banner_unit_.empty()) sdk::ad_mediation_sdk().hide_banner(banner_unit_);
+    if (started_ && !banner_unit_.empty())
+        sdk::ad_mediation_sdk(this->world().run()).hide_banner(banner_unit_);
 }
 
 }  // namespace fr::services

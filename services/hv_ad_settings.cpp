@@ -85,7 +85,7 @@ const HVAdSettings* HVAdSettings::settings(RunContext& run) {
         }
         c = std::make_unique<HVAdSettings>(
             from_json(*doc, "resources " + std::string(k_resource_path) + ".json"));
-        c->SdkKey = service_config().ad_sdk_key;
+        c->SdkKey = service_config(run).ad_sdk_key;
     }
     return c.get();
 }

@@ -1,5 +1,7 @@
 #include "services/hv_analytics.hpp"
 
+#include "services/run_event.hpp"
+
 namespace fr::services {
 
 std::string enum_name(LevelStatus value) {
@@ -58,60 +60,60 @@ std::string custom_fields_text(const CustomFields* fields) {
     return fields ? std::string(k_custom_fields_type_name) : std::string();
 }
 
-Multicast<>& HVAnalytics::Initialisation() {
-    static Multicast<> event;
-    return event;
+Multicast<>& HVAnalytics::Initialisation(RunContext& run) {
+    struct Tag;
+    return run_event<Tag, Multicast<>>(run);
 }
 
-HVAnalytics::ProgressionList& HVAnalytics::ProgressionEvent() {
-    static ProgressionList event;
-    return event;
+HVAnalytics::ProgressionList& HVAnalytics::ProgressionEvent(RunContext& run) {
+    struct Tag;
+    return run_event<Tag, ProgressionList>(run);
 }
 
-HVAnalytics::DesignSimpleList& HVAnalytics::DesignEventSimple() {
-    static DesignSimpleList event;
-    return event;
+HVAnalytics::DesignSimpleList& HVAnalytics::DesignEventSimple(RunContext& run) {
+    struct Tag;
+    return run_event<Tag, DesignSimpleList>(run);
 }
 
-HVAnalytics::DesignDictioList& HVAnalytics::DesignEventDictio() {
-    static DesignDictioList event;
-    return event;
+HVAnalytics::DesignDictioList& HVAnalytics::DesignEventDictio(RunContext& run) {
+    struct Tag;
+    return run_event<Tag, DesignDictioList>(run);
 }
 
-HVAnalytics::AdList& HVAnalytics::AdEvent() {
-    static AdList event;
-    return event;
+HVAnalytics::AdList& HVAnalytics::AdEvent(RunContext& run) {
+    struct Tag;
+    return run_event<Tag, AdList>(run);
 }
 
-void HVAnalytics::Init() {
-    Initialisation().raise();
+void HVAnalytics::Init(RunContext& run) {
+    Initialisation(run).raise();
 }
 
-void HVAnalytics::NewProgressionEvent(LevelStatus status, const std::string& level,
+void HVAnalytics::NewProgressionEvent(RunContext& run, LevelStatus status, const std::string& level,
                                       const std::string& subLevel, int score) {
-    ProgressionEvent().raise(status, level, subLevel, score);
+    ProgressionEvent(run).raise(status, level, subLevel, score);
 }
 
-void HVAnalytics::NewDesignEvent(const std::string& eventId, float eventValue) {
-    DesignEventSimple().raise(eventId, eventValue);
+void HVAnalytics::NewDesignEvent(RunContext& run, const std::string& eventId, float eventValue) {
+    DesignEventSimple(run).raise(eventId, eventValue);
 }
 
-void HVAnalytics::NewDesignEvent(const std::string& eventId, const CustomFields* customFields,
-                                 float eventValue) {
-    DesignEventDictio().raise(eventId, customFields, eventValue);
+void HVAnalytics::NewDesignEvent(RunContext& run, const std::string& eventId,
+                                 const CustomFields* customFields, float eventValue) {
+    DesignEventDictio(run).raise(eventId, customFields, eventValue);
 }
 
-void HVAnalytics::NewAdEvent(AdAction adAction, AdType adType, const std::string& adSdkName,
+void HVAnalytics::NewAdEvent(RunContext& run, AdAction adAction, AdType adType, const std::string& adSdkName,
                              const std::string& adPlacement) {
-    AdEvent().raise(adAction, adType, adSdkName, adPlacement);
+    AdEvent(run).raise(adAction, adType, adSdkName, adPlacement);
 }
 
-void HVAnalytics::clear() {
-    Initialisation().clear();
-    ProgressionEvent().clear();
-    DesignEventSimple().clear();
-    DesignEventDictio().clear();
-    AdEvent().clear();
+void HVAnalytics::clear(RunContext& run) {
+    Initialisation(run).clear();
+    ProgressionEvent(run).clear();
+    DesignEventSimple(run).clear();
+    DesignEventDictio(run).clear();
+    AdEvent(run).clear();
 }
 
 }  // namespace fr::services

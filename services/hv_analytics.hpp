@@ -5,8 +5,9 @@
 // DesignEventSimple, DesignEventDictio, AdEvent. Main code raises them through Init,
 // NewProgressionEvent, NewDesignEvent (two forms) and NewAdEvent; analytics child modules
 // (HVAnalyticsAbstract) subscribe to them when they wake. Raising an event with no subscribers does
-// nothing; a raise calls the list as it stood when it began. The lists live for the whole process;
-// clear() empties them for a fresh run in the same process (tests, tools).
+// nothing; a raise calls the list as it stood when it began. The lists belong to the run: every
+// operation names its RunContext, whose slot holds them, so each run starts with empty lists and
+// a later run never reaches an earlier run's modules; clear(run) empties a run's lists.
 //
 // Values: LevelStatus Start 1, Complete 2, Fail 3; AdAction Clicked 1 … Undefined 7; AdType
 // Banner 1 … Undefined 7 (32-bit). A score of −1 means no score is attached. Custom fields of a
@@ -20,6 +21,10 @@
 
 #include "platform/core/multicast.hpp"
 #include "platform/net/json.hpp"
+
+namespace fr {
+class RunContext;
+}
 
 namespace fr::services {
 
@@ -68,27 +73,27 @@ class HVAnalytics {
     using DesignDictioList = Multicast<const std::string&, const CustomFields*, float>;
     using AdList = Multicast<AdAction, AdType, const std::string&, const std::string&>;
 
-    static Multicast<>& Initialisation();
+    static Multicast<>& Initialisation(RunContext& run);
     /// (status, level, subLevel, score)
-    static ProgressionList& ProgressionEvent();
+    static ProgressionList& ProgressionEvent(RunContext& run);
     /// (eventId, eventValue)
-    static DesignSimpleList& DesignEventSimple();
+    static DesignSimpleList& DesignEventSimple(RunContext& run);
     /// (eventId, customFields or nullptr, eventValue)
-    static DesignDictioList& DesignEventDictio();
+    static DesignDictioList& DesignEventDictio(RunContext& run);
     /// (adAction, adType, adSdkName, adPlacement)
-    static AdList& AdEvent();
+    static AdList& AdEvent(RunContext& run);
 
-    static void Init();
-    static void NewProgressionEvent(LevelStatus status, const std::string& level, const std::string& subLevel,
-                                    int score);
-    static void NewDesignEvent(const std::string& eventId, float eventValue);
-    static void NewDesignEvent(const std::string& eventId, const CustomFields* customFields,
+    static void Init(RunContext& run);
+    static void NewProgressionEvent(RunContext& run, LevelStatus status, const std::string& level,
+                                    const std::string& subLevel, int score);
+    static void NewDesignEvent(RunContext& run, const std::string& eventId, float eventValue);
+    static void NewDesignEvent(RunContext& run, const std::string& eventId, const CustomFields* customFields,
                                float eventValue);
-    static void NewAdEvent(AdAction adAction, AdType adType, const std::string& adSdkName,
+    static void NewAdEvent(RunContext& run, AdAction adAction, AdType adType, const std::string& adSdkName,
                            const std::string& adPlacement);
 
     /// Empties all five lists.
-    static void clear();
+    static void clear(RunContext& run);
 };
 
 }  // namespace fr::services

@@ -38,15 +38,21 @@ class HVAnalyticsAbstract : public HVModuleChild<T> {
 
   protected:
     void InitializeCallbacks() override {
-        HVAnalytics::Initialisation().subscribe(*this, &HVAnalyticsAbstract::LogInitializationStarted);
-        HVAnalytics::Initialisation().subscribe(*this, &HVAnalyticsAbstract::Initialize);
-        HVAnalytics::ProgressionEvent().subscribe(*this, &HVAnalyticsAbstract::LogProgression);
-        HVAnalytics::ProgressionEvent().subscribe(*this, &HVAnalyticsAbstract::ProgressionEvent);
-        HVAnalytics::DesignEventSimple().subscribe(*this, &HVAnalyticsAbstract::LogDesign);
-        HVAnalytics::DesignEventSimple().subscribe(*this, &HVAnalyticsAbstract::DesignEventSimple);
-        HVAnalytics::DesignEventDictio().subscribe(*this, &HVAnalyticsAbstract::LogDesignDictio);
-        HVAnalytics::DesignEventDictio().subscribe(*this, &HVAnalyticsAbstract::DesignEventDictio);
-        HVAnalytics::AdEvent().subscribe(*this, &HVAnalyticsAbstract::AdEvent);
+        HVAnalytics::Initialisation(this->world().run())
+            .subscribe(*this, &HVAnalyticsAbstract::LogInitializationStarted);
+        HVAnalytics::Initialisation(this->world().run()).subscribe(*this, &HVAnalyticsAbstract::Initialize);
+        HVAnalytics::ProgressionEvent(this->world().run())
+            .subscribe(*this, &HVAnalyticsAbstract::LogProgression);
+        HVAnalytics::ProgressionEvent(this->world().run())
+            .subscribe(*this, &HVAnalyticsAbstract::ProgressionEvent);
+        HVAnalytics::DesignEventSimple(this->world().run()).subscribe(*this, &HVAnalyticsAbstract::LogDesign);
+        HVAnalytics::DesignEventSimple(this->world().run())
+            .subscribe(*this, &HVAnalyticsAbstract::DesignEventSimple);
+        HVAnalytics::DesignEventDictio(this->world().run())
+            .subscribe(*this, &HVAnalyticsAbstract::LogDesignDictio);
+        HVAnalytics::DesignEventDictio(this->world().run())
+            .subscribe(*this, &HVAnalyticsAbstract::DesignEventDictio);
+        HVAnalytics::AdEvent(this->world().run()).subscribe(*this, &HVAnalyticsAbstract::AdEvent);
     }
 
   private:

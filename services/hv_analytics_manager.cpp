@@ -10,7 +10,8 @@ Color HVAnalyticsManager::LogColor() const {
 }
 
 void HVAnalyticsManager::InitializeCallbacks() {
-    HVAnalytics::Initialisation().subscribe(*this, &HVAnalyticsManager::LogInitializationStarted);
+    HVAnalytics::Initialisation(this->world().run())
+        .subscribe(*this, &HVAnalyticsManager::LogInitializationStarted);
 }
 
 void HVAnalyticsManager::LogInitializationStarted() {
@@ -18,7 +19,7 @@ void HVAnalyticsManager::LogInitializationStarted() {
 }
 
 void HVAnalyticsManager::Initialize() {
-    HVAnalytics::Init();
+    HVAnalytics::Init(this->world().run());
 }
 
 }  // namespace fr::services

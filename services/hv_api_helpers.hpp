@@ -3,10 +3,10 @@
 // "Authorization" header ("hmac " + GetBitString() + " " + CreateToken(body)).
 //
 // The key is a setting (ServiceConfig::tracking_key: 16 printable ASCII characters from
-// FRUITROLL_TRACKING_KEY or the user's secrets file). On first use its characters are copied into
-// Array1 and _secret is made from them; a missing or refused key leaves _secret empty, and the
-// tracking client then sends nothing. The key is never logged, traced or returned by anything
-// here; only the derived key id and tokens leave this class.
+// FRUITROLL_TRACKING_KEY or the user's secrets file). On first use in a run its characters are
+// copied into the run's Array1 and _secret is made from them (both wiped when the run ends); a missing or
+// refused key leaves _secret empty, and the tracking client then sends nothing. The key is never logged,
+// traced or returned by anything here; only the derived key id and tokens leave this class.
 //
 //   CreateToken(message): Base64 of HMAC-SHA256(ASCII bytes of the key, ASCII bytes of message),
 //                         without its last character ('='): 43 characters.
@@ -16,24 +16,33 @@
 #include <array>
 #include <string>
 
+namespace fr {
+class RunContext;
+}
+
 namespace fr::services {
 
 class HVAPIHelpers {
   public:
     HVAPIHelpers() = delete;
 
-    static std::string CreateToken(const std::string& message);
-    static std::string GetBitString();
-    /// A usable key is configured.
-    static bool has_key();
-    /// Takes the key from the configuration again (tests, tools).
-    static void reload_key();
+    static std::string CreateToken(RunContext& run, const std::string& message);
+    static std::string GetBitString(RunContext& run);
+    /// A usable key is configured for the run.
+    static bool has_key(RunContext& run);
+    /// Takes the key from the run's configuration again (tests, tools).
+    static void reload_key(RunContext& run);
+
+    /// The run's copy of the signing key (a RunContext slot; wiped when the run ends).
+    struct Key {
+        ~Key();
+        std::array<char, 16> Array1{};
+        std::string _secret;
+        bool loaded_ = false;
+    };
 
   private:
-    static void ensure_loaded();
-    static inline std::array<char, 16> Array1{};
-    static inline std::string _secret;
-    static inline bool loaded_ = false;
+    static Key& ensure_loaded(RunContext& run);
 };
 
 }  // namespace fr::services

@@ -6,6 +6,7 @@
 
 #include "platform/core/log.hpp"
 #include "platform/core/ref.hpp"
+#include "platform/core/run_context.hpp"
 #include "platform/core/text_format.hpp"
 #include "platform/device/advertising_id.hpp"
 #include "platform/device/device_info.hpp"
@@ -24,23 +25,18 @@ std::function<std::int64_t()>& clock_slot() {
     return clock;
 }
 
-bool& startup_warned() {
-    static bool value = false;
-    return value;
-}
-
 }  // namespace
 
-std::string HVAPIManager::AnalyticsUrl() {
-    return service_config().tracking_endpoint;
+std::string HVAPIManager::AnalyticsUrl(RunContext& run) {
+    return service_config(run).tracking_endpoint;
 }
 
 Color HVAPIManager::LogColor() const {
     return HVDebugSettings::settings(world().run()).color(HVDebugSettings::Slot::API);
 }
 
-bool HVAPIManager::tracking_configured() {
-    return HVAPIHelpers::has_key() && !AnalyticsUrl().empty();
+bool HVAPIManager::tracking_configured(RunContext& run) {
+    return HVAPIHelpers::has_key(run) && !AnalyticsUrl(run).empty();
 }
 
 void HVAPIManager::set_clock(std::function<std::int64_t()> clock) {
@@ -54,19 +50,18 @@ std::int64_t HVAPIManager::utc_seconds() {
         .count();
 }
 
-void HVAPIManager::reset_static_state() {
-    isInit = false;
-    _idfa.clear();
-    startup_warned() = false;
+HVAPIManager::State& HVAPIManager::state(RunContext& run) {
+    return run.slot<State>();
 }
 
 void HVAPIManager::InitializeCallbacks() {
     HVAnalyticsAbstract<HVAPIManager>::InitializeCallbacks();
     // The one start-up warning about missing tracking settings: plain, so it shows whatever the
     // SDK's debug settings say. It names the settings, never their values.
-    if (!startup_warned() && !tracking_configured()) {
-        startup_warned() = true;
-        const ServiceConfig& c = service_config();
+    State& s = state(world().run());
+    if (!s.startup_warned && !tracking_configured(world().run())) {
+        s.startup_warned = true;
+        const ServiceConfig& c = service_config(world().run());
         std::string why = c.tracking_key_problem;
         if (!c.tracking_host_problem.empty()) why += (why.empty() ? "" : "; ") + c.tracking_host_problem;
         log::warning("Tracking is off, no event will be sent: " + why);
@@ -74,29 +69,30 @@ void HVAPIManager::InitializeCallbacks() {
 }
 
 void HVAPIManager::Initialize() {
-    if (isInit) {
+    State& s = state(world().run());
+    if (s.isInit) {
         LogWarning("HVAPIManager already initialized");
         return;
     }
-    isInit = true;
+    s.isInit = true;
     const std::string t = std::to_string(utc_seconds());
     if (device::is_editor()) {
-        _idfa = k_editor_idfa;
+        s._idfa = k_editor_idfa;
         NewEvent("ga_user", t);
         return;
     }
     const WeakHandle<HVAPIManager> self(this);
-    device::request_advertising_id(world(),
-                                   [self, t](const std::string& identifier, bool, const std::string&) {
-                                       _idfa = identifier;
-                                       if (HVAPIManager* m = self.get()) m->NewEvent("ga_user", t);
-                                   });
+    device::request_advertising_id(
+        world(), [self, t, run = &world().run()](const std::string& identifier, bool, const std::string&) {
+            state(*run)._idfa = identifier;
+            if (HVAPIManager* m = self.get()) m->NewEvent("ga_user", t);
+        });
 }
 
 void HVAPIManager::ProgressionEvent(LevelStatus status, const std::string& level, const std::string& subLevel,
                                     int score) {
     const std::string evt = enum_name(status);
-    if (!isInit) {
+    if (!state(world().run()).isInit) {
         LogWarning("HVAPIManager not initialized : " + evt + " not sent");
         return;
     }
@@ -104,7 +100,7 @@ void HVAPIManager::ProgressionEvent(LevelStatus status, const std::string& level
 }
 
 void HVAPIManager::DesignEventSimple(const std::string& eventId, float eventValue) {
-    if (!isInit) {
+    if (!state(world().run()).isInit) {
         LogWarning("HVAPIManager not initialized : " + eventId + " not sent");
         return;
     }
@@ -113,7 +109,7 @@ void HVAPIManager::DesignEventSimple(const std::string& eventId, float eventValu
 
 void HVAPIManager::DesignEventDictio(const std::string& eventId, const CustomFields* customFields,
                                      float eventValue) {
-    if (!isInit) {
+    if (!state(world().run()).isInit) {
         LogWarning("HVAPIManager not initialized : " + eventId + " not sent");
         return;
     }
@@ -123,18 +119,18 @@ void HVAPIManager::DesignEventDictio(const std::string& eventId, const CustomFie
 void HVAPIManager::AdEvent(AdAction adAction, AdType adType, const std::string& adSdkName,
                            const std::string& adPlacement) {
     const std::string evt = enum_name(adAction) + "-" + enum_name(adType);
-    if (!isInit) {
+    if (!state(world().run()).isInit) {
         LogWarning("HVAPIManager not initialized : " + evt + " not sent");
         return;
     }
     NewEvent(evt, adSdkName + "-" + adPlacement);
 }
 
-bool HVAPIManager::identifier_allowed() {
+bool HVAPIManager::identifier_allowed() const {
     // The editor's placeholder names no person; a device's identifier waits for the player's consent
     // (stored from an earlier run, or given by this run's flow, which also grants it where the
     // player's region needs no consent).
-    return device::is_editor() || HVTrackingAutorization::isGDPRCompliant;
+    return device::is_editor() || HVTrackingAutorization::state(world().run()).isGDPRCompliant;
 }
 
 Json HVAPIManager::GetUserInfo() const {
@@ -144,14 +140,14 @@ Json HVAPIManager::GetUserInfo() const {
     info["bundle_id"] = app.identifier;
     info["user_id"] = session.user_id;
     info["session_id"] = std::to_string(session.session_id);
-    info["idfa"] = identifier_allowed() ? _idfa : std::string(k_zero_idfa);
+    info["idfa"] = identifier_allowed() ? state(world().run())._idfa : std::string(k_zero_idfa);
     info["os"] = device::operating_system();
     info["build"] = app.version;
     return info;
 }
 
 void HVAPIManager::NewEvent(const std::string& evt, const std::string& value) {
-    if (!tracking_configured()) return;  // warned once at start-up
+    if (!tracking_configured(world().run())) return;  // warned once at start-up
     const Json info = GetUserInfo();
     HalvaneTracking body;
     body.idfa = info.at("idfa").get<std::string>();
@@ -162,13 +158,13 @@ void HVAPIManager::NewEvent(const std::string& evt, const std::string& value) {
     body.metrics.push_back(Metrics{evt, value, std::to_string(utc_seconds())});
 
     std::string json = to_json_text(to_json_record(body));
-    const std::string token = HVAPIHelpers::CreateToken(json);
-    const std::string keyId = HVAPIHelpers::GetBitString();
+    const std::string token = HVAPIHelpers::CreateToken(world().run(), json);
+    const std::string keyId = HVAPIHelpers::GetBitString(world().run());
     net::Headers headers = {{"Content-Type", "application/json"},
                             {"Authorization", "hmac " + keyId + " " + token},
                             {"User-Agent", device::device_model()}};
     net::NetSystem::of(world()).client().post(
-        AnalyticsUrl(), std::move(headers), std::move(json), [](const net::Response& response) {
+        AnalyticsUrl(world().run()), std::move(headers), std::move(json), [](const net::Response& response) {
             // The reply body is never read: a 2xx status means
             // the service took the event, however long the body.
             if (response.status_ok()) {

@@ -2,6 +2,9 @@
 // HVAPIManager: the tracking-API client ("APIManager", version "3.1", colour API), an analytics
 // child module that posts every analytics event to the publisher's tracking service.
 //
+// isInit and _idfa belong to the run (state(run), a RunContext slot): each run starts
+// uninitialised with no identifier, and warns about missing tracking settings once.
+//
 // Initialisation (the hub's Initialisation): the first call sets isInit, takes the UTC time t and
 // asks the platform for the advertising identifier; when it answers (a later frame) _idfa is set
 // and one "ga_user" event with value t is sent — t is the time of initialisation, not of the
@@ -42,21 +45,31 @@
 #include "platform/net/json.hpp"
 #include "services/hv_analytics_abstract.hpp"
 
+namespace fr {
+class RunContext;
+}
+
 namespace fr::services {
 
 class HVAPIManager : public HVAnalyticsAbstract<HVAPIManager> {
   public:
-    static inline bool isInit = false;
-    static inline std::string _idfa;
+    /// The client's state in one run: started, the advertising identifier it sends, and whether
+    /// the missing-settings warning was given. A RunContext slot, so each run starts afresh.
+    struct State {
+        bool isInit = false;
+        std::string _idfa;
+        bool startup_warned = false;
+    };
+    static State& state(RunContext& run);
 
     /// The tracking endpoint, or "" when no valid host is configured.
-    static std::string AnalyticsUrl();
+    static std::string AnalyticsUrl(RunContext& run);
     /// The placeholder advertising identifier inside a level editor.
     static constexpr const char* k_editor_idfa = "fruitroll-editor";
     /// Sent in place of the advertising identifier until the player's consent is known.
     static constexpr const char* k_zero_idfa = "00000000-0000-0000-0000-000000000000";
     /// True once the consent flow (or a stored answer) allows sending the advertising identifier.
-    static bool identifier_allowed();
+    bool identifier_allowed() const;
 
     std::string ModuleVersion() const override { return "3.1"; }
     std::string ModuleName() const override { return "APIManager"; }
@@ -77,12 +90,10 @@ class HVAPIManager : public HVAnalyticsAbstract<HVAPIManager> {
     void NewEvent(const std::string& evt, const std::string& value);
 
     /// True when a key and an endpoint are configured.
-    static bool tracking_configured();
+    static bool tracking_configured(RunContext& run);
     /// The UTC clock in whole seconds since 1970; tests install a fixed one (empty: the system's).
     static void set_clock(std::function<std::int64_t()> clock);
     static std::int64_t utc_seconds();
-    /// isInit and _idfa back to their start values, the start-up warning re-armed.
-    static void reset_static_state();
 
     static void describe(TypeInfo<HVAPIManager>&) {}
 

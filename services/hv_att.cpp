@@ -13,7 +13,7 @@ Color HVATT::LogColor() const {
 void HVATT::ShowATT() {
     Log("Requesting tracking authorization");
     const WeakHandle<HVATT> self(this);
-    sdk::tracking_permission().request([self](sdk::TrackingStatus status) {
+    sdk::tracking_permission(this->world().run()).request([self](sdk::TrackingStatus status) {
         if (HVATT* m = self.get()) {
             m->Log("Tracking authorization : " + std::string(sdk::tracking_status_name(status)));
             m->ATTAnswered(status == sdk::TrackingStatus::authorized);

@@ -41,13 +41,15 @@ class HVATTAbstract : public HVModuleChild<T> {
         } else {
             this->LogError("Initialization Failed !");
         }
-        HVTrackingAutorization::AttInitialized(result);
+        HVTrackingAutorization::AttInitialized(this->world().run(), result);
     }
 
   protected:
     void InitializeCallbacks() override {
-        HVTrackingAutorization::ATTInitialisation().subscribe(*this, &HVATTAbstract::LogStartInitializing);
-        HVTrackingAutorization::ATTInitialisation().subscribe(*this, &HVATTAbstract::Initialize);
+        HVTrackingAutorization::ATTInitialisation(this->world().run())
+            .subscribe(*this, &HVATTAbstract::LogStartInitializing);
+        HVTrackingAutorization::ATTInitialisation(this->world().run())
+            .subscribe(*this, &HVATTAbstract::Initialize);
     }
 
   private:

@@ -12,13 +12,13 @@ Color HVAttribution::LogColor() const {
 }
 
 void HVAttribution::InitializeCallbacks() {
-    HVMMP::Initialisation().subscribe(*this, &HVAttribution::Initialize);
+    HVMMP::Initialisation(this->world().run()).subscribe(*this, &HVAttribution::Initialize);
 }
 
 void HVAttribution::Initialize() {
     const std::string& app = device::app_identity(world().run()).identifier;
     Log("Initializing the attribution SDK for " + app);
-    sdk::attribution_sdk().initialize(app);
+    sdk::attribution_sdk(this->world().run()).initialize(app);
 }
 
 }  // namespace fr::services

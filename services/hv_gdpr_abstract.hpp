@@ -30,10 +30,12 @@ class HVGdprAbstract : public HVModuleChild<T> {
     virtual void ShowGDPR() = 0;
 
     void Initialize() override {
-        if (HVTrackingAutorization::isGDPRAlreadyAnswered && HVTrackingAutorization::isGDPRCompliant) {
+        if (HVTrackingAutorization::state(this->world().run()).isGDPRAlreadyAnswered &&
+            HVTrackingAutorization::state(this->world().run()).isGDPRCompliant) {
             this->Log("GDPR already responded - Accepted : " + format_bool(true));
             GDPRAnswered(true);
-        } else if (LocalisationUtils::isGDPRApplied(HVTrackingAutorization::location)) {
+        } else if (LocalisationUtils::isGDPRApplied(
+                       HVTrackingAutorization::state(this->world().run()).location)) {
             ShowGDPR();
         } else {
             this->Log("No need for GDPR");
@@ -49,19 +51,25 @@ class HVGdprAbstract : public HVModuleChild<T> {
         } else {
             this->LogError("Initialization Failed !");
         }
-        HVTrackingAutorization::GDPRInitialized(this->prefs(), isGDPRCompliant, isCCPACompliant,
+        HVTrackingAutorization::GDPRInitialized(this->world().run(), isGDPRCompliant, isCCPACompliant,
                                                 isCOPPACompliant);
         this->Log("Result : ");
-        this->Log("   - Is GDPR Compliant ? : " + format_bool(HVTrackingAutorization::isGDPRCompliant));
-        this->Log("   - Is COPPA Compliant ? : " + format_bool(HVTrackingAutorization::isCOPPACompliant));
-        this->Log("   - Is CCPA Compliant ? : " + format_bool(HVTrackingAutorization::isCCPACompliant));
-        this->Log("   - IAB Compliance string : " + HVTrackingAutorization::TcfV2String);
+        this->Log("   - Is GDPR Compliant ? : " +
+                  format_bool(HVTrackingAutorization::state(this->world().run()).isGDPRCompliant));
+        this->Log("   - Is COPPA Compliant ? : " +
+                  format_bool(HVTrackingAutorization::state(this->world().run()).isCOPPACompliant));
+        this->Log("   - Is CCPA Compliant ? : " +
+                  format_bool(HVTrackingAutorization::state(this->world().run()).isCCPACompliant));
+        this->Log("   - IAB Compliance string : " +
+                  HVTrackingAutorization::state(this->world().run()).TcfV2String);
     }
 
   protected:
     void InitializeCallbacks() override {
-        HVTrackingAutorization::GDPRInitialisation().subscribe(*this, &HVGdprAbstract::LogStartInitializing);
-        HVTrackingAutorization::GDPRInitialisation().subscribe(*this, &HVGdprAbstract::Initialize);
+        HVTrackingAutorization::GDPRInitialisation(this->world().run())
+            .subscribe(*this, &HVGdprAbstract::LogStartInitializing);
+        HVTrackingAutorization::GDPRInitialisation(this->world().run())
+            .subscribe(*this, &HVGdprAbstract::Initialize);
     }
 
   private:

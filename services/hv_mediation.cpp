@@ -1,11 +1,13 @@
 #include "services/hv_mediation.hpp"
 
+#include "services/run_event.hpp"
+
 namespace fr::services {
 
-#define FR_HV_EVENT(Type, Name) \
-    Type& HVMediation::Name() { \
-        static Type event;      \
-        return event;           \
+#define FR_HV_EVENT(Type, Name)                \
+    Type& HVMediation::Name(RunContext& run) { \
+        struct Tag;                            \
+        return run_event<Tag, Type>(run);      \
     }
 
 FR_HV_EVENT(Multicast<>, Initialisation)
@@ -23,43 +25,44 @@ FR_HV_EVENT(HVMediation::RevenueList, OnRvInterAdRevenuePaidEvent)
 
 #undef FR_HV_EVENT
 
-void HVMediation::Initialize() {
-    Initialisation().raise();
-    InitializeAds().raise();
+void HVMediation::Initialize(RunContext& run) {
+    Initialisation(run).raise();
+    InitializeAds(run).raise();
 }
 
-void HVMediation::ShowInterstial(const ShowCallback& InterCallback,
+void HVMediation::ShowInterstial(RunContext& run, const ShowCallback& InterCallback,
                                  const std::string& interstitalPlacementName,
                                  const std::string& callbackArgsString, int callbackArgsInt) {
-    ShowInter().raise(InterCallback, interstitalPlacementName, callbackArgsString, callbackArgsInt);
+    ShowInter(run).raise(InterCallback, interstitalPlacementName, callbackArgsString, callbackArgsInt);
 }
 
-void HVMediation::ShowRewarded(const ShowCallback& RVCallback, const std::string& rewardedPlacementName,
+void HVMediation::ShowRewarded(RunContext& run, const ShowCallback& RVCallback,
+                               const std::string& rewardedPlacementName,
                                const std::string& callbackArgsString, int callbackArgsInt) {
-    ShowRV().raise(RVCallback, rewardedPlacementName, callbackArgsString, callbackArgsInt);
+    ShowRV(run).raise(RVCallback, rewardedPlacementName, callbackArgsString, callbackArgsInt);
 }
 
-void HVMediation::ShowBanner() {
-    ShowBan().raise();
+void HVMediation::ShowBanner(RunContext& run) {
+    ShowBan(run).raise();
 }
 
-void HVMediation::HideBanner() {
-    HideBan().raise();
+void HVMediation::HideBanner(RunContext& run) {
+    HideBan(run).raise();
 }
 
-void HVMediation::clear() {
-    Initialisation().clear();
-    InitializeAds().clear();
-    ShowInter().clear();
-    ShowRV().clear();
-    ShowBan().clear();
-    HideBan().clear();
-    OnBannerAdRevenuePaidEvent().clear();
-    OnInterAdRevenuePaidEvent().clear();
-    OnRewardedAdRevenuePaidEvent().clear();
-    OnCrosspromoAdRevenuePaidEvent().clear();
-    OnMrecAdRevenuePaidEvent().clear();
-    OnRvInterAdRevenuePaidEvent().clear();
+void HVMediation::clear(RunContext& run) {
+    Initialisation(run).clear();
+    InitializeAds(run).clear();
+    ShowInter(run).clear();
+    ShowRV(run).clear();
+    ShowBan(run).clear();
+    HideBan(run).clear();
+    OnBannerAdRevenuePaidEvent(run).clear();
+    OnInterAdRevenuePaidEvent(run).clear();
+    OnRewardedAdRevenuePaidEvent(run).clear();
+    OnCrosspromoAdRevenuePaidEvent(run).clear();
+    OnMrecAdRevenuePaidEvent(run).clear();
+    OnRvInterAdRevenuePaidEvent(run).clear();
 }
 
 }  // namespace fr::services

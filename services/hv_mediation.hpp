@@ -1,6 +1,7 @@
 #pragma once
 // HVMediation: the publisher SDK's static hub between code that wants advertisements and the ad
-// network module (HVAdNetwork) that drives the outside ad-mediation SDK.
+// network module (HVAdNetwork) that drives the outside ad-mediation SDK. Its lists belong to the
+// run: every operation names its RunContext (each run starts with empty lists).
 //
 // Events, in declaration order; all are ordered subscriber lists (Multicast) except
 // InitializeAds, which holds one handler at most (subscribing replaces the one held before):
@@ -21,6 +22,10 @@
 
 #include "platform/core/multicast.hpp"
 #include "services/hv_ad_info.hpp"
+
+namespace fr {
+class RunContext;
+}
 
 namespace fr::services {
 
@@ -55,28 +60,30 @@ class HVMediation {
     using ShowList = Multicast<const ShowCallback&, const std::string&, const std::string&, int>;
     using RevenueList = Multicast<const std::string&, const HVadInfo&>;
 
-    static Multicast<>& Initialisation();
-    static SingleHandler& InitializeAds();
-    static ShowList& ShowInter();
-    static ShowList& ShowRV();
-    static Multicast<>& ShowBan();
-    static Multicast<>& HideBan();
-    static RevenueList& OnBannerAdRevenuePaidEvent();
-    static RevenueList& OnInterAdRevenuePaidEvent();
-    static RevenueList& OnRewardedAdRevenuePaidEvent();
-    static RevenueList& OnCrosspromoAdRevenuePaidEvent();
-    static RevenueList& OnMrecAdRevenuePaidEvent();
-    static RevenueList& OnRvInterAdRevenuePaidEvent();
+    static Multicast<>& Initialisation(RunContext& run);
+    static SingleHandler& InitializeAds(RunContext& run);
+    static ShowList& ShowInter(RunContext& run);
+    static ShowList& ShowRV(RunContext& run);
+    static Multicast<>& ShowBan(RunContext& run);
+    static Multicast<>& HideBan(RunContext& run);
+    static RevenueList& OnBannerAdRevenuePaidEvent(RunContext& run);
+    static RevenueList& OnInterAdRevenuePaidEvent(RunContext& run);
+    static RevenueList& OnRewardedAdRevenuePaidEvent(RunContext& run);
+    static RevenueList& OnCrosspromoAdRevenuePaidEvent(RunContext& run);
+    static RevenueList& OnMrecAdRevenuePaidEvent(RunContext& run);
+    static RevenueList& OnRvInterAdRevenuePaidEvent(RunContext& run);
 
-    static void Initialize();
-    static void ShowInterstial(const ShowCallback& InterCallback, const std::string& interstitalPlacementName,
+    static void Initialize(RunContext& run);
+    static void ShowInterstial(RunContext& run, const ShowCallback& InterCallback,
+                               const std::string& interstitalPlacementName,
                                const std::string& callbackArgsString, int callbackArgsInt);
-    static void ShowRewarded(const ShowCallback& RVCallback, const std::string& rewardedPlacementName,
-                             const std::string& callbackArgsString, int callbackArgsInt);
-    static void ShowBanner();
-    static void HideBanner();
+    static void ShowRewarded(RunContext& run, const ShowCallback& RVCallback,
+                             const std::string& rewardedPlacementName, const std::string& callbackArgsString,
+                             int callbackArgsInt);
+    static void ShowBanner(RunContext& run);
+    static void HideBanner(RunContext& run);
 
-    static void clear();
+    static void clear(RunContext& run);
 };
 
 }  // namespace fr::services

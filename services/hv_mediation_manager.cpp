@@ -11,15 +11,20 @@ Color HVMediationManager::LogColor() const {
 }
 
 void HVMediationManager::InitializeCallbacks() {
-    HVTrackingAutorization::OnInitialized().subscribe(*this, &HVMediationManager::Initialize);
-    HVMediation::Initialisation().subscribe(*this, &HVMediationManager::LogInitializationStarted);
-    HVMediation::OnInterAdRevenuePaidEvent().subscribe(*this, &HVMediationManager::InterValidated);
-    HVMediation::OnRewardedAdRevenuePaidEvent().subscribe(*this, &HVMediationManager::RewardedValidated);
-    HVMediation::OnBannerAdRevenuePaidEvent().subscribe(*this, &HVMediationManager::BannerValidated);
+    HVTrackingAutorization::OnInitialized(this->world().run())
+        .subscribe(*this, &HVMediationManager::Initialize);
+    HVMediation::Initialisation(this->world().run())
+        .subscribe(*this, &HVMediationManager::LogInitializationStarted);
+    HVMediation::OnInterAdRevenuePaidEvent(this->world().run())
+        .subscribe(*this, &HVMediationManager::InterValidated);
+    HVMediation::OnRewardedAdRevenuePaidEvent(this->world().run())
+        .subscribe(*this, &HVMediationManager::RewardedValidated);
+    HVMediation::OnBannerAdRevenuePaidEvent(this->world().run())
+        .subscribe(*this, &HVMediationManager::BannerValidated);
 }
 
 void HVMediationManager::Initialize() {
-    HVMediation::Initialize();
+    HVMediation::Initialize(this->world().run());
 }
 
 void HVMediationManager::LogInitializationStarted() {

@@ -1,20 +1,22 @@
 #include "services/hv_mmp.hpp"
 
+#include "services/run_event.hpp"
+
 #include "services/hv_debug_settings.hpp"
 
 namespace fr::services {
 
-Multicast<>& HVMMP::Initialisation() {
-    static Multicast<> event;
-    return event;
+Multicast<>& HVMMP::Initialisation(RunContext& run) {
+    struct Tag;
+    return run_event<Tag, Multicast<>>(run);
 }
 
-void HVMMP::Init() {
-    Initialisation().raise();
+void HVMMP::Init(RunContext& run) {
+    Initialisation(run).raise();
 }
 
-void HVMMP::clear() {
-    Initialisation().clear();
+void HVMMP::clear(RunContext& run) {
+    Initialisation(run).clear();
 }
 
 Color HVMMPManager::LogColor() const {
@@ -22,7 +24,7 @@ Color HVMMPManager::LogColor() const {
 }
 
 void HVMMPManager::InitializeCallbacks() {
-    HVMMP::Initialisation().subscribe(*this, &HVMMPManager::LogInitializationStarted);
+    HVMMP::Initialisation(world().run()).subscribe(*this, &HVMMPManager::LogInitializationStarted);
 }
 
 void HVMMPManager::LogInitializationStarted() {
@@ -30,7 +32,7 @@ void HVMMPManager::LogInitializationStarted() {
 }
 
 void HVMMPManager::Initialize() {
-    HVMMP::Init();
+    HVMMP::Init(world().run());
 }
 
 }  // namespace fr::services

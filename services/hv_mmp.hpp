@@ -1,15 +1,19 @@
 #pragma once
 // HVMMP and HVMMPManager: the attribution hub and its main module.
 //
-// HVMMP is a static hub with one event, Initialisation (no arguments); Init() raises it (nothing
-// happens without subscribers). The attribution module (HVAttribution) subscribes its start-up.
-// HVMMPManager ("MMP", version "3.1", colour MMP) subscribes a handler that logs
-// "Initialization started" when it wakes and raises Init from its start step, so attribution
-// starts in the first frame whatever the consent flow does. Main thread only.
+// HVMMP is a static hub with one event, Initialisation (no arguments), kept per run (every
+// operation names its RunContext); Init(run) raises it (nothing happens without subscribers). The attribution
+// module (HVAttribution) subscribes its start-up. HVMMPManager ("MMP", version "3.1", colour MMP) subscribes
+// a handler that logs "Initialization started" when it wakes and raises Init from its start step, so
+// attribution starts in the first frame whatever the consent flow does. Main thread only.
 
 #include "platform/core/multicast.hpp"
 #include "platform/core/type_info.hpp"
 #include "services/hv_module_template.hpp"
+
+namespace fr {
+class RunContext;
+}
 
 namespace fr::services {
 
@@ -17,11 +21,11 @@ class HVMMP {
   public:
     HVMMP() = delete;
 
-    static Multicast<>& Initialisation();
+    static Multicast<>& Initialisation(RunContext& run);
     /// Raises Initialisation.
-    static void Init();
-    /// Empties the hub (a fresh run in the same process: tests, tools).
-    static void clear();
+    static void Init(RunContext& run);
+    /// Empties the run's hub.
+    static void clear(RunContext& run);
 };
 
 class HVMMPManager : public HVModuleMain<HVMMPManager> {

@@ -10,12 +10,13 @@
 //   screen) → GDPRInitialized(g, c, p) → OnGDPRInitialized → manager logs the result and calls
 //   Initialized → OnInitialized (mediation starts).
 //
-// State (static, for the whole process): the five flags, the IAB consent string TcfV2String
-// (never set in this build) and the lookup's location (absent until it answered). Preference keys
+// State (one per run, state(run)): the five flags, the IAB consent string TcfV2String (never set
+// in this build) and the lookup's location (absent until it answered); like the six event lists,
+// it belongs to the run (a RunContext slot), so a second run starts with none of the first's. Preference keys
 // "isGdrpAnswered" and "hasGdprConsent" (integers; true only when they hold exactly 1) keep the
 // answer across runs. Events are ordered subscriber lists (Multicast). ClearConf sets the five
-// flags to false and empties the six lists; reset_all also forgets the location and the string
-// (a fresh run in the same process: tests, tools). Main thread only.
+// flags to false and empties the six lists; reset_all also forgets the location and the string.
+// Every operation names its run. Main thread only.
 
 #include <optional>
 #include <string>
@@ -23,7 +24,7 @@
 #include "platform/core/multicast.hpp"
 
 namespace fr {
-class Prefs;
+class RunContext;
 }
 
 namespace fr::services {
@@ -40,44 +41,49 @@ class HVTrackingAutorization {
     static constexpr const char* k_answered_key = "isGdrpAnswered";
     static constexpr const char* k_consent_key = "hasGdprConsent";
 
-    static inline bool isGDPRAlreadyAnswered = false;
-    static inline bool isATTCompliant = false;
-    static inline bool isGDPRCompliant = false;
-    static inline bool isCCPACompliant = false;
-    static inline bool isCOPPACompliant = false;
-    static inline std::string TcfV2String;
-    static inline std::optional<Location> location;
+    /// The coordinator's state in one run.
+    struct State {
+        bool isGDPRAlreadyAnswered = false;
+        bool isATTCompliant = false;
+        bool isGDPRCompliant = false;
+        bool isCCPACompliant = false;
+        bool isCOPPACompliant = false;
+        std::string TcfV2String;
+        std::optional<Location> location;
+    };
+    static State& state(RunContext& run);
 
-    static Multicast<>& Initialisation();
-    static Multicast<>& OnInitialized();
-    static Multicast<>& ATTInitialisation();
-    static Multicast<bool>& OnATTInitialized();
-    static Multicast<>& GDPRInitialisation();
-    static Multicast<bool>& OnGDPRInitialized();
+    static Multicast<>& Initialisation(RunContext& run);
+    static Multicast<>& OnInitialized(RunContext& run);
+    static Multicast<>& ATTInitialisation(RunContext& run);
+    static Multicast<bool>& OnATTInitialized(RunContext& run);
+    static Multicast<>& GDPRInitialisation(RunContext& run);
+    static Multicast<bool>& OnGDPRInitialized(RunContext& run);
 
-    /// Loads the answer stored in `store` (the run's preferences), then raises Initialisation.
-    static void Init(const Prefs& store);
-    static void InitializeAtt();
+    /// Loads the answer stored in the run's preferences, then raises Initialisation.
+    static void Init(RunContext& run);
+    static void InitializeAtt(RunContext& run);
     /// isATTCompliant = result; raises OnATTInitialized(result).
-    static void AttInitialized(bool result);
-    static void InitializeGDPR();
-    /// GDPRInitialized(store, result, result, result).
-    static void GDPRInitialized(Prefs& store, bool result);
-    /// Stores the answer in `store`, sets the three flags, raises OnGDPRInitialized(isGdprCompliant).
-    static void GDPRInitialized(Prefs& store, bool isGdprCompliant, bool isCCPACOmpliant,
+    static void AttInitialized(RunContext& run, bool result);
+    static void InitializeGDPR(RunContext& run);
+    /// GDPRInitialized(run, result, result, result).
+    static void GDPRInitialized(RunContext& run, bool result);
+    /// Stores the answer in the run's preferences, sets the three flags, raises
+    /// OnGDPRInitialized(isGdprCompliant).
+    static void GDPRInitialized(RunContext& run, bool isGdprCompliant, bool isCCPACOmpliant,
                                 bool iCOPPACompliant);
-    static void Initialized();
+    static void Initialized(RunContext& run);
 
     /// Tracking, privacy, California and children's-privacy consent all given.
-    static bool HasFullConsent();
+    static bool HasFullConsent(RunContext& run);
     /// TcfV2String is not empty.
-    static bool isIABCompliant();
+    static bool isIABCompliant(RunContext& run);
     /// The five flags false, the six event lists emptied.
-    static void ClearConf();
-    /// Stores 0 under both preference keys of `store`.
-    static void ResetPlayerPrefs(Prefs& store);
+    static void ClearConf(RunContext& run);
+    /// Stores 0 under both preference keys of the run's preferences.
+    static void ResetPlayerPrefs(RunContext& run);
     /// ClearConf, and the location and TcfV2String forgotten.
-    static void reset_all();
+    static void reset_all(RunContext& run);
 };
 
 }  // namespace fr::services

@@ -12,15 +12,18 @@ Color HVTrackingAutorizationManager::LogColor() const {
 }
 
 void HVTrackingAutorizationManager::InitializeCallbacks() {
-    HVTrackingAutorization::Initialisation().subscribe(
-        *this, &HVTrackingAutorizationManager::LogStartInitialization);
-    HVTrackingAutorization::Initialisation().subscribe(*this, &HVTrackingAutorizationManager::Initialize);
-    HVTrackingAutorization::OnATTInitialized().subscribe(*this, &HVTrackingAutorizationManager::EndATT);
-    HVTrackingAutorization::OnGDPRInitialized().subscribe(*this, &HVTrackingAutorizationManager::EndGDPR);
+    HVTrackingAutorization::Initialisation(this->world().run())
+        .subscribe(*this, &HVTrackingAutorizationManager::LogStartInitialization);
+    HVTrackingAutorization::Initialisation(this->world().run())
+        .subscribe(*this, &HVTrackingAutorizationManager::Initialize);
+    HVTrackingAutorization::OnATTInitialized(this->world().run())
+        .subscribe(*this, &HVTrackingAutorizationManager::EndATT);
+    HVTrackingAutorization::OnGDPRInitialized(this->world().run())
+        .subscribe(*this, &HVTrackingAutorizationManager::EndGDPR);
 }
 
 void HVTrackingAutorizationManager::OnStart() {
-    HVTrackingAutorization::Init(prefs());
+    HVTrackingAutorization::Init(world().run());
 }
 
 void HVTrackingAutorizationManager::LogStartInitialization() {
@@ -33,7 +36,7 @@ void HVTrackingAutorizationManager::Initialize() {
 }
 
 void HVTrackingAutorizationManager::StartATT() {
-    HVTrackingAutorization::InitializeAtt();
+    HVTrackingAutorization::InitializeAtt(this->world().run());
 }
 
 void HVTrackingAutorizationManager::EndATT(bool) {
@@ -49,26 +52,29 @@ void HVTrackingAutorizationManager::InitWithLocalisation(const Location& locatio
     } else {
         Log("Localisation found : {" + location.countryCode + " ; " + location.regionCode + "}");
     }
-    HVTrackingAutorization::location = location;
-    HVTrackingAutorization::InitializeGDPR();
+    HVTrackingAutorization::state(this->world().run()).location = location;
+    HVTrackingAutorization::InitializeGDPR(this->world().run());
 }
 
 void HVTrackingAutorizationManager::EndGDPR(bool) {
     LogResult();
-    HVTrackingAutorization::Initialized();
+    HVTrackingAutorization::Initialized(this->world().run());
 }
 
 void HVTrackingAutorizationManager::LogResult() {
-    if (HVTrackingAutorization::HasFullConsent()) {
+    if (HVTrackingAutorization::HasFullConsent(this->world().run())) {
         Log("Initialization succeded !");
         return;
     }
     LogError("Initialization failed with current status :" + std::string("\n\tATT Consent : ") +
-             format_bool(HVTrackingAutorization::isATTCompliant) +
-             "\n\tGDPR Consent : " + format_bool(HVTrackingAutorization::isGDPRCompliant) +
-             "\n\tCCPA Consent : " + format_bool(HVTrackingAutorization::isCCPACompliant) +
-             "\n\tCOPPA Consent : " + format_bool(HVTrackingAutorization::isCOPPACompliant) +
-             "\n\tIAB Compliant : " + HVTrackingAutorization::TcfV2String);
+             format_bool(HVTrackingAutorization::state(this->world().run()).isATTCompliant) +
+             "\n\tGDPR Consent : " +
+             format_bool(HVTrackingAutorization::state(this->world().run()).isGDPRCompliant) +
+             "\n\tCCPA Consent : " +
+             format_bool(HVTrackingAutorization::state(this->world().run()).isCCPACompliant) +
+             "\n\tCOPPA Consent : " +
+             format_bool(HVTrackingAutorization::state(this->world().run()).isCOPPACompliant) +
+             "\n\tIAB Compliant : " + HVTrackingAutorization::state(this->world().run()).TcfV2String);
 }
 
 }  // namespace fr::services

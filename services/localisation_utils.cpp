@@ -39,7 +39,7 @@ std::optional<Location> LocalisationUtils::parse_reply(long status, const std::s
 }
 
 void LocalisationUtils::GetLocalisationCode(World& world, Callback callback) {
-    const ServiceConfig& config = service_config();
+    const ServiceConfig& config = service_config(world.run());
     if (config.geo_url.empty()) {
         fail(callback, config.geo_url_problem);
         return;

@@ -1,5 +1,7 @@
 #include "services/service_config.hpp"
 
+#include "platform/core/run_context.hpp"
+
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -179,10 +181,10 @@ ServiceConfig load() {
     return c;
 }
 
-std::optional<ServiceConfig>& cached() {
-    static std::optional<ServiceConfig> value;
-    return value;
-}
+/// The run's configuration once read.
+struct ConfigSlot {
+    std::optional<ServiceConfig> config;
+};
 
 }  // namespace
 
@@ -277,14 +279,14 @@ std::filesystem::path secrets_file_path() {
     return {};
 }
 
-const ServiceConfig& service_config() {
-    auto& c = cached();
+const ServiceConfig& service_config(RunContext& run) {
+    auto& c = run.slot<ConfigSlot>().config;
     if (!c) c = load();
     return *c;
 }
 
-void reload_service_config() {
-    cached() = load();
+void reload_service_config(RunContext& run) {
+    run.slot<ConfigSlot>().config = load();
 }
 
 }  // namespace fr::services

@@ -29,6 +29,10 @@
 
 #include "platform/net/rest_client.hpp"
 
+namespace fr {
+class RunContext;
+}
+
 namespace fr::services {
 
 struct ServiceConfig {
@@ -45,10 +49,10 @@ struct ServiceConfig {
     std::string ad_sdk_key_problem;     ///< why ad_sdk_key is empty
 };
 
-/// The configuration, read on first use.
-const ServiceConfig& service_config();
-/// Reads the file and the environment again (tests, tools).
-void reload_service_config();
+/// The run's configuration, read on first use in the run (each run reads it afresh).
+const ServiceConfig& service_config(RunContext& run);
+/// Reads the file and the environment again for the run (tests, tools that change them mid-run).
+void reload_service_config(RunContext& run);
 
 /// The secrets file this user's configuration is read from (it need not exist).
 std::filesystem::path secrets_file_path();

@@ -10,18 +10,20 @@ namespace fr::services {
 void Social_SDK_Init::wake() {
     if (device::platform() == device::Platform::iphone) world().app().target_frame_rate = 60;
     const WeakHandle<Social_SDK_Init> self(this);
-    sdk::social_sdk().init([self] {
+    sdk::social_sdk(this->world().run()).init([self] {
         if (Social_SDK_Init* s = self.get()) s->InitCallback();
     });
 }
 
 void Social_SDK_Init::InitCallback() {
-    if (sdk::social_sdk().is_initialized()) sdk::social_sdk().activate_app();
+    if (sdk::social_sdk(this->world().run()).is_initialized())
+        sdk::social_sdk(this->world().run()).activate_app();
 }
 
 void Social_SDK_Init::OnApplicationPause(bool pauseStatus) {
     if (pauseStatus) return;
-    if (sdk::social_sdk().is_initialized()) sdk::social_sdk().activate_app();
+    if (sdk::social_sdk(this->world().run()).is_initialized())
+        sdk::social_sdk(this->world().run()).activate_app();
 }
 
 void Social_SDK_Init::describe(TypeInfo<Social_SDK_Init>& t) {

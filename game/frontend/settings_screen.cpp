@@ -39,7 +39,7 @@ void Settings_Screen::describe(TypeInfo<Settings_Screen>& t) {
     t.state("soundOn", [](const Settings_Screen& s) { return s.sound_on(); });
     t.state("musicOn", [](const Settings_Screen& s) { return s.music_on(); });
     t.state("vibrationOn", [](const Settings_Screen& s) { return s.vibration_on(); });
-    t.state("privacyOffered", [](const Settings_Screen&) { return privacy_offered(); });
+    t.state("privacyOffered", [](const Settings_Screen& s) { return s.privacy_offered(); });
     t.call("BT_Open", &Settings_Screen::BT_Open);
     t.call("BT_Close", &Settings_Screen::BT_Close);
     t.call("BT_Sound", &Settings_Screen::BT_Sound);
@@ -69,8 +69,9 @@ bool Settings_Screen::vibration_on() const {
     return prefs().get_float("VIBRATION") != 0;
 }
 
-bool Settings_Screen::privacy_offered() {
-    return services::LocalisationUtils::isGDPRApplied(services::HVTrackingAutorization::location);
+bool Settings_Screen::privacy_offered() const {
+    return services::LocalisationUtils::isGDPRApplied(
+        services::HVTrackingAutorization::state(world().run()).location);
 }
 
 void Settings_Screen::BT_Open() {

@@ -54,7 +54,7 @@ class Settings_Screen : public Component {
     bool music_on() const;
     bool vibration_on() const;
     /// Whether the player's region needs the consent screen (so the privacy choice is offered).
-    static bool privacy_offered();
+    bool privacy_offered() const;
 
   private:
     void refresh();

@@ -1,5 +1,7 @@
 #include "platform/sdk/ad_mediation_sdk.hpp"
 
+#include "platform/core/run_context.hpp"
+
 namespace fr::sdk {
 
 const char* ad_format_name(AdFormat format) {
@@ -110,9 +112,8 @@ void AdMediationSdk::reset() {
     *this = AdMediationSdk();
 }
 
-AdMediationSdk& ad_mediation_sdk() {
-    static AdMediationSdk instance;
-    return instance;
+AdMediationSdk& ad_mediation_sdk(RunContext& run) {
+    return run.slot<AdMediationSdk>();
 }
 
 }  // namespace fr::sdk

@@ -13,7 +13,7 @@
 //     per show) or hidden.
 //   - paid impressions go to the revenue callback with the ad's format; revenue is 0 (the stand-in
 //     earns nothing) unless a test reports its own impression with report_paid_impression.
-// Process-wide: ad_mediation_sdk(). Single-threaded.
+// One per run: ad_mediation_sdk(run). Single-threaded.
 
 #include <functional>
 #include <set>
@@ -22,6 +22,10 @@
 #include <utility>
 
 #include "platform/sdk/call_journal.hpp"
+
+namespace fr {
+class RunContext;
+}
 
 namespace fr::sdk {
 
@@ -83,6 +87,7 @@ class AdMediationSdk {
     CallJournal journal_{"mediation"};
 };
 
-AdMediationSdk& ad_mediation_sdk();
+/// The run's AdMediationSdk (a RunContext slot: each run starts with a fresh stand-in).
+AdMediationSdk& ad_mediation_sdk(RunContext& run);
 
 }  // namespace fr::sdk

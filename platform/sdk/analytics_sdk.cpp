@@ -1,5 +1,7 @@
 #include "platform/sdk/analytics_sdk.hpp"
 
+#include "platform/core/run_context.hpp"
+
 #include <utility>
 
 #include "platform/core/text_format.hpp"
@@ -31,7 +33,8 @@ void AnalyticsSdk::initialize() {
 
 void AnalyticsSdk::request_tracking_authorization(AuthorizationListener listener) {
     journal_.add("request_tracking_authorization");
-    tracking_permission().request([listener = std::move(listener)](TrackingStatus status) {
+    if (!permission_) return;  // only analytics_sdk(run) hands out a stand-in, always with its prompt
+    permission_->request([listener = std::move(listener)](TrackingStatus status) {
         const std::function<void()>* cb = nullptr;
         switch (status) {
             case TrackingStatus::not_determined:
@@ -86,12 +89,15 @@ void AnalyticsSdk::add_ad_event(const std::string& action, const std::string& ty
 }
 
 void AnalyticsSdk::reset() {
+    TrackingPermission* permission = permission_;
     *this = AnalyticsSdk();
+    permission_ = permission;
 }
 
-AnalyticsSdk& analytics_sdk() {
-    static AnalyticsSdk instance;
-    return instance;
+AnalyticsSdk& analytics_sdk(RunContext& run) {
+    AnalyticsSdk& sdk = run.slot<AnalyticsSdk>();
+    sdk.set_permission(tracking_permission(run));
+    return sdk;
 }
 
 }  // namespace fr::sdk

@@ -7,7 +7,7 @@
 // journalled as dropped, as the real SDK ignores events before its start. The tracking
 // authorisation request goes through the platform prompt stand-in (tracking_permission.hpp) and
 // calls exactly one of the listener's four outcome callbacks. Nothing leaves the process.
-// Process-wide: analytics_sdk(). Single-threaded.
+// One per run: analytics_sdk(run). Single-threaded.
 
 #include <cstddef>
 #include <functional>
@@ -17,7 +17,13 @@
 
 #include "platform/sdk/call_journal.hpp"
 
+namespace fr {
+class RunContext;
+}
+
 namespace fr::sdk {
+
+class TrackingPermission;
 
 enum class ProgressionStatus { start, complete, fail };
 
@@ -72,8 +78,11 @@ class AnalyticsSdk {
 
     /// Back to the start state (not initialised, nothing recorded).
     void reset();
+    /// The permission prompt the tracking-authorisation request asks (the run's; set by analytics_sdk).
+    void set_permission(TrackingPermission& permission) { permission_ = &permission; }
 
   private:
+    TrackingPermission* permission_ = nullptr;
     bool initialized_ = false;
     int initialize_requests_ = 0;
     std::vector<ProgressionRecord> progression_;
@@ -85,6 +94,7 @@ class AnalyticsSdk {
 /// "Start", "Complete", "Fail".
 const char* progression_status_name(ProgressionStatus status);
 
-AnalyticsSdk& analytics_sdk();
+/// The run's AnalyticsSdk (a RunContext slot: each run starts with a fresh stand-in).
+AnalyticsSdk& analytics_sdk(RunContext& run);
 
 }  // namespace fr::sdk

@@ -1,5 +1,7 @@
 #include "platform/sdk/attribution_sdk.hpp"
 
+#include "platform/core/run_context.hpp"
+
 namespace fr::sdk {
 
 void AttributionSdk::initialize(const std::string& app_identifier) {
@@ -17,9 +19,8 @@ void AttributionSdk::reset() {
     *this = AttributionSdk();
 }
 
-AttributionSdk& attribution_sdk() {
-    static AttributionSdk instance;
-    return instance;
+AttributionSdk& attribution_sdk(RunContext& run) {
+    return run.slot<AttributionSdk>();
 }
 
 }  // namespace fr::sdk

@@ -2,11 +2,15 @@
 // fr::sdk::AttributionSdk: stand-in for the outside attribution SDK (install attribution).
 //
 // initialize(app_identifier) starts it once; a repeat is tolerated and journalled. Attribution
-// needs no answer from the game, so there is nothing else to ask. Process-wide: attribution_sdk().
+// needs no answer from the game, so there is nothing else to ask. One per run: attribution_sdk(run).
 
 #include <string>
 
 #include "platform/sdk/call_journal.hpp"
+
+namespace fr {
+class RunContext;
+}
 
 namespace fr::sdk {
 
@@ -27,6 +31,7 @@ class AttributionSdk {
     CallJournal journal_{"attribution"};
 };
 
-AttributionSdk& attribution_sdk();
+/// The run's AttributionSdk (a RunContext slot: each run starts with a fresh stand-in).
+AttributionSdk& attribution_sdk(RunContext& run);
 
 }  // namespace fr::sdk

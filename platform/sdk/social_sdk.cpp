@@ -1,5 +1,7 @@
 #include "platform/sdk/social_sdk.hpp"
 
+#include "platform/core/run_context.hpp"
+
 #include <utility>
 
 namespace fr::sdk {
@@ -32,9 +34,8 @@ void SocialSdk::reset() {
     *this = SocialSdk();
 }
 
-SocialSdk& social_sdk() {
-    static SocialSdk instance;
-    return instance;
+SocialSdk& social_sdk(RunContext& run) {
+    return run.slot<SocialSdk>();
 }
 
 }  // namespace fr::sdk

@@ -6,12 +6,16 @@
 // finish_initialization(), which marks it initialised and calls the waiting callbacks in order
 // (the real SDK answers later, on the main thread). is_initialized() reports the state;
 // activate_app() records one app-activation event (refused, and journalled, before the SDK is
-// initialised). Process-wide: social_sdk(). Single-threaded.
+// initialised). One per run: social_sdk(run). Single-threaded.
 
 #include <functional>
 #include <vector>
 
 #include "platform/sdk/call_journal.hpp"
+
+namespace fr {
+class RunContext;
+}
 
 namespace fr::sdk {
 
@@ -40,6 +44,7 @@ class SocialSdk {
     CallJournal journal_{"social"};
 };
 
-SocialSdk& social_sdk();
+/// The run's SocialSdk (a RunContext slot: each run starts with a fresh stand-in).
+SocialSdk& social_sdk(RunContext& run);
 
 }  // namespace fr::sdk

@@ -1,5 +1,7 @@
 #include "platform/sdk/tracking_permission.hpp"
 
+#include "platform/core/run_context.hpp"
+
 #include <string>
 #include <utility>
 
@@ -44,9 +46,8 @@ void TrackingPermission::reset() {
     journal_.clear();
 }
 
-TrackingPermission& tracking_permission() {
-    static TrackingPermission instance;
-    return instance;
+TrackingPermission& tracking_permission(RunContext& run) {
+    return run.slot<TrackingPermission>();
 }
 
 }  // namespace fr::sdk

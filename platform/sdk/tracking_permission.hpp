@@ -5,7 +5,7 @@
 // request(callback) shows the "prompt". By default it answers at once with the configured answer
 // (authorised unless set otherwise). With set_answer(std::nullopt) requests wait until a test
 // calls answer(status), which answers every waiting request in order. Callbacks run inside
-// request() or answer(), on the caller's thread. Process-wide: tracking_permission().
+// request() or answer(), on the caller's thread. One per run: tracking_permission(run).
 
 #include <cstddef>
 #include <functional>
@@ -14,6 +14,10 @@
 #include <vector>
 
 #include "platform/sdk/call_journal.hpp"
+
+namespace fr {
+class RunContext;
+}
 
 namespace fr::sdk {
 
@@ -43,6 +47,7 @@ class TrackingPermission {
     CallJournal journal_{"tracking-permission"};
 };
 
-TrackingPermission& tracking_permission();
+/// The run's TrackingPermission (a RunContext slot: each run starts with a fresh stand-in).
+TrackingPermission& tracking_permission(RunContext& run);
 
 }  // namespace fr::sdk

@@ -31,21 +31,20 @@ TEST(AppPause, MinimiseAndRestoreThroughTheWindowSendOneActivation) {
     std::string error;
     if (!win.open(options, error)) GTEST_SKIP() << "no offscreen window on this machine: " << error;
 
-    sdk::social_sdk().reset();
     World world;
     world.create_object("Social_SDK_Init").add_component<services::Social_SDK_Init>();
     auto& ear = world.create_object("Ear").add_component<PauseEar>();
     world.step_frame(1.0f / 60);
-    const int activations_at_start = sdk::social_sdk().activations();  // the SDK's own completion
+    const int activations_at_start = sdk::social_sdk(world.run()).activations();  // the SDK's own completion
 
     window::post_system_event(window::SystemEvent::minimized);
     ASSERT_TRUE(win.pump_events(world));
     EXPECT_TRUE(world.application_paused());
-    EXPECT_EQ(sdk::social_sdk().activations(), activations_at_start) << "going away sends nothing";
+    EXPECT_EQ(sdk::social_sdk(world.run()).activations(), activations_at_start) << "going away sends nothing";
     window::post_system_event(window::SystemEvent::restored);
     ASSERT_TRUE(win.pump_events(world));
     EXPECT_FALSE(world.application_paused());
-    EXPECT_EQ(sdk::social_sdk().activations(), activations_at_start + 1);
+    EXPECT_EQ(sdk::social_sdk(world.run()).activations(), activations_at_start + 1);
 
     // A phone's background/foreground pair does the same; a second "restore" with nothing before
     // it changes nothing.
@@ -53,9 +52,8 @@ TEST(AppPause, MinimiseAndRestoreThroughTheWindowSendOneActivation) {
     window::post_system_event(window::SystemEvent::entered_foreground);
     window::post_system_event(window::SystemEvent::restored);
     ASSERT_TRUE(win.pump_events(world));
-    EXPECT_EQ(sdk::social_sdk().activations(), activations_at_start + 2);
+    EXPECT_EQ(sdk::social_sdk(world.run()).activations(), activations_at_start + 2);
     EXPECT_EQ(ear.heard, "PRPR");
-    sdk::social_sdk().reset();
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 
 #include "app/report_json.hpp"
 #include "app_test_support.hpp"
-#include "services/services_state.hpp"
 
 namespace fr::app::testing {
 namespace {
@@ -453,12 +452,10 @@ TEST(HeadlessRunner, AServerThatNeverAnswersCostsEachRequestOnlyTheNetWait) {
     Scratch s;
     ::setenv("XDG_CONFIG_HOME", s.path("config").c_str(), 1);
     ::setenv("FRUITROLL_GEO_URL", silent.base_url().c_str(), 1);
-    services::reset_services_state();
     RunResult r = run_app({"run", "--headless", "--assets", FR_SOURCE_DIR "/assets", "--data-dir",
                            s.data_dir(), "--scene", "Boot", "--frames", "3", "--net-wait", "0.2"});
     ::unsetenv("FRUITROLL_GEO_URL");
     ::unsetenv("XDG_CONFIG_HOME");
-    services::reset_services_state();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.has_line("An error happened when trying to get country code : Timeout was reached"))
         << "the lookup fails as a timeout and play goes on";

@@ -15,7 +15,6 @@
 #include "platform/core/world.hpp"
 #include "platform/window/window.hpp"
 #include "qa_server.hpp"
-#include "services/services_state.hpp"
 
 namespace fr::app::testing {
 namespace {
@@ -169,13 +168,11 @@ class QaEnvironment {
         ::setenv("FRUITROLL_TRACKING_KEY", k_key, 1);
         ::setenv("FRUITROLL_TRACKING_HOST", server.base_url().c_str(), 1);
         ::setenv("FRUITROLL_GEO_URL", server.base_url().c_str(), 1);
-        services::reset_services_state();
     }
     ~QaEnvironment() {
         for (const char* v :
              {"FRUITROLL_TRACKING_KEY", "FRUITROLL_TRACKING_HOST", "FRUITROLL_GEO_URL", "XDG_CONFIG_HOME"})
             ::unsetenv(v);
-        services::reset_services_state();
     }
     /// (evt, value) of every level report the server accepted since the last call; none refused.
     std::vector<std::pair<std::string, std::string>> new_level_reports() {
@@ -236,7 +233,6 @@ TEST(InputRecorder, ThePlayedGameRecordedInTheWindowReplaysHeadlessToTheSameEnd)
         play.has_line("window: recorded " + std::to_string(frames) + " frames into " + s.path("rec.json")));
     const auto played_levels = qa.new_level_reports();
     EXPECT_EQ(played_levels, (std::vector<std::pair<std::string, std::string>>{{"Start", "Level_1-1"}}));
-    services::reset_services_state();
 
     // The recording alone says where the play began; nothing else is given but fresh storage.
     RunResult replay = run_app(with({"run", "--headless", "--assets", k_game_assets, "--input",

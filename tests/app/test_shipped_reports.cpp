@@ -19,7 +19,6 @@
 #include "platform/core/log.hpp"
 #include "platform/net/json.hpp"
 #include "qa_server.hpp"
-#include "services/services_state.hpp"
 
 namespace fr::app {
 namespace {
@@ -48,13 +47,11 @@ class ShippedReports : public ::testing::Test {
         ::setenv("FRUITROLL_TRACKING_KEY", k_key, 1);
         ::setenv("FRUITROLL_TRACKING_HOST", server_.base_url().c_str(), 1);
         ::setenv("FRUITROLL_GEO_URL", server_.base_url().c_str(), 1);
-        services::reset_services_state();
     }
     void TearDown() override {
         for (const char* v :
              {"FRUITROLL_TRACKING_KEY", "FRUITROLL_TRACKING_HOST", "FRUITROLL_GEO_URL", "XDG_CONFIG_HOME"})
             ::unsetenv(v);
-        services::reset_services_state();
         std::filesystem::remove_all(dir_);
     }
 
@@ -65,7 +62,6 @@ class ShippedReports : public ::testing::Test {
         const int status = run_main(args, out, err);
         log::set_stdout_enabled(true);
         if (lines) *lines = capture.texts();
-        services::reset_services_state();
         EXPECT_EQ(status, 0) << err.str();
         return status;
     }

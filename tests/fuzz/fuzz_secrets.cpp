@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/core/run_context.hpp"
 #include "services/service_config.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 
@@ -32,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::filesystem::permissions(fr::services::secrets_file_path(),
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    fr::services::reload_service_config();
-    const fr::services::ServiceConfig& c = fr::services::service_config();
+    fr::RunContext run;  // each input is read as a fresh run reads it
+    const fr::services::ServiceConfig& c = fr::services::service_config(run);
     (void)c;
     return 0;
 }

@@ -34,7 +34,7 @@ TEST_F(Analytics, ReporterSendsProgressionEventsAndWritesItsPlainLines) {
     EXPECT_EQ(Analytics_LVL_Data_sent_Manager::instance(run()), &r);
 
     std::vector<Progression> sent;
-    HVAnalytics::ProgressionEvent().subscribe(
+    HVAnalytics::ProgressionEvent(run()).subscribe(
         [&](LevelStatus s, const std::string& l, const std::string& sub, int score) {
             sent.push_back({s, l, sub, score});
         });
@@ -70,7 +70,7 @@ TEST_F(Analytics, ChildModulesSubscribeInOrderAndLogBeforeHandling) {
     EXPECT_EQ(logs->texts(), (std::vector<std::string>{"[HV Analytics] Initialization started !",
                                                        "[HV AnalyticsSDK] Initialization started",
                                                        "[HV AnalyticsSDK] Initializing the analytics SDK"}));
-    EXPECT_TRUE(sdk::analytics_sdk().initialized());
+    EXPECT_TRUE(sdk::analytics_sdk(run()).initialized());
 
     // Winning the first level: start then complete, both Level_1, empty sub-level, score -1.
     logs->clear();
@@ -84,7 +84,7 @@ TEST_F(Analytics, ChildModulesSubscribeInOrderAndLogBeforeHandling) {
                   "[HV AnalyticsSDK] Progression Event triggered : { Complete ; Level_1 ;  ; -1}",
                   "[HV AnalyticsSDK] Sending progression event : Complete ; Level_1 ;  ; no score",
                   "Halvane Data String Complete :Level_1"}));
-    const auto& events = sdk::analytics_sdk().progression_events();
+    const auto& events = sdk::analytics_sdk(run()).progression_events();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].status, sdk::ProgressionStatus::start);
     EXPECT_EQ(events[1].status, sdk::ProgressionStatus::complete);
@@ -94,42 +94,43 @@ TEST_F(Analytics, ChildModulesSubscribeInOrderAndLogBeforeHandling) {
     // Design events: the simple form, the map form (its text is the map's type name), no map.
     logs->clear();
     CustomFields fields{{"where", "menu"}};
-    HVAnalytics::NewDesignEvent("tap", 2.5f);
-    HVAnalytics::NewDesignEvent("tap", &fields, 2.5f);
-    HVAnalytics::NewDesignEvent("tap", nullptr, 0.15f);
-    HVAnalytics::NewAdEvent(AdAction::Show, AdType::Interstitial, "sdk", "menu");  // not logged by the base
+    HVAnalytics::NewDesignEvent(run(), "tap", 2.5f);
+    HVAnalytics::NewDesignEvent(run(), "tap", &fields, 2.5f);
+    HVAnalytics::NewDesignEvent(run(), "tap", nullptr, 0.15f);
+    HVAnalytics::NewAdEvent(run(), AdAction::Show, AdType::Interstitial, "sdk",
+                            "menu");  // not logged by the base
     EXPECT_EQ(lines_with("Design Event triggered"),
               (std::vector<std::string>{
                   "[HV AnalyticsSDK] Design Event triggered : {tap ; 2.5}",
                   "[HV AnalyticsSDK] Design Event triggered : {tap ; fr::services::CustomFields ; 2.5}",
                   "[HV AnalyticsSDK] Design Event triggered : {tap ;  ; 0.15}"}));
     EXPECT_TRUE(lines_with("Progression").empty());
-    ASSERT_EQ(sdk::analytics_sdk().ad_events().size(), 1u);
-    EXPECT_EQ(sdk::analytics_sdk().ad_events()[0].action, "Show");
-    EXPECT_TRUE(sdk::analytics_sdk().design_events()[1].with_fields);
+    ASSERT_EQ(sdk::analytics_sdk(run()).ad_events().size(), 1u);
+    EXPECT_EQ(sdk::analytics_sdk(run()).ad_events()[0].action, "Show");
+    EXPECT_TRUE(sdk::analytics_sdk(run()).design_events()[1].with_fields);
 
     // A failed level reports the same level text as its start; a score other than -1 is kept.
-    HVAnalytics::NewProgressionEvent(LevelStatus::Fail, "Level_4", "b", 12);
-    EXPECT_EQ(sdk::analytics_sdk().progression_events().back().status, sdk::ProgressionStatus::fail);
-    EXPECT_EQ(sdk::analytics_sdk().progression_events().back().score, std::optional<int>(12));
+    HVAnalytics::NewProgressionEvent(run(), LevelStatus::Fail, "Level_4", "b", 12);
+    EXPECT_EQ(sdk::analytics_sdk(run()).progression_events().back().status, sdk::ProgressionStatus::fail);
+    EXPECT_EQ(sdk::analytics_sdk(run()).progression_events().back().score, std::optional<int>(12));
     EXPECT_EQ(lines_with("{ Fail ; Level_4 ; b ; 12}").size(), 1u);
 }
 
 TEST_F(Analytics, RaisingInitTwiceRunsEveryInitialisationHandlerTwice) {
     World w{run()};
     w.create_object("Adapter").add_component<HVAnalyticsSdkAdapter>();
-    HVAnalytics::Init();
-    HVAnalytics::Init();
+    HVAnalytics::Init(run());
+    HVAnalytics::Init(run());
     EXPECT_EQ(lines_with("Initialization started").size(), 2u);
-    EXPECT_EQ(sdk::analytics_sdk().initialize_requests(), 2);  // the second is tolerated
-    EXPECT_TRUE(sdk::analytics_sdk().initialized());
+    EXPECT_EQ(sdk::analytics_sdk(run()).initialize_requests(), 2);  // the second is tolerated
+    EXPECT_TRUE(sdk::analytics_sdk(run()).initialized());
 }
 
 TEST_F(Analytics, HubEventsWithoutSubscribersDoNothing) {
-    HVAnalytics::Init();
-    HVAnalytics::NewProgressionEvent(LevelStatus::Start, "Level_1", "", -1);
-    HVAnalytics::NewDesignEvent("x", 1.0f);
-    HVAnalytics::NewAdEvent(AdAction::Clicked, AdType::Banner, "a", "b");
+    HVAnalytics::Init(run());
+    HVAnalytics::NewProgressionEvent(run(), LevelStatus::Start, "Level_1", "", -1);
+    HVAnalytics::NewDesignEvent(run(), "x", 1.0f);
+    HVAnalytics::NewAdEvent(run(), AdAction::Clicked, AdType::Banner, "a", "b");
     EXPECT_TRUE(logs->lines().empty());
 }
 
@@ -149,48 +150,48 @@ TEST_F(Analytics, AnalyticsSdkStartsAtOnceOffIphoneAndAfterThePermissionAnswerOn
         World w{run()};
         w.create_object("Init").add_component<Analytics_Init>();
         step(w);
-        EXPECT_TRUE(sdk::analytics_sdk().initialized());
-        EXPECT_EQ(sdk::tracking_permission().journal().count("request"), 0u);
+        EXPECT_TRUE(sdk::analytics_sdk(run()).initialized());
+        EXPECT_EQ(sdk::tracking_permission(run()).journal().count("request"), 0u);
     }
     struct Case {
         sdk::TrackingStatus answer;
     };
     for (const Case c : {Case{sdk::TrackingStatus::not_determined}, Case{sdk::TrackingStatus::restricted},
                          Case{sdk::TrackingStatus::denied}, Case{sdk::TrackingStatus::authorized}}) {
-        sdk::analytics_sdk().reset();
-        sdk::tracking_permission().reset();
-        sdk::tracking_permission().set_answer(std::nullopt);
+        sdk::analytics_sdk(run()).reset();
+        sdk::tracking_permission(run()).reset();
+        sdk::tracking_permission(run()).set_answer(std::nullopt);
         device::ScopedPlatform iphone(device::Platform::iphone);
         World w{run()};
         w.create_object("Init").add_component<Analytics_Init>();
         step(w, 3);
-        EXPECT_FALSE(sdk::analytics_sdk().initialized());
-        EXPECT_EQ(sdk::tracking_permission().waiting(), 1u);
-        sdk::tracking_permission().answer(c.answer);
-        EXPECT_TRUE(sdk::analytics_sdk().initialized()) << sdk::tracking_status_name(c.answer);
+        EXPECT_FALSE(sdk::analytics_sdk(run()).initialized());
+        EXPECT_EQ(sdk::tracking_permission(run()).waiting(), 1u);
+        sdk::tracking_permission(run()).answer(c.answer);
+        EXPECT_TRUE(sdk::analytics_sdk(run()).initialized()) << sdk::tracking_status_name(c.answer);
     }
 }
 
 TEST_F(Analytics, SocialSdkReportsActivationsOnlyOnceInitialised) {
-    sdk::social_sdk().set_deferred(true);
+    sdk::social_sdk(run()).set_deferred(true);
     World w{run()};
     auto& starter = w.create_object("Social").add_component<Social_SDK_Init>();
     EXPECT_EQ(w.app().target_frame_rate, -1);  // only an iPhone asks for 60
     starter.OnApplicationPause(false);         // back to the foreground before the SDK is ready
-    EXPECT_EQ(sdk::social_sdk().activations(), 0);
-    sdk::social_sdk().finish_initialization();
-    EXPECT_EQ(sdk::social_sdk().activations(), 1);  // the completion callback
+    EXPECT_EQ(sdk::social_sdk(run()).activations(), 0);
+    sdk::social_sdk(run()).finish_initialization();
+    EXPECT_EQ(sdk::social_sdk(run()).activations(), 1);  // the completion callback
     starter.OnApplicationPause(true);
-    EXPECT_EQ(sdk::social_sdk().activations(), 1);
+    EXPECT_EQ(sdk::social_sdk(run()).activations(), 1);
     starter.OnApplicationPause(false);
-    EXPECT_EQ(sdk::social_sdk().activations(), 2);
+    EXPECT_EQ(sdk::social_sdk(run()).activations(), 2);
 
-    sdk::social_sdk().reset();
+    sdk::social_sdk(run()).reset();
     device::ScopedPlatform iphone(device::Platform::iphone);
     World phone{run()};
     phone.create_object("Social").add_component<Social_SDK_Init>();
     EXPECT_EQ(phone.app().target_frame_rate, 60);
-    EXPECT_EQ(sdk::social_sdk().activations(), 1);  // initialised at once by default
+    EXPECT_EQ(sdk::social_sdk(run()).activations(), 1);  // initialised at once by default
 }
 
 }  // namespace

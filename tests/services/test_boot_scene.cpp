@@ -7,10 +7,12 @@
 #include "platform/core/scene_switch.hpp"
 #include "platform/core/type_registry.hpp"
 #include "platform/net/json.hpp"
+#include "platform/sdk/analytics_sdk.hpp"
 #include "platform/ui/register_ui_types.hpp"
 #include "platform/ui/selectable.hpp"
 #include "services/analytics_lvl_data_sent_manager.hpp"
 #include "services/hv_analytics.hpp"
+#include "services/hv_api_manager.hpp"
 #include "services/hv_gdpr_consent_screen.hpp"
 #include "services/hv_mediation.hpp"
 #include "services/hv_tracking_autorization.hpp"
@@ -111,6 +113,40 @@ TEST_F(BootScene, ModulesWakeThenStartInOrderAndTheFlowEndsWithMediation) {
     EXPECT_EQ(evts, (std::vector<std::string>{"ga_user", "Start"}));
 }
 
+TEST_F(BootScene, ASecondRunBootsLikeTheFirstWithNoneOfItsState) {
+    ServiceServer server(testing::k_test_key);
+    server.set_location("US", "NY");
+    configure_services(server.base_url());
+    std::size_t progression_subscribers = 0;
+    for (int run_number = 1; run_number <= 2; ++run_number) {
+        SCOPED_TRACE("run " + std::to_string(run_number));
+        if (run_number == 2) {
+            new_run();  // the game started again on the same device; nothing is reset by hand
+            configure_services(server.base_url());
+        }
+        logs->clear();
+        auto w = boot();
+        // Before the first frame the run's consent, tracking and SDK state is a fresh start's.
+        EXPECT_FALSE(HVTrackingAutorization::state(run()).location.has_value());
+        EXPECT_FALSE(HVAPIManager::state(run()).isInit);
+        EXPECT_FALSE(sdk::analytics_sdk(run()).initialized());
+        // The modules subscribed once each, in this run's hubs only.
+        const std::size_t subscribers = HVAnalytics::ProgressionEvent(run()).size();
+        if (run_number == 1) progression_subscribers = subscribers;
+        EXPECT_GT(subscribers, 0u);
+        EXPECT_EQ(subscribers, progression_subscribers);
+        ASSERT_TRUE(run_until(*w, [&] { return index_of("[HV Mediation] Initialization started") >= 0; }));
+        EXPECT_EQ(lines_with("[HV Mediation] Initialization started").size(), 1u);
+        EXPECT_TRUE(HVTrackingAutorization::state(run()).location.has_value());
+        ASSERT_TRUE(run_until(*w, [&] { return !lines_with("API POST").empty(); }));
+    }
+    std::vector<std::string> evts;
+    for (const auto& r : server.records())
+        evts.push_back(Json::parse(r.body)["metrics"][0]["evt"].get<std::string>());
+    EXPECT_EQ(evts, (std::vector<std::string>{"ga_user", "ga_user"}))
+        << "each run starts its tracking client once";
+}
+
 TEST_F(BootScene, TheConsentScreenIsAnsweredThroughItsWidgets) {
     ServiceServer server(testing::k_test_key);
     server.set_location("DE", "BY");
@@ -139,9 +175,9 @@ TEST_F(BootScene, TheConsentScreenIsAnsweredThroughItsWidgets) {
 TEST_F(BootScene, LoadingTheFirstSceneAgainKeepsTheFirstModulesAndRemovesTheCopies) {
     auto w = boot();
     w->step_frame(1.0f / 60);
-    const std::size_t analytics_handlers = HVAnalytics::Initialisation().size();
-    const std::size_t consent_handlers = HVTrackingAutorization::Initialisation().size();
-    const std::size_t mediation_handlers = HVMediation::Initialisation().size();
+    const std::size_t analytics_handlers = HVAnalytics::Initialisation(run()).size();
+    const std::size_t consent_handlers = HVTrackingAutorization::Initialisation(run()).size();
+    const std::size_t mediation_handlers = HVMediation::Initialisation(run()).size();
     std::vector<std::uint64_t> first_ids;
     for (auto* m : w->find_components<HVGdprConsentScreen>()) first_ids.push_back(m->instance_id());
     ASSERT_EQ(first_ids.size(), 1u);
@@ -155,9 +191,9 @@ TEST_F(BootScene, LoadingTheFirstSceneAgainKeepsTheFirstModulesAndRemovesTheCopi
     const auto consent = w->find_components<HVGdprConsentScreen>(true);
     ASSERT_EQ(consent.size(), 1u);
     EXPECT_EQ(consent[0]->instance_id(), first_ids[0]);
-    EXPECT_EQ(HVAnalytics::Initialisation().size(), analytics_handlers);
-    EXPECT_EQ(HVTrackingAutorization::Initialisation().size(), consent_handlers);
-    EXPECT_EQ(HVMediation::Initialisation().size(), mediation_handlers);
+    EXPECT_EQ(HVAnalytics::Initialisation(run()).size(), analytics_handlers);
+    EXPECT_EQ(HVTrackingAutorization::Initialisation(run()).size(), consent_handlers);
+    EXPECT_EQ(HVMediation::Initialisation(run()).size(), mediation_handlers);
     // No module started a second time.
     EXPECT_TRUE(lines_with("Initialization started").empty());
     EXPECT_TRUE(lines_with("Start Initialization").empty());

@@ -10,7 +10,6 @@
 #include "services/hv_mediation.hpp"
 #include "services/hv_mediation_manager.hpp"
 #include "services/hv_tracking_autorization_manager.hpp"
-#include "services/services_state.hpp"
 #include "support/service_server.hpp"
 #include "support/services_fixture.hpp"
 
@@ -76,7 +75,7 @@ TEST_F(ConsentFlow, FirstStartInGermanyShowsTheScreenAndTheAnswerIsStored) {
     ASSERT_TRUE(run_until(s.world, [&] { return s.consent->showing(); }));
     EXPECT_TRUE(s.screen->active_in_hierarchy());
     EXPECT_EQ(mediation_starts(), 0);  // waiting for the player
-    EXPECT_TRUE(HVTrackingAutorization::isATTCompliant);
+    EXPECT_TRUE(HVTrackingAutorization::state(run()).isATTCompliant);
     EXPECT_EQ(index_of("[HV ATT] Current platform : Android - No need for ATT") >= 0, true);
     EXPECT_GE(index_of("[HV TrackingAuthorization] Localisation found : {DE ; BY}"), 0);
 
@@ -99,7 +98,7 @@ TEST_F(ConsentFlow, FirstStartInGermanyShowsTheScreenAndTheAnswerIsStored) {
     EXPECT_EQ(prefs().get_int("isGdrpAnswered"), 1);
     EXPECT_EQ(prefs().get_int("hasGdprConsent"), 1);
     EXPECT_EQ(mediation_starts(), 1);
-    EXPECT_TRUE(HVTrackingAutorization::HasFullConsent());
+    EXPECT_TRUE(HVTrackingAutorization::HasFullConsent(run()));
     // Mediation starts from inside the answer, so the result lines come after it.
     const int succeeded = index_of("[HV TrackingAuthorization] Initialization succeded !");
     const int mediation = index_of("[HV Mediation] Initialization started");
@@ -158,7 +157,7 @@ TEST_F(ConsentFlow, CountryRuleDecidesTheScreen) {
     };
     for (const Case c : {Case{"DE", "BY", true}, Case{"GB", "ENG", true}, Case{"US", "CA", true},
                          Case{"US", "TX", false}, Case{"CA", "QC", false}, Case{"de", "", false}}) {
-        reset_services_state();
+        new_run();
         prefs().delete_all();  // each case is a first start
         logs->clear();
         ServiceServer server(testing::k_test_key);
@@ -188,10 +187,10 @@ TEST_F(ConsentFlow, AStoredYesSkipsTheScreenButStillLooksUpTheCountry) {
     EXPECT_FALSE(s.consent->showing());
     EXPECT_GE(index_of("[HV GDPR] GDPR already responded - Accepted : True"), 0);
     EXPECT_EQ(server.geo_requests(), 1);
-    EXPECT_TRUE(HVTrackingAutorization::HasFullConsent());
+    EXPECT_TRUE(HVTrackingAutorization::HasFullConsent(run()));
 
     // A stored refusal (or a key holding another number) is no yes: the country rule runs again.
-    reset_services_state();
+    new_run();
     prefs().set_int("hasGdprConsent", 2);
     FlowScene again{run()};
     ASSERT_TRUE(run_until(again.world, [&] { return again.consent->showing(); }));
@@ -205,8 +204,8 @@ TEST_F(ConsentFlow, AFailedLookupMeansNoScreenAndMediationStarts) {
     const auto errors = lines_with("An error happened when trying to get country code : ");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_GE(index_of("[HV TrackingAuthorization] Couldn't retrieve localisation code !"), 0);
-    EXPECT_TRUE(HVTrackingAutorization::location.has_value());
-    EXPECT_EQ(HVTrackingAutorization::location->countryCode, "");
+    EXPECT_TRUE(HVTrackingAutorization::state(run()).location.has_value());
+    EXPECT_EQ(HVTrackingAutorization::state(run()).location->countryCode, "");
 }
 
 TEST_F(ConsentFlow, WithoutAGeolocationServiceTheFlowGoesOnAsForAFailedLookup) {
@@ -229,14 +228,14 @@ TEST_F(ConsentFlow, NoAnswerOnTheScreenMeansMediationNeverStarts) {
 
 TEST_F(ConsentFlow, OnIphoneTheFlowWaitsForThePermissionAndADenialIsReported) {
     device::ScopedPlatform iphone(device::Platform::iphone);
-    sdk::tracking_permission().set_answer(std::nullopt);
+    sdk::tracking_permission(run()).set_answer(std::nullopt);
     FlowScene s{run()};  // no geolocation service: the lookup fails at once
     step(s.world, 5);
-    EXPECT_EQ(sdk::tracking_permission().waiting(), 1u);
+    EXPECT_EQ(sdk::tracking_permission(run()).waiting(), 1u);
     EXPECT_EQ(mediation_starts(), 0);
-    sdk::tracking_permission().answer(sdk::TrackingStatus::denied);
+    sdk::tracking_permission(run()).answer(sdk::TrackingStatus::denied);
     EXPECT_EQ(mediation_starts(), 1);
-    EXPECT_FALSE(HVTrackingAutorization::isATTCompliant);
+    EXPECT_FALSE(HVTrackingAutorization::state(run()).isATTCompliant);
     const auto failed = lines_with("Initialization failed with current status :");
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed[0],
@@ -248,23 +247,23 @@ TEST_F(ConsentFlow, OnIphoneTheFlowWaitsForThePermissionAndADenialIsReported) {
 
 TEST_F(ConsentFlow, ClearConfThenInitRaisesToNobody) {
     FlowScene s{run()};
-    HVTrackingAutorization::isATTCompliant = true;
-    HVTrackingAutorization::isGDPRCompliant = true;
-    HVTrackingAutorization::TcfV2String = "kept";
-    HVTrackingAutorization::ClearConf();
-    EXPECT_FALSE(HVTrackingAutorization::isATTCompliant);
-    EXPECT_FALSE(HVTrackingAutorization::isGDPRCompliant);
-    EXPECT_TRUE(HVTrackingAutorization::isIABCompliant());  // the string is not a flag
+    HVTrackingAutorization::state(run()).isATTCompliant = true;
+    HVTrackingAutorization::state(run()).isGDPRCompliant = true;
+    HVTrackingAutorization::state(run()).TcfV2String = "kept";
+    HVTrackingAutorization::ClearConf(run());
+    EXPECT_FALSE(HVTrackingAutorization::state(run()).isATTCompliant);
+    EXPECT_FALSE(HVTrackingAutorization::state(run()).isGDPRCompliant);
+    EXPECT_TRUE(HVTrackingAutorization::isIABCompliant(run()));  // the string is not a flag
     logs->clear();
-    HVTrackingAutorization::Init(prefs());
-    HVTrackingAutorization::Initialized();
-    HVTrackingAutorization::AttInitialized(true);
+    HVTrackingAutorization::Init(run());
+    HVTrackingAutorization::Initialized(run());
+    HVTrackingAutorization::AttInitialized(run(), true);
     EXPECT_TRUE(logs->lines().empty());
     step(s.world, 3);  // the manager's start raises Init again: still nobody
     EXPECT_TRUE(lines_with("[HV").empty());
-    EXPECT_TRUE(HVTrackingAutorization::isATTCompliant);  // AttInitialized still sets its flag
+    EXPECT_TRUE(HVTrackingAutorization::state(run()).isATTCompliant);  // AttInitialized still sets its flag
 
-    HVTrackingAutorization::ResetPlayerPrefs(prefs());
+    HVTrackingAutorization::ResetPlayerPrefs(run());
     EXPECT_EQ(prefs().get_int("isGdrpAnswered"), 0);
     EXPECT_TRUE(prefs().has_key("hasGdprConsent"));
 }

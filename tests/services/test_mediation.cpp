@@ -51,32 +51,32 @@ HVMediation::ShowCallback recorder(ShowResult& r) {
 
 TEST_F(Mediation, InitializeAdsHoldsOneHandlerAndInitializeRaisesBothInOrder) {
     std::vector<std::string> order;
-    HVMediation::Initialisation().subscribe([&] { order.push_back("init 1"); });
-    HVMediation::Initialisation().subscribe([&] { order.push_back("init 2"); });
-    HVMediation::InitializeAds().subscribe([&] { order.push_back("ads A"); });
-    HVMediation::InitializeAds().subscribe([&] { order.push_back("ads B"); });
-    EXPECT_EQ(HVMediation::InitializeAds().size(), 1u);
-    HVMediation::Initialize();
+    HVMediation::Initialisation(run()).subscribe([&] { order.push_back("init 1"); });
+    HVMediation::Initialisation(run()).subscribe([&] { order.push_back("init 2"); });
+    HVMediation::InitializeAds(run()).subscribe([&] { order.push_back("ads A"); });
+    HVMediation::InitializeAds(run()).subscribe([&] { order.push_back("ads B"); });
+    EXPECT_EQ(HVMediation::InitializeAds(run()).size(), 1u);
+    HVMediation::Initialize(run());
     EXPECT_EQ(order, (std::vector<std::string>{"init 1", "init 2", "ads B"}));
 }
 
 TEST_F(Mediation, ShowRequestsReachEverySubscriberInOrderOrAreDroppedWithoutOne) {
     ShowResult r;
-    HVMediation::ShowRewarded(recorder(r), "shop", "coins", 5);  // nobody subscribed
-    HVMediation::ShowInterstial(recorder(r), "menu", "x", 1);
+    HVMediation::ShowRewarded(run(), recorder(r), "shop", "coins", 5);  // nobody subscribed
+    HVMediation::ShowInterstial(run(), recorder(r), "menu", "x", 1);
     EXPECT_EQ(r.calls, 0);
 
     std::vector<std::string> order;
-    HVMediation::ShowBan().subscribe([&] { order.push_back("first"); });
-    HVMediation::ShowBan().subscribe([&] { order.push_back("second"); });
-    HVMediation::ShowBanner();
+    HVMediation::ShowBan(run()).subscribe([&] { order.push_back("first"); });
+    HVMediation::ShowBan(run()).subscribe([&] { order.push_back("second"); });
+    HVMediation::ShowBanner(run());
     EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
-    HVMediation::HideBanner();  // nobody: nothing
+    HVMediation::HideBanner(run());  // nobody: nothing
 
-    HVMediation::ShowRV().subscribe([](const HVMediation::ShowCallback& cb, const std::string& placement,
-                                       const std::string& s,
-                                       int i) { cb(placement == "shop" ? "success" : "fail", s, i); });
-    HVMediation::ShowRewarded(recorder(r), "shop", "coins", 5);
+    HVMediation::ShowRV(run()).subscribe([](const HVMediation::ShowCallback& cb, const std::string& placement,
+                                            const std::string& s,
+                                            int i) { cb(placement == "shop" ? "success" : "fail", s, i); });
+    HVMediation::ShowRewarded(run(), recorder(r), "shop", "coins", 5);
     EXPECT_EQ(r.calls, 1);
     EXPECT_EQ(r.status, "success");
     EXPECT_EQ(r.args, "coins");
@@ -98,12 +98,12 @@ TEST_F(Mediation, ValidatedImpressionsAreLoggedForBannerInterAndRewardedOnly) {
     w.create_object("Mediation").add_component<HVMediationManager>();
     logs->clear();
     const HVadInfo info("u", "f", "n", "np", "p", "c", 1, "exact");
-    HVMediation::OnBannerAdRevenuePaidEvent().raise("u", info);
-    HVMediation::OnInterAdRevenuePaidEvent().raise("u", info);
-    HVMediation::OnRewardedAdRevenuePaidEvent().raise("u", info);
-    HVMediation::OnMrecAdRevenuePaidEvent().raise("u", info);
-    HVMediation::OnCrosspromoAdRevenuePaidEvent().raise("u", info);
-    HVMediation::OnRvInterAdRevenuePaidEvent().raise("u", info);
+    HVMediation::OnBannerAdRevenuePaidEvent(run()).raise("u", info);
+    HVMediation::OnInterAdRevenuePaidEvent(run()).raise("u", info);
+    HVMediation::OnRewardedAdRevenuePaidEvent(run()).raise("u", info);
+    HVMediation::OnMrecAdRevenuePaidEvent(run()).raise("u", info);
+    HVMediation::OnCrosspromoAdRevenuePaidEvent(run()).raise("u", info);
+    HVMediation::OnRvInterAdRevenuePaidEvent(run()).raise("u", info);
     EXPECT_EQ(logs->texts(), (std::vector<std::string>{"[HV Mediation] Banner Impression validated",
                                                        "[HV Mediation] Interstitial Impression validated",
                                                        "[HV Mediation] Rewarded Impression validated"}));
@@ -116,47 +116,48 @@ TEST_F(Mediation, MediationStartsOnlyWhenTheConsentFlowEndsThenAdsLoadAndShow) {
     w.create_object("Mediation").add_component<HVMediationManager>();
     w.create_object("AdNetwork").add_component<HVAdNetwork>();
     step(w, 3);
-    EXPECT_FALSE(sdk::ad_mediation_sdk().initialized());  // no consent flow end yet
+    EXPECT_FALSE(sdk::ad_mediation_sdk(run()).initialized());  // no consent flow end yet
 
     logs->clear();
-    HVTrackingAutorization::Initialized();
+    HVTrackingAutorization::Initialized(run());
     EXPECT_EQ(logs->texts(),
               (std::vector<std::string>{
                   "[HV Mediation] Initialization started", "[HV AdNetwork] Ad SDK initialized",
                   "[HV AdNetwork] Loading interstitial ad inter-a", "[HV AdNetwork] Loading rewarded ad rv-a",
                   "[HV AdNetwork] Loading banner ad ban-a"}));
-    EXPECT_TRUE(sdk::ad_mediation_sdk().initialized());
+    EXPECT_TRUE(sdk::ad_mediation_sdk(run()).initialized());
     for (const auto& line : logs->texts()) EXPECT_EQ(line.find(k_ad_key), std::string::npos);
-    for (const auto& line : sdk::ad_mediation_sdk().journal().lines())
+    for (const auto& line : sdk::ad_mediation_sdk(run()).journal().lines())
         EXPECT_EQ(line.find(k_ad_key), std::string::npos);
 
     logs->clear();
     ShowResult r;
-    HVMediation::ShowInterstial(recorder(r), "menu", "after-level", 3);
+    HVMediation::ShowInterstial(run(), recorder(r), "menu", "after-level", 3);
     EXPECT_EQ(r.calls, 1);
     EXPECT_EQ(r.status, "success");
     EXPECT_EQ(r.args, "after-level");
     EXPECT_EQ(r.arg, 3);
     EXPECT_EQ(logs->texts(), (std::vector<std::string>{"[HV AdNetwork] Show interstitial : menu",
                                                        "[HV Mediation] Interstitial Impression validated"}));
-    EXPECT_TRUE(
-        sdk::ad_mediation_sdk().ready(sdk::AdFormat::interstitial, "inter-a"));  // the next one is loaded
+    EXPECT_TRUE(sdk::ad_mediation_sdk(run()).ready(sdk::AdFormat::interstitial,
+                                                   "inter-a"));  // the next one is loaded
 
-    sdk::ad_mediation_sdk().set_show_succeeds(false);
-    HVMediation::ShowRewarded(recorder(r), "shop", "coins", 9);
+    sdk::ad_mediation_sdk(run()).set_show_succeeds(false);
+    HVMediation::ShowRewarded(run(), recorder(r), "shop", "coins", 9);
     EXPECT_EQ(r.calls, 2);
     EXPECT_EQ(r.status, "fail");
 
     logs->clear();
-    HVMediation::ShowBanner();
-    EXPECT_TRUE(sdk::ad_mediation_sdk().banner_visible("ban-a"));
+    HVMediation::ShowBanner(run());
+    EXPECT_TRUE(sdk::ad_mediation_sdk(run()).banner_visible("ban-a"));
     EXPECT_EQ(lines_with("Banner Impression validated").size(), 1u);
-    HVMediation::HideBanner();
-    EXPECT_FALSE(sdk::ad_mediation_sdk().banner_visible("ban-a"));
+    HVMediation::HideBanner(run());
+    EXPECT_FALSE(sdk::ad_mediation_sdk(run()).banner_visible("ban-a"));
 
     // A medium-rectangle impression reaches the hub but is not logged.
     logs->clear();
-    sdk::ad_mediation_sdk().report_paid_impression(sdk::AdFormat::mrec, sdk::AdImpression{"mrec-1", "MREC"});
+    sdk::ad_mediation_sdk(run()).report_paid_impression(sdk::AdFormat::mrec,
+                                                        sdk::AdImpression{"mrec-1", "MREC"});
     EXPECT_TRUE(lines_with("validated").empty());
 }
 
@@ -165,11 +166,11 @@ TEST_F(Mediation, WithoutAKeyAdsStayOffAndShowsFail) {
     World w{run()};
     w.create_object("Mediation").add_component<HVMediationManager>();
     w.create_object("AdNetwork").add_component<HVAdNetwork>();
-    HVTrackingAutorization::Initialized();
-    EXPECT_FALSE(sdk::ad_mediation_sdk().initialized());
+    HVTrackingAutorization::Initialized(run());
+    EXPECT_FALSE(sdk::ad_mediation_sdk(run()).initialized());
     EXPECT_EQ(lines_with("Ads stay off: no ad SDK key is configured").size(), 1u);
     ShowResult r;
-    HVMediation::ShowInterstial(recorder(r), "menu", "s", 1);
+    HVMediation::ShowInterstial(run(), recorder(r), "menu", "s", 1);
     EXPECT_EQ(r.status, "fail");
 }
 

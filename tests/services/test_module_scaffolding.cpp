@@ -85,7 +85,7 @@ TEST_F(ModuleScaffolding, InstanceOfAModuleMakesAWorkingModule) {
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->object().name(), "~fr::services::HVMMPManager");
     EXPECT_EQ(lines_with("[HV MMP] Version : 3.1").size(), 1u);
-    EXPECT_EQ(HVMMP::Initialisation().size(), 1u);
+    EXPECT_EQ(HVMMP::Initialisation(run()).size(), 1u);
 }
 
 TEST_F(ModuleScaffolding, WakeLogsTheVersionAndACopyRemovesItselfWithoutSubscribing) {
@@ -93,7 +93,7 @@ TEST_F(ModuleScaffolding, WakeLogsTheVersionAndACopyRemovesItselfWithoutSubscrib
     auto& first = w.create_object("MMP").add_component<HVMMPManager>();
     EXPECT_EQ(logs->texts(), (std::vector<std::string>{"[HV MMP] Version : 3.1"}));
     EXPECT_TRUE(first.object().survives_scene_load());
-    EXPECT_EQ(HVMMP::Initialisation().size(), 1u);
+    EXPECT_EQ(HVMMP::Initialisation(run()).size(), 1u);
 
     auto& copy_object = w.create_object("MMP copy");
     copy_object.add_component<HVMMPManager>();
@@ -101,7 +101,7 @@ TEST_F(ModuleScaffolding, WakeLogsTheVersionAndACopyRemovesItselfWithoutSubscrib
                                                        "[HV MMP] Module already initialized"}));
     EXPECT_TRUE(copy_object.destroy_pending());
     EXPECT_FALSE(copy_object.survives_scene_load());
-    EXPECT_EQ(HVMMP::Initialisation().size(), 1u);
+    EXPECT_EQ(HVMMP::Initialisation(run()).size(), 1u);
     step(w);
     EXPECT_EQ(w.find_object("MMP copy"), nullptr);
     EXPECT_EQ(HVMMPManager::live_instances(w).size(), 1u);
@@ -174,18 +174,18 @@ TEST_F(ModuleScaffolding, AttributionStartsInTheFirstFrameThroughTheMmpHub) {
     World w{run()};
     w.create_object("MMP").add_component<HVMMPManager>();
     w.create_object("Attribution").add_component<HVAttribution>();
-    EXPECT_FALSE(sdk::attribution_sdk().initialized());
+    EXPECT_FALSE(sdk::attribution_sdk(run()).initialized());
     step(w);
-    EXPECT_TRUE(sdk::attribution_sdk().initialized());
-    EXPECT_EQ(sdk::attribution_sdk().app_identifier(), "com.fruitroll.test");
+    EXPECT_TRUE(sdk::attribution_sdk(run()).initialized());
+    EXPECT_EQ(sdk::attribution_sdk(run()).app_identifier(), "com.fruitroll.test");
     const int started = index_of("[HV MMP] Initialization started");
     const int attribution =
         index_of("[HV Attribution] Initializing the attribution SDK for com.fruitroll.test");
     ASSERT_GE(started, 0);
     EXPECT_GT(attribution, started);
     // Init with nobody subscribed does nothing.
-    HVMMP::clear();
-    HVMMP::Init();
+    HVMMP::clear(run());
+    HVMMP::Init(run());
 }
 
 }  // namespace

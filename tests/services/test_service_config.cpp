@@ -21,7 +21,7 @@ class Config : public ServicesTest {
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file) << json;
         ::chmod(file.c_str(), mode);
-        reload_service_config();
+        reload_service_config(run());
     }
 };
 
@@ -72,7 +72,7 @@ TEST_F(Config, AddressRules) {
 TEST_F(Config, EnvironmentWinsOverTheSecretsFileMemberByMember) {
     write_secrets(R"({"tracking_key": "FileKey-16chars!", "tracking_host": "file.example.com",
                       "geo_url": "https://geo.example.com", "ad_sdk_key": "short"})");
-    const ServiceConfig& c = service_config();
+    const ServiceConfig& c = service_config(run());
     EXPECT_EQ(c.tracking_key, "FileKey-16chars!");
     EXPECT_EQ(c.tracking_endpoint, "https://file.example.com/v1/tracking");
     EXPECT_EQ(c.geo_url, "https://geo.example.com/json");
@@ -82,7 +82,7 @@ TEST_F(Config, EnvironmentWinsOverTheSecretsFileMemberByMember) {
 
     set_env("FRUITROLL_TRACKING_KEY", std::string(testing::k_test_key));
     set_env("FRUITROLL_GEO_URL", std::string("http://127.0.0.1:8787/"));
-    const ServiceConfig& e = service_config();
+    const ServiceConfig& e = service_config(run());
     EXPECT_EQ(e.tracking_key, testing::k_test_key);
     EXPECT_EQ(e.tracking_endpoint, "https://file.example.com/v1/tracking");
     EXPECT_EQ(e.geo_url, "http://127.0.0.1:8787/json");
@@ -102,7 +102,7 @@ TEST_F(Config, BadKeysAndFilesAreRefusedWithoutShowingThem) {
                "e-12345678",
                "printable ASCII"}}) {
         set_env("FRUITROLL_TRACKING_KEY", std::string(c.key));
-        const ServiceConfig& cfg = service_config();
+        const ServiceConfig& cfg = service_config(run());
         EXPECT_EQ(cfg.tracking_key, "") << c.key;
         EXPECT_NE(cfg.tracking_key_problem.find(c.problem), std::string::npos) << cfg.tracking_key_problem;
         EXPECT_EQ(cfg.tracking_key_problem.find(c.key), std::string::npos);
@@ -110,23 +110,23 @@ TEST_F(Config, BadKeysAndFilesAreRefusedWithoutShowingThem) {
 
     // Any 16 printable ASCII characters are a key, blanks included.
     set_env("FRUITROLL_TRACKING_KEY", std::string("sixteen chars !!"));
-    EXPECT_EQ(service_config().tracking_key, "sixteen chars !!");
-    EXPECT_EQ(service_config().tracking_key_problem, "");
+    EXPECT_EQ(service_config(run()).tracking_key, "sixteen chars !!");
+    EXPECT_EQ(service_config(run()).tracking_key_problem, "");
 
     // A secrets file others can read works but is warned about; a malformed one is ignored with
     // its position only, never its text.
     set_env("FRUITROLL_TRACKING_KEY", std::nullopt);
     logs->clear();
     write_secrets(R"({"tracking_key": "FileKey-16chars!"})", 0644);
-    EXPECT_EQ(service_config().tracking_key, "FileKey-16chars!");
+    EXPECT_EQ(service_config(run()).tracking_key, "FileKey-16chars!");
     EXPECT_EQ(lines_with("can be read by other users").size(), 1u);
     logs->clear();
     write_secrets(R"({"tracking_key": "FileKey-16chars!" "oops"})");
-    EXPECT_EQ(service_config().tracking_key, "");
+    EXPECT_EQ(service_config(run()).tracking_key, "");
     write_secrets("{\"tracking_key\": \"FileKey-16chars!\n\"}");  // a raw line break inside the string
-    EXPECT_EQ(service_config().tracking_key, "");
+    EXPECT_EQ(service_config(run()).tracking_key, "");
     write_secrets(R"({"tracking_key": "FileKey-16chars!", "n": 1e400})");  // too large for a double
-    EXPECT_EQ(service_config().tracking_key, "");
+    EXPECT_EQ(service_config(run()).tracking_key, "");
     ASSERT_EQ(lines_with("its settings are ignored").size(), 3u);
     EXPECT_EQ(
         lines_with("secrets.json:1:43: malformed JSON: number overflow; its settings are ignored").size(),
@@ -138,7 +138,7 @@ TEST_F(Config, BadKeysAndFilesAreRefusedWithoutShowingThem) {
 }
 
 TEST_F(Config, NothingConfiguredLeavesEveryFeatureOffWithAReason) {
-    const ServiceConfig& c = service_config();
+    const ServiceConfig& c = service_config(run());
     EXPECT_EQ(c.tracking_key, "");
     EXPECT_EQ(c.tracking_endpoint, "");
     EXPECT_EQ(c.geo_url, "");

@@ -62,16 +62,16 @@ class TrackingClient : public ServicesTest {
 TEST_F(TrackingClient, AnnouncesTheRunWithOneSignedGaUserEventAfterTheAdvertisingIdAnswer) {
     ServiceServer server(testing::k_test_key);
     configure_services(server.base_url());
-    HVTrackingAutorization::isGDPRCompliant = true;  // the player has consented
+    HVTrackingAutorization::state(run()).isGDPRCompliant = true;  // the player has consented
     World w{run()};
     w.create_object("Analytics").add_component<HVAnalyticsManager>();
     w.create_object("APIManager").add_component<HVAPIManager>();
     step(w);  // initialisation: the advertising id is asked for
-    EXPECT_TRUE(HVAPIManager::isInit);
+    EXPECT_TRUE(HVAPIManager::state(run()).isInit);
     EXPECT_EQ(device::pending_advertising_id_requests(w), 1u);
     clock_seconds += 3;  // the answer comes later; the event keeps the time of initialisation
     ASSERT_TRUE(run_until(w, [&] { return answered() == 1; }));
-    EXPECT_EQ(HVAPIManager::_idfa, testing::k_test_idfa);
+    EXPECT_EQ(HVAPIManager::state(run())._idfa, testing::k_test_idfa);
 
     const auto records = server.records();
     ASSERT_EQ(records.size(), 1u);
@@ -97,12 +97,12 @@ TEST_F(TrackingClient, EachEventKindBecomesOneRequestWithItsNameAndValue) {
     World w{run()};
     start(w, server);
     CustomFields fields{{"where", "menu"}};
-    HVAnalytics::NewProgressionEvent(LevelStatus::Complete, "Level_12", "", -1);
-    HVAnalytics::NewProgressionEvent(LevelStatus::Start, "Level_3", "b", 40);
-    HVAnalytics::NewDesignEvent("tap", 2.5f);
-    HVAnalytics::NewDesignEvent("tap", &fields, 2.5f);
-    HVAnalytics::NewDesignEvent("tap", nullptr, 0.15f);
-    HVAnalytics::NewAdEvent(AdAction::Show, AdType::Interstitial, "sdk", "menu");
+    HVAnalytics::NewProgressionEvent(run(), LevelStatus::Complete, "Level_12", "", -1);
+    HVAnalytics::NewProgressionEvent(run(), LevelStatus::Start, "Level_3", "b", 40);
+    HVAnalytics::NewDesignEvent(run(), "tap", 2.5f);
+    HVAnalytics::NewDesignEvent(run(), "tap", &fields, 2.5f);
+    HVAnalytics::NewDesignEvent(run(), "tap", nullptr, 0.15f);
+    HVAnalytics::NewAdEvent(run(), AdAction::Show, AdType::Interstitial, "sdk", "menu");
     ASSERT_TRUE(run_until(w, [&] { return answered() == 7; }));
     auto records = server.records();
     ASSERT_EQ(records.size(), 7u);
@@ -142,8 +142,8 @@ TEST_F(TrackingClient, BeforeInitialisationEventsOnlyWarnAndASecondInitialisatio
     configure_services(server.base_url());
     World w{run()};
     w.create_object("APIManager").add_component<HVAPIManager>();  // no main module: nobody initialises
-    HVAnalytics::NewProgressionEvent(LevelStatus::Start, "Level_1", "", -1);
-    HVAnalytics::NewAdEvent(AdAction::Clicked, AdType::Banner, "a", "b");
+    HVAnalytics::NewProgressionEvent(run(), LevelStatus::Start, "Level_1", "", -1);
+    HVAnalytics::NewAdEvent(run(), AdAction::Clicked, AdType::Banner, "a", "b");
     step(w, 30);
     EXPECT_TRUE(server.records().empty());
     const auto warnings = lines_with("not initialized");
@@ -155,8 +155,8 @@ TEST_F(TrackingClient, BeforeInitialisationEventsOnlyWarnAndASecondInitialisatio
             EXPECT_EQ(l.level, log::Level::warning);
         }
 
-    HVAnalytics::Init();
-    HVAnalytics::Init();
+    HVAnalytics::Init(run());
+    HVAnalytics::Init(run());
     ASSERT_TRUE(run_until(w, [&] { return answered() == 1; }));
     step(w, 30);
     EXPECT_EQ(server.records().size(), 1u);  // one ga_user only
@@ -166,12 +166,12 @@ TEST_F(TrackingClient, BeforeInitialisationEventsOnlyWarnAndASecondInitialisatio
 TEST_F(TrackingClient, EventsBeforeTheAdvertisingIdAnswerGoOutWithAnEmptyIdfa) {
     ServiceServer server(testing::k_test_key);
     configure_services(server.base_url());
-    HVTrackingAutorization::isGDPRCompliant = true;  // the player has consented
+    HVTrackingAutorization::state(run()).isGDPRCompliant = true;  // the player has consented
     World w{run()};
     w.create_object("Analytics").add_component<HVAnalyticsManager>();
     w.create_object("APIManager").add_component<HVAPIManager>();
     step(w);  // initialised, answer pending
-    HVAnalytics::NewProgressionEvent(LevelStatus::Start, "Level_1", "", -1);
+    HVAnalytics::NewProgressionEvent(run(), LevelStatus::Start, "Level_1", "", -1);
     ASSERT_TRUE(run_until(w, [&] { return answered() == 2; }));
     int empty_idfa = 0;
     for (const auto& r : server.records()) {
@@ -192,10 +192,10 @@ TEST_F(TrackingClient, TheAdvertisingIdWaitsForConsentAndTheAllZeroIdGoesOutBefo
     World w{run()};
     w.create_object("Analytics").add_component<HVAnalyticsManager>();
     w.create_object("APIManager").add_component<HVAPIManager>();
-    ASSERT_FALSE(HVTrackingAutorization::isGDPRCompliant);
+    ASSERT_FALSE(HVTrackingAutorization::state(run()).isGDPRCompliant);
     ASSERT_TRUE(run_until(w, [&] { return answered() == 1; }));  // "ga_user", before any answer
-    HVTrackingAutorization::GDPRInitialized(prefs(), true);      // the player consents
-    HVAnalytics::NewProgressionEvent(LevelStatus::Start, "Level_1", "", -1);
+    HVTrackingAutorization::GDPRInitialized(run(), true);        // the player consents
+    HVAnalytics::NewProgressionEvent(run(), LevelStatus::Start, "Level_1", "", -1);
     ASSERT_TRUE(run_until(w, [&] { return answered() == 2; }));
     std::vector<std::pair<std::string, std::string>> sent;  // (evt, idfa)
     for (const auto& r : server.records()) {
@@ -219,6 +219,7 @@ TEST_F(TrackingClient, WithoutKeyOrHostItWarnsOnceAtStartUpAndSendsNothing) {
           Case{"short", server.base_url(), "must be 16 characters long"},
           Case{testing::k_test_key, std::nullopt, "no tracking host is configured"},
           Case{testing::k_test_key, "http://tracking.example.com", "plain http is accepted only"}}) {
+        new_run();  // each case is a start of the game: the warning comes once per run
         set_env("FRUITROLL_TRACKING_KEY", c.key);
         set_env("FRUITROLL_TRACKING_HOST", c.host);
         logs->clear();
@@ -226,7 +227,7 @@ TEST_F(TrackingClient, WithoutKeyOrHostItWarnsOnceAtStartUpAndSendsNothing) {
         w.create_object("Analytics").add_component<HVAnalyticsManager>();
         w.create_object("APIManager").add_component<HVAPIManager>();
         step(w, 30);
-        HVAnalytics::NewProgressionEvent(LevelStatus::Start, "Level_1", "", -1);
+        HVAnalytics::NewProgressionEvent(run(), LevelStatus::Start, "Level_1", "", -1);
         step(w, 30);
         const auto warnings = lines_with("Tracking is off, no event will be sent: ");
         ASSERT_EQ(warnings.size(), 1u) << c.warning;
@@ -253,9 +254,10 @@ TEST_F(TrackingClient, AWrongKeyIsRejectedByTheServiceAndLogged) {
 TEST_F(TrackingClient, SigningMatchesAKnownVector) {
     set_env("FRUITROLL_TRACKING_KEY", std::string(testing::k_test_key));
     // Computed independently: printf '%s' '{"a":"b"}' | openssl dgst -sha256 -hmac KEY -binary | base64
-    EXPECT_EQ(HVAPIHelpers::CreateToken(R"({"a":"b"})"), "iWA12ttC3CDD0fNkbZaV0CB+lzLkgvW8QVlPGAuNldI");
-    EXPECT_EQ(HVAPIHelpers::GetBitString(), "fa80a31cf0cac0373034f382d5ebc8c5");
-    EXPECT_TRUE(HVAPIHelpers::has_key());
+    EXPECT_EQ(HVAPIHelpers::CreateToken(run(), R"({"a":"b"})"),
+              "iWA12ttC3CDD0fNkbZaV0CB+lzLkgvW8QVlPGAuNldI");
+    EXPECT_EQ(HVAPIHelpers::GetBitString(run()), "fa80a31cf0cac0373034f382d5ebc8c5");
+    EXPECT_TRUE(HVAPIHelpers::has_key(run()));
 }
 
 TEST_F(TrackingClient, TheSigningKeyNeverAppearsInAnyLogLine) {

@@ -9,7 +9,6 @@
 #include "services/hv_gdpr_abstract.hpp"
 #include "services/hv_mediation_manager.hpp"
 #include "services/hv_tracking_autorization_manager.hpp"
-#include "services/services_state.hpp"
 #include "support/service_server.hpp"
 #include "support/services_fixture.hpp"
 
@@ -82,7 +81,7 @@ class WebFaults : public ServicesTest {
 
 TEST_F(WebFaults, TheCountryLookupLogsTheFaultAndTheFlowGoesOnWithoutAScreen) {
     for (const FaultCase& c : k_cases) {
-        reset_services_state();
+        new_run();
         logs->clear();
         ServiceServer server(testing::k_test_key);
         server.set_geo_mode(mode_of(c.fault));
@@ -111,7 +110,7 @@ TEST_F(WebFaults, TheCountryLookupLogsTheFaultAndTheFlowGoesOnWithoutAScreen) {
 
 TEST_F(WebFaults, TheTrackingPostLogsTheFaultDropsTheEventAndGoesOn) {
     for (const FaultCase& c : k_cases) {
-        reset_services_state();
+        new_run();
         logs->clear();
         ServiceServer server(testing::k_test_key);
         server.set_tracking_mode(mode_of(c.fault));
@@ -132,7 +131,7 @@ TEST_F(WebFaults, TheTrackingPostLogsTheFaultDropsTheEventAndGoesOn) {
             EXPECT_EQ(posts[0].rfind(c.tracking_line, 0), 0u) << c.name << ": " << posts[0];
         }
         // The next event is sent as usual (nothing queued, nothing retried).
-        HVAnalytics::NewProgressionEvent(LevelStatus::Start, "Level_1", "", -1);
+        HVAnalytics::NewProgressionEvent(run(), LevelStatus::Start, "Level_1", "", -1);
         ASSERT_TRUE(run_until(w, [&] { return lines_with("API POST").size() == 2; })) << c.name;
         step(w, 30);
         EXPECT_EQ(lines_with("API POST").size(), 2u) << c.name;

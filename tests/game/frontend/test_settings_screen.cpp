@@ -26,7 +26,6 @@ class SettingsScreenTest : public ::testing::Test {
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))),
           store((std::filesystem::remove_all(dir), Prefs::open(dir))),
           current(store) {
-        services::HVTrackingAutorization::reset_all();
         device::set_app_identity(current, device::AppIdentity{"a.b.c", "2.3", "Foo", "Foo Co"});
         auto& holder = world.create_object("Settings");
         auto& icons = world.create_object("Icons");
@@ -55,10 +54,7 @@ class SettingsScreenTest : public ::testing::Test {
         screen->Privacy_BTN = Ref<SceneObject>(*privacy);
         world.step_frame(1.0f / 60);
     }
-    ~SettingsScreenTest() override {
-        services::HVTrackingAutorization::reset_all();
-        std::filesystem::remove_all(dir);
-    }
+    ~SettingsScreenTest() override { std::filesystem::remove_all(dir); }
     std::string labels() {
         return screen->Sound_Label->text + " | " + screen->Music_Label->text + " | " +
                screen->Vibration_Label->text;
@@ -123,14 +119,14 @@ TEST_F(SettingsScreenTest, ThePrivacyChoiceReopensTheConsentScreenOnlyWhereItIsN
     module.Screen = Ref<SceneObject>(consent_screen);
 
     for (auto where : {std::optional<services::Location>{}, std::optional(services::Location{"US", "NY"})}) {
-        services::HVTrackingAutorization::location = where;
+        services::HVTrackingAutorization::state(current).location = where;
         screen->BT_Open();
         EXPECT_FALSE(privacy->active_self());
         screen->BT_Privacy();
         EXPECT_FALSE(consent_screen.active_self()) << "no consent screen where none is needed";
     }
 
-    services::HVTrackingAutorization::location = services::Location{"DE", "BE"};
+    services::HVTrackingAutorization::state(current).location = services::Location{"DE", "BE"};
     screen->BT_Open();
     EXPECT_TRUE(privacy->active_self());
     screen->BT_Privacy();

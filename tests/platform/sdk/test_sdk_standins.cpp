@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/log.hpp"
+#include "platform/core/run_context.hpp"
 #include "platform/core/trace.hpp"
 #include "platform/sdk/ad_mediation_sdk.hpp"
 #include "platform/sdk/analytics_sdk.hpp"
@@ -14,24 +15,15 @@
 namespace fr::sdk {
 namespace {
 
+/// Each test is a run of its own, so every stand-in starts fresh.
 class Standins : public ::testing::Test {
   protected:
-    void SetUp() override { reset_all(); }
-    void TearDown() override {
-        reset_all();
-        trace::disable_all();
-    }
-    static void reset_all() {
-        analytics_sdk().reset();
-        social_sdk().reset();
-        ad_mediation_sdk().reset();
-        attribution_sdk().reset();
-        tracking_permission().reset();
-    }
+    void TearDown() override { trace::disable_all(); }
+    RunContext run;
 };
 
 TEST_F(Standins, AnalyticsToleratesASecondInitialiseAndDropsEventsBeforeTheFirst) {
-    AnalyticsSdk& a = analytics_sdk();
+    AnalyticsSdk& a = analytics_sdk(run);
     a.add_progression_event(ProgressionStatus::start, "Level_1", "", std::nullopt);
     EXPECT_TRUE(a.progression_events().empty());
     a.initialize();
@@ -51,28 +43,28 @@ TEST_F(Standins, AnalyticsToleratesASecondInitialiseAndDropsEventsBeforeTheFirst
 TEST_F(Standins, TrackingAuthorizationCallsExactlyTheMatchingOutcome) {
     for (const auto status : {TrackingStatus::not_determined, TrackingStatus::restricted,
                               TrackingStatus::denied, TrackingStatus::authorized}) {
-        tracking_permission().reset();
-        tracking_permission().set_answer(std::nullopt);
+        tracking_permission(run).reset();
+        tracking_permission(run).set_answer(std::nullopt);
         std::string got;
         AuthorizationListener l;
         l.not_determined = [&] { got += "N"; };
         l.restricted = [&] { got += "R"; };
         l.denied = [&] { got += "D"; };
         l.authorized = [&] { got += "A"; };
-        analytics_sdk().request_tracking_authorization(l);
+        analytics_sdk(run).request_tracking_authorization(l);
         EXPECT_EQ(got, "");
-        tracking_permission().answer(status);
+        tracking_permission(run).answer(status);
         const char* expected = status == TrackingStatus::not_determined ? "N"
                                : status == TrackingStatus::restricted   ? "R"
                                : status == TrackingStatus::denied       ? "D"
                                                                         : "A";
         EXPECT_EQ(got, expected);
-        EXPECT_EQ(tracking_permission().waiting(), 0u);
+        EXPECT_EQ(tracking_permission(run).waiting(), 0u);
     }
 }
 
 TEST_F(Standins, SocialSdkRefusesActivationsBeforeItIsInitialised) {
-    SocialSdk& s = social_sdk();
+    SocialSdk& s = social_sdk(run);
     s.set_deferred(true);
     int completions = 0;
     s.init([&] { ++completions; });
@@ -86,7 +78,7 @@ TEST_F(Standins, SocialSdkRefusesActivationsBeforeItIsInitialised) {
 }
 
 TEST_F(Standins, AdMediationNeedsAWellFormedKeyShowsLoadedAdsAndReportsRevenue) {
-    AdMediationSdk& ads = ad_mediation_sdk();
+    AdMediationSdk& ads = ad_mediation_sdk(run);
     trace::enable("sdk");
     log::LogCapture logs;
     const std::string key(86, 'Z');
@@ -122,11 +114,15 @@ TEST_F(Standins, AdMediationNeedsAWellFormedKeyShowsLoadedAdsAndReportsRevenue) 
 }
 
 TEST_F(Standins, AttributionStartsOnce) {
-    attribution_sdk().initialize("com.fruitroll.game");
-    attribution_sdk().initialize("com.fruitroll.game");
-    EXPECT_TRUE(attribution_sdk().initialized());
-    EXPECT_EQ(attribution_sdk().initialize_requests(), 2);
-    EXPECT_EQ(attribution_sdk().journal().count("initialize"), 2u);
+    attribution_sdk(run).initialize("com.fruitroll.game");
+    attribution_sdk(run).initialize("com.fruitroll.game");
+    EXPECT_TRUE(attribution_sdk(run).initialized());
+    EXPECT_EQ(attribution_sdk(run).initialize_requests(), 2);
+    EXPECT_EQ(attribution_sdk(run).journal().count("initialize"), 2u);
+    // The stand-ins belong to their run: the next run starts with fresh ones.
+    RunContext next;
+    EXPECT_FALSE(attribution_sdk(next).initialized());
+    EXPECT_EQ(&attribution_sdk(run), &attribution_sdk(run));
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 #include "platform/core/trace.hpp"
 #include "platform/device/advertising_id.hpp"
 #include "platform/device/device_info.hpp"
+#include "services/hv_api_helpers.hpp"
 #include "services/hv_api_manager.hpp"
-#include "services/services_state.hpp"
+#include "services/service_config.hpp"
 
 namespace fr::services::testing {
 
@@ -24,16 +25,20 @@ void ServicesTest::SetUp() {
     std::filesystem::create_directories(temp_dir / "config");
     ::setenv("XDG_CONFIG_HOME", (temp_dir / "config").c_str(), 1);
     for (const char* v : k_vars) ::unsetenv(v);
-    run_.emplace();
+    store_.emplace(Prefs::in_memory());
+    new_run();
     HVAPIManager::set_clock([this] { return clock_seconds; });
     device::set_advertising_id_source([] { return device::AdvertisingIdAnswer{k_test_idfa, true, ""}; });
+    log::set_stdout_enabled(false);
+    logs.emplace();
+}
+
+void ServicesTest::new_run() {
+    runs_.push_back(std::make_unique<RunContext>(*store_));
     device::AppIdentity app;
     app.identifier = "com.fruitroll.test";
     app.version = "9.9";
-    device::set_app_identity(*run_, app);
-    log::set_stdout_enabled(false);
-    logs.emplace();
-    reset_services_state();
+    device::set_app_identity(run(), app);
 }
 
 void ServicesTest::TearDown() {
@@ -47,10 +52,10 @@ void ServicesTest::TearDown() {
     for (const char* v : k_vars) ::unsetenv(v);
     std::error_code ec;
     std::filesystem::remove_all(temp_dir, ec);
-    reset_services_state();
     HVAPIManager::set_clock({});
     device::set_advertising_id_source({});
-    run_.reset();
+    while (!runs_.empty()) runs_.pop_back();
+    store_.reset();
     ::unsetenv("XDG_CONFIG_HOME");
 }
 
@@ -71,7 +76,8 @@ void ServicesTest::configure_services(const std::string& base_url) {
 }
 
 void ServicesTest::reload() {
-    reset_services_state();
+    reload_service_config(run());
+    HVAPIHelpers::reload_key(run());
 }
 
 bool ServicesTest::run_until(World& world, const std::function<bool()>& done, int max_frames) {
