@@ -19,9 +19,9 @@
 //   press / move / release   the primary pointer goes down / moves / goes up ("release": true)
 //   tap        press, then release in the following frame
 //   click      a tap at the centre of an interface object's screen rectangle (its RectNode under its
-//              Canvas, after the canvas scale and the safe area), resolved when fed: the first object of
-//              that name or path, which must be active with a running RectNode under a running Canvas
-//              and its centre on the screen; anything else stops the run with an error naming it
+//              Canvas, after the canvas scale and the safe area), resolved when fed: the first active
+//              interface object of that name, or the object at a path (interface_rect.hpp), whose
+//              centre must lie on the screen; anything else stops the run with an error naming it
 //   tap_object the screen point of that object's world position through the main camera, then a
 //              tap; resolved when fed (a missing object or camera, or an object behind the camera
 //              or off the screen, stops the run with an error)

@@ -25,8 +25,9 @@ struct InterfaceRect {
     std::string error;  // empty when the object is an active interface object
 };
 
-/// The first object of that name or path "a/b" in scene order (inactive included, as --object finds
-/// it), checked as an active interface object.
+/// The first active interface object of that name in scene order (levels repeat names, and an
+/// inactive copy may come first), or the object at the path "a/b". When none is, the error says
+/// why the first object of that name is not (and how many more there are).
 InterfaceRect interface_rect(const World& world, const std::string& name_or_path);
 
 /// The object's screen rectangle when it has a RectNode under a Canvas, whatever its state.

@@ -135,6 +135,33 @@ TEST(Click, AnObjectThatIsNotAnActiveInterfaceObjectStopsTheRunNamingIt) {
     }
 }
 
+TEST(Click, OfObjectsSharingANameTheFirstActiveInterfaceObjectIsClicked) {
+    // An inactive copy comes first in scene order, as an inactive environment's would.
+    Scratch s;
+    s.write("scene.json", R"({"objects": [
+      {"id": "probe", "name": "Probe", "components": [{"type": "Probe"}]},
+      {"id": "ui", "name": "UI", "components": [{"type": "Canvas"}], "children": [
+        {"id": "a", "name": "Twin_BTN", "active": false, "components": [{"type": "RectNode", "anchoredPosition": [-100, 0]}]},
+        {"id": "b", "name": "Twin_BTN", "components": [{"type": "RectNode", "anchoredPosition": [100, 0]}]},
+        {"id": "c", "name": "Off_BTN", "active": false, "components": [{"type": "RectNode"}]},
+        {"id": "d", "name": "Off_BTN", "components": [{"type": "RectNode", "enabled": false}]},
+        {"id": "e", "name": "Off_BTN", "components": [{"type": "RectNode", "sizeDelta": [0, 0]}]}]}
+    ]})");
+    const std::string twin = s.write("twin.json", R"({"events": [{"at": 0, "click": "Twin_BTN"}]})");
+    RunResult r = run_app(headless(s, {"--scene", s.path("scene.json"), "--input", twin, "--frames", "3"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.has_line("Probe down frame 1 at (370.0, 480.0)")) << "the active copy's centre";
+
+    const std::string off = s.write("off.json", R"({"events": [{"at": 0, "click": "Off_BTN"}]})");
+    r = run_app(headless(s, {"--scene", s.path("scene.json"), "--input", off, "--frames", "3"}));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(
+        r.err.find("click \"Off_BTN\": the object is inactive (and 2 more objects of that name, none an "
+                   "active interface object)"),
+        std::string::npos)
+        << r.err;
+}
+
 TEST(Click, ABadSafeAreaIsRefusedBeforeTheRun) {
     struct Case {
         std::vector<std::string> args;
