@@ -218,6 +218,11 @@ void Game_Manager::start() {
     show(NXT_LVL_TXT, std::to_string(d + 2));
     set_active(TapToStart_Can, true);
     set_active(Win_Particle_Obj, false);
+
+    // The effects spawned in play wait ready in the world's pool, so the first match or pickup
+    // spawns them as cheaply as every later one (two per match, a few still fading).
+    if (SceneObject* effect = Destroy_Effect.get()) world().prewarm(*effect, k_prewarmed_effects);
+    if (SceneObject* ripple = Water_Ripple_Effect.get()) world().prewarm(*ripple, k_prewarmed_effects);
 }
 
 void Game_Manager::BT_Tap_ToStart() {

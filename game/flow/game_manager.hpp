@@ -66,6 +66,8 @@ class Game_Manager : public Component {
     static constexpr Color k_clock_red{1, 0, 0, 1};
     static constexpr float k_extra_time_seconds = 15.0f;
     static constexpr float k_default_level_time = 60.0f;
+    /// Copies of Destroy_Effect and Water_Ripple_Effect made ready at set-up (World::prewarm).
+    static constexpr int k_prewarmed_effects = 4;
     /// The level index LVL_Increase goes back to after the last environment.
     static constexpr int k_cycle_start_level = 6;
     /// The index stored after winning the last of `environment_count` environments: 6, or 6

@@ -102,6 +102,18 @@ void ParticleEffect::on_disable() {
     AnimSystem::of(world()).particle_effects().remove(this);
 }
 
+bool ParticleEffect::reset_for_reuse() {
+    count_ = 0;
+    dropped_ = 0;
+    emitting_ = false;
+    finished_ = true;
+    cycle_time_ = 0;
+    rate_debt_ = 0;
+    played_frame_ = 0;
+    rng_ = random::Generator();
+    return true;
+}
+
 void ParticleEffect::play() {
     if (pool_.empty()) allocate();  // played before it woke
     rng_.seed(seed != 0 ? static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed))

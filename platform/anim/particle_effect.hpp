@@ -15,7 +15,8 @@
 // move with it.
 //
 // Memory: the particle buffer holds exactly `maxParticles` (1 … 100000) and is made when the
-// component wakes (or when the cap is edited); playing never allocates. When the buffer is full,
+// component wakes (or when the cap is edited); playing never allocates, and a copy of an effect
+// template that the World's pool hands out again keeps its buffer. When the buffer is full,
 // further particles are not emitted.
 // Time: simulated by the AnimSystem in frame step 6 with scaled time (time scale 0 freezes the
 // particles); an effect played in some frame first moves in the next. Random numbers come from
@@ -92,6 +93,9 @@ class ParticleEffect : public Component {
     void on_enable() override;
     void on_disable() override;
     void validate() override;
+    /// Pooled copies (an effect spawned from a template in play) are reused: the particles and
+    /// the emission state go back to a new effect's; the buffer is kept.
+    bool reset_for_reuse() override;
 
     void play();
     void stop(bool clear = false);

@@ -40,8 +40,9 @@ void AudioSource::on_disable() {
     paused_ = false;
 }
 
-VoiceSettings AudioSource::settings() const {
-    VoiceSettings s;
+const VoiceSettings& AudioSource::settings() const {
+    // Filled in place: the strings keep their room, so a play or stop allocates nothing.
+    VoiceSettings& s = settings_;
     s.source = object().name();
     s.clip = clip_.path;
     s.volume = volume_;

@@ -62,7 +62,8 @@ class AudioSource : public Component {
     void validate() override;
 
   private:
-    VoiceSettings settings() const;
+    /// The settings a voice of this source starts with (kept in settings_).
+    const VoiceSettings& settings() const;
     /// The voice when it still belongs to the current backend, else 0.
     VoiceId live_voice() const;
 
@@ -76,6 +77,7 @@ class AudioSource : public Component {
     VoiceId voice_ = 0;
     bool paused_ = false;
     std::uint64_t generation_ = 0;
+    mutable VoiceSettings settings_;
 };
 
 }  // namespace fr::audio

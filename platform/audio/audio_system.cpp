@@ -44,22 +44,28 @@ void AudioSystem::set_master_volume(float volume) {
     trace::emit("audio", "master " + format_number(master_));
 }
 
+// The trace lines are built only when the audio trace is on: a voice starts on every pickup and
+// bump, and steady play must not allocate.
 VoiceId AudioSystem::start_voice(const VoiceSettings& settings, VoiceId restart) {
     VoiceId id = backend_->play(settings, restart);
-    trace::emit("audio", "play " + clip_name(settings.clip));
+    if (trace::enabled("audio")) trace::emit("audio", "play " + clip_name(settings.clip));
     return id;
 }
 
 void AudioSystem::stop_voice(VoiceId voice, const VoiceSettings& source) {
     backend_->stop(voice, source);
-    trace::emit("audio", "stop " + clip_name(source.clip));
+    if (trace::enabled("audio")) trace::emit("audio", "stop " + clip_name(source.clip));
 }
 
 VoiceId AudioSystem::play_clip_at_point(const ClipAsset& clip, Vec3 position, float volume) {
     if (clip.empty()) return 0;
-    VoiceSettings s;
+    // One settings block for every one-shot: its strings keep their room between plays.
+    VoiceSettings& s = one_shot_;
+    s.source.clear();
     s.clip = clip.path;
     s.volume = clamp_volume(volume);
+    s.pitch = 1.0f;
+    s.loop = false;
     s.spatial_blend = 1.0f;
     s.position = position;
     return start_voice(s);

@@ -14,6 +14,8 @@
 // Trace (kind "audio"): "play <clip name>" for every voice started, "stop <clip name>" for every
 // stop the game asks of a source (also when it had already ended), "master <volume>" for every
 // master volume change. Clip name: file name without folder and extension.
+// Starting and stopping voices allocates nothing once the backend's voice pool has grown (the
+// trace lines are only built while the audio trace is on).
 
 #include <memory>
 #include <vector>
@@ -74,6 +76,7 @@ class AudioSystem : public WorldSystem {
     float master_ = 1.0f;
     std::uint64_t generation_ = 1;
     std::vector<AudioListener*> listeners_;  // running listeners, in enable order
+    VoiceSettings one_shot_;                 // reused by play_clip_at_point
 };
 
 /// Clamps a volume to 0..1 (NaN → 0).

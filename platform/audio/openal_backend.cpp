@@ -17,7 +17,9 @@ struct OpenAlBackend::Device {
     LPALCRENDERSAMPLESSOFT render = nullptr;
 };
 
-OpenAlBackend::OpenAlBackend() : device_(std::make_unique<Device>()) {}
+OpenAlBackend::OpenAlBackend() : device_(std::make_unique<Device>()) {
+    voices_.reserve(k_pooled_voices);
+}
 
 OpenAlBackend::~OpenAlBackend() {
     if (!device_->context) {
@@ -25,7 +27,10 @@ OpenAlBackend::~OpenAlBackend() {
         return;
     }
     alcMakeContextCurrent(device_->context);
-    for (auto& [id, v] : voices_) release(v);
+    for (Voice& v : voices_) {
+        release(v);
+        if (v.source) alDeleteSources(1, &v.source);
+    }
     voices_.clear();
     for (auto& [clip, b] : buffers_)
         if (b) alDeleteBuffers(1, &b);
@@ -156,40 +161,62 @@ void OpenAlBackend::place(const Voice& v) const {
     alSource3f(v.source, AL_POSITION, rel.x, rel.y, -rel.z);
 }
 
+OpenAlBackend::Voice* OpenAlBackend::find(VoiceId id) {
+    if (id == 0) return nullptr;
+    for (Voice& v : voices_)
+        if (v.id == id) return &v;
+    return nullptr;
+}
+
+const OpenAlBackend::Voice* OpenAlBackend::find(VoiceId id) const {
+    return const_cast<OpenAlBackend*>(this)->find(id);
+}
+
+std::size_t OpenAlBackend::voice_count() const {
+    return static_cast<std::size_t>(
+        std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.id != 0; }));
+}
+
 void OpenAlBackend::release(Voice& v) {
-    if (!v.source) return;
-    alSourceStop(v.source);
-    alSourcei(v.source, AL_BUFFER, 0);
-    alDeleteSources(1, &v.source);
-    v.source = 0;
+    // The source goes back to the pool: silent, without a buffer, ready for the next voice.
+    if (v.source) {
+        alSourceStop(v.source);
+        alSourcei(v.source, AL_BUFFER, 0);
+    }
+    v.id = 0;
+}
+
+OpenAlBackend::Voice* OpenAlBackend::take_voice() {
+    for (Voice& v : voices_)
+        if (v.id == 0) return &v;
+    Voice fresh;
+    alGetError();
+    alGenSources(1, &fresh.source);
+    if (alGetError() != AL_NO_ERROR) return nullptr;
+    voices_.push_back(std::move(fresh));
+    return &voices_.back();
 }
 
 void OpenAlBackend::begin_frame(std::uint64_t, double, float) {
-    for (auto it = voices_.begin(); it != voices_.end();) {
-        if (!is_playing(it->first)) {
-            release(it->second);
-            it = voices_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    for (Voice& v : voices_)
+        if (v.id != 0 && !is_playing(v.id)) release(v);
 }
 
 VoiceId OpenAlBackend::play(const VoiceSettings& s, VoiceId restart) {
-    if (auto it = voices_.find(restart); it != voices_.end()) {
-        release(it->second);
-        voices_.erase(it);
-    }
+    if (Voice* cut = find(restart)) release(*cut);
     const VoiceId id = next_++;
     const unsigned buffer = buffer_for(s.clip);
     if (!buffer) return id;  // never plays: reads as stopped
-    Voice v;
-    v.settings = s;
-    alGenSources(1, &v.source);
-    if (alGetError() != AL_NO_ERROR) {
+    Voice* taken = take_voice();
+    if (!taken) {
         log::warning("audio: OpenAL has no free source for " + s.clip);
         return id;
     }
+    Voice& v = *taken;
+    v.id = id;
+    v.settings = s;  // copied into the slot's strings: no allocation once they have grown
+    // Every setting of a fresh voice is written, so nothing of the source's last voice lingers.
+    alSourceRewind(v.source);
     alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
     alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSourcef(v.source, AL_GAIN, std::clamp(s.volume, 0.0f, 1.0f));
@@ -199,59 +226,55 @@ VoiceId OpenAlBackend::play(const VoiceSettings& s, VoiceId restart) {
     alSourcef(v.source, AL_MAX_DISTANCE, 500.0f);
     place(v);
     alSourcePlay(v.source);
-    voices_.emplace(id, v);
     return id;
 }
 
 void OpenAlBackend::stop(VoiceId voice, const VoiceSettings&) {
-    auto it = voices_.find(voice);
-    if (it == voices_.end()) return;
-    release(it->second);
-    voices_.erase(it);
+    if (Voice* v = find(voice)) release(*v);
 }
 
 bool OpenAlBackend::is_playing(VoiceId voice) const {
-    auto it = voices_.find(voice);
-    if (it == voices_.end() || !it->second.source) return false;
+    const Voice* v = find(voice);
+    if (!v || !v->source) return false;
     ALint state = AL_STOPPED;
-    alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
+    alGetSourcei(v->source, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING || state == AL_INITIAL || state == AL_PAUSED;
 }
 
 void OpenAlBackend::set_volume(VoiceId voice, float volume) {
-    if (auto it = voices_.find(voice); it != voices_.end()) {
-        it->second.settings.volume = volume;
-        alSourcef(it->second.source, AL_GAIN, std::clamp(volume, 0.0f, 1.0f));
+    if (Voice* v = find(voice)) {
+        v->settings.volume = volume;
+        alSourcef(v->source, AL_GAIN, std::clamp(volume, 0.0f, 1.0f));
     }
 }
 
 void OpenAlBackend::set_pitch(VoiceId voice, float pitch) {
-    if (auto it = voices_.find(voice); it != voices_.end() && pitch > 0) {
-        it->second.settings.pitch = pitch;
-        alSourcef(it->second.source, AL_PITCH, pitch);
+    if (Voice* v = find(voice); v && pitch > 0) {
+        v->settings.pitch = pitch;
+        alSourcef(v->source, AL_PITCH, pitch);
     }
 }
 
 void OpenAlBackend::set_paused(VoiceId voice, bool paused) {
-    auto it = voices_.find(voice);
-    if (it == voices_.end() || !it->second.source) return;
+    const Voice* v = find(voice);
+    if (!v || !v->source) return;
     ALint state = AL_STOPPED;
-    alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
-    if (paused && state == AL_PLAYING) alSourcePause(it->second.source);
-    if (!paused && state == AL_PAUSED) alSourcePlay(it->second.source);
+    alGetSourcei(v->source, AL_SOURCE_STATE, &state);
+    if (paused && state == AL_PLAYING) alSourcePause(v->source);
+    if (!paused && state == AL_PAUSED) alSourcePlay(v->source);
 }
 
 void OpenAlBackend::set_loop(VoiceId voice, bool loop) {
-    if (auto it = voices_.find(voice); it != voices_.end()) {
-        it->second.settings.loop = loop;
-        alSourcei(it->second.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    if (Voice* v = find(voice)) {
+        v->settings.loop = loop;
+        alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     }
 }
 
 void OpenAlBackend::set_position(VoiceId voice, Vec3 position) {
-    if (auto it = voices_.find(voice); it != voices_.end()) {
-        it->second.settings.position = position;
-        place(it->second);
+    if (Voice* v = find(voice)) {
+        v->settings.position = position;
+        place(*v);
     }
 }
 
@@ -262,8 +285,8 @@ void OpenAlBackend::set_master_volume(float volume) {
 void OpenAlBackend::set_listener(Vec3 position, Quat rotation) {
     listener_position_ = position;
     listener_rotation_ = rotation;
-    for (const auto& [id, v] : voices_)
-        if (v.source && v.settings.spatial_blend > 0) place(v);
+    for (const Voice& v : voices_)
+        if (v.id != 0 && v.settings.spatial_blend > 0) place(v);
 }
 
 }  // namespace fr::audio

@@ -9,6 +9,10 @@
 // x, y, −z), and a blend between pulls it that far towards the listener. Distance attenuation is
 // OpenAL's clamped inverse distance from 1 m, up to 500 m. Stereo clips are not placed (OpenAL
 // places mono clips only). A finished non-looping voice's source is given back at the next frame.
+// Voices are pooled: a source given back (stopped, finished, cut off by a restart) waits in the
+// pool and the next play takes it, with every setting of the new voice written afresh, so steady
+// play makes no OpenAL sources and no heap allocations; the pool grows only while more voices
+// sound at once than ever before (k_pooled_voices are kept ready).
 // A clip that cannot be read is reported once (naming the file); its voices read as not playing.
 //
 // Devices: open_default() opens the system's sound device; where there is none (containers, CI)
@@ -56,14 +60,25 @@ class OpenAlBackend : public AudioBackend {
     void set_listener(Vec3 position, Quat rotation) override;
 
     /// Voices whose source is still held (playing, or finished this frame).
-    std::size_t voice_count() const { return voices_.size(); }
+    std::size_t voice_count() const;
+    /// OpenAL sources made so far: the pool, in use or waiting (never shrinks).
+    std::size_t source_count() const { return voices_.size(); }
+    /// Voice slots reserved up front, so the pool grows without allocating up to this many.
+    static constexpr std::size_t k_pooled_voices = 32;
 
   private:
     struct Device;
+    /// One pooled source; `id` is 0 while it waits in the pool.
     struct Voice {
+        VoiceId id = 0;
         unsigned source = 0;
         VoiceSettings settings;
     };
+    Voice* find(VoiceId id);
+    const Voice* find(VoiceId id) const;
+    /// A waiting voice of the pool, or a new one when all are in use (nullptr: OpenAL has no
+    /// more sources).
+    Voice* take_voice();
     OpenAlBackend();
     bool make_context(const int* attributes, std::string& error);
     unsigned buffer_for(const std::string& clip);
@@ -73,8 +88,8 @@ class OpenAlBackend : public AudioBackend {
     std::unique_ptr<Device> device_;
     bool loopback_ = false;
     int sample_rate_ = 0;
-    std::map<VoiceId, Voice> voices_;
-    std::map<std::string, unsigned> buffers_;  // 0: the clip could not be read
+    std::vector<Voice> voices_;                     // the pool, in the order the sources were made
+    std::map<std::string, unsigned, std::less<>> buffers_;  // 0: the clip could not be read
     VoiceId next_ = 1;
     Vec3 listener_position_;
     Quat listener_rotation_;

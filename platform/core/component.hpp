@@ -86,6 +86,12 @@ class Component : public EngineObject {
     virtual void on_collision_stay(const physics::Collision&) {}
     virtual void on_collision_exit(const physics::Collision&) {}
     virtual void on_tap() {}
+    /// A pooled template copy this component belongs to was destroyed (its hooks ran): bring
+    /// the run-time state that is not level data back to what a new component has and return
+    /// true to let the copy be reused, or return false (the default) to have it freed. Level
+    /// data is copied afresh from the template when the copy is handed out again; wake, enable
+    /// and start follow as for a new component. See World (pooled template copies).
+    virtual bool reset_for_reuse() { return false; }
     /// The application went to the background (true) or returned to the foreground (false);
     /// see World::set_application_paused.
     virtual void on_application_pause(bool /*paused*/) {}

@@ -6,11 +6,17 @@
 // the listeners added by code, in the order they were added. A persistent call to an operation
 // that takes one argument and has no fixed "arg" receives the event's own (first) argument.
 // A call whose target has been destroyed is skipped. Raising uses the list as it stood when the
-// raise began.
+// raise began: a listener added during a raise is first called by the next one, and one removed
+// during a raise is still called by it (and by raises already under way) — without copying the
+// list, so raising allocates nothing. Code listeners live in blocks of their own, so a listener
+// that adds another while it runs is not moved under its own feet; removed ones are dropped once
+// no raise is running.
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -53,18 +59,29 @@ class Event {
     /// Adds a listener; returns a token for remove_listener.
     int add_listener(std::function<void(Args...)> fn) {
         int token = next_token_++;
-        listeners_.push_back({token, std::move(fn)});
+        auto l = std::make_unique<Listener>();
+        l->token = token;
+        l->fn = std::move(fn);
+        l->added = ++serial_;
+        listeners_.push_back(std::move(l));
         return token;
     }
     void remove_listener(int token) {
-        for (auto it = listeners_.begin(); it != listeners_.end(); ++it)
-            if (it->token == token) {
-                listeners_.erase(it);
+        for (std::size_t i = 0; i < listeners_.size(); ++i)
+            if (listeners_[i]->token == token && listeners_[i]->removed == 0) {
+                remove_at(i);
                 return;
             }
     }
-    void remove_all_listeners() { listeners_.clear(); }
-    std::size_t listener_count() const { return persistent.size() + listeners_.size(); }
+    void remove_all_listeners() {
+        for (std::size_t i = listeners_.size(); i-- > 0;)
+            if (listeners_[i]->removed == 0) remove_at(i);
+    }
+    std::size_t listener_count() const {
+        std::size_t live = 0;
+        for (const auto& l : listeners_) live += l->removed == 0 ? 1 : 0;
+        return persistent.size() + live;
+    }
 
     void invoke(Args... args) const {
         OpArg dynamic;
@@ -83,22 +100,49 @@ class Event {
             }
         }
         if (!listeners_.empty()) {
-            auto copy = listeners_;
-            for (auto& l : copy) l.fn(args...);
+            // The list as it stood now: listeners added before this serial and not removed
+            // before it. Index loop: a listener may add (appended) or remove (marked) others.
+            const std::uint64_t began = ++serial_;
+            ++raising_;
+            for (std::size_t i = 0; i < listeners_.size(); ++i) {
+                Listener& l = *listeners_[i];
+                if (l.added < began && (l.removed == 0 || l.removed > began)) l.fn(args...);
+            }
+            if (--raising_ == 0) drop_removed();
         }
     }
 
   private:
+    void remove_at(std::size_t i) {
+        if (raising_ == 0) {
+            listeners_.erase(listeners_.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+        listeners_[i]->removed = ++serial_;
+        has_removed_ = true;
+    }
+    void drop_removed() const {
+        if (!has_removed_) return;
+        has_removed_ = false;
+        std::erase_if(listeners_, [](const std::unique_ptr<Listener>& l) { return l->removed != 0; });
+    }
+
     static constexpr std::size_t k_inline_calls = 8;
     template <class A, class... Rest>
     static OpArg first_arg(const A& a, const Rest&...) {
         return to_op_arg(a);
     }
     struct Listener {
-        int token;
+        int token = 0;
         std::function<void(Args...)> fn;
+        std::uint64_t added = 0;    // serial of the add
+        std::uint64_t removed = 0;  // serial of the removal during a raise (0: listening)
     };
-    std::vector<Listener> listeners_;
+    // Mutable: a raise (const) drops listeners removed while it ran.
+    mutable std::vector<std::unique_ptr<Listener>> listeners_;
+    mutable std::uint64_t serial_ = 0;
+    mutable int raising_ = 0;
+    mutable bool has_removed_ = false;
     int next_token_ = 1;
 };
 

@@ -5,7 +5,9 @@
 // pointers to them across frames; they hold Ref<T>, which reads as absent (`!ref`, get() ==
 // nullptr) once the target has been destroyed (at the end of the frame in which destroy() was
 // called). A Ref costs one pointer; the first Ref to an object allocates a small shared block,
-// later copies only bump a counter (single-threaded, no atomics).
+// later copies only bump a counter (single-threaded, no atomics). Blocks whose last Ref went
+// are kept for the next object (a small free list per thread), so taking a Ref to a new object in
+// play (a tapped walker, a spawned effect) allocates nothing once play has warmed up.
 //
 // WeakHandle<T> is the Ref to capture in callbacks that may outlive their component (network
 // replies, SDK answers, widget listeners): copying the handle copies a shared pointer, not the
@@ -37,6 +39,11 @@ class EngineObject {
     detail::RefBlock* ref_block() const;
 
   private:
+    friend class World;
+    /// For an object handed out again by the World's pool of template copies: every Ref taken so
+    /// far reads as absent from now on, and the object gets a new instance id.
+    void renew_identity();
+
     mutable detail::RefBlock* block_ = nullptr;
     std::uint64_t instance_id_;
 };
@@ -50,6 +57,9 @@ class RefBlock {
     void retain() { ++count; }
     /// Out of line: freeing inside inlined Ref code trips GCC's use-after-free analysis.
     void release();
+
+    /// A block with no target and no count, from the free list when it holds one.
+    static RefBlock* make();
 };
 }  // namespace detail
 

@@ -10,6 +10,7 @@
 // An object that was created by the scene loader but not yet attached to the world ("staged")
 // holds its components without running any hook.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@
 namespace fr {
 
 class World;
+namespace detail {
+struct PooledCopy;
+}
 
 class SceneObject : public EngineObject {
   public:
@@ -152,6 +156,8 @@ class SceneObject : public EngineObject {
     bool survives_scene_load_ = false;
     bool is_template_ = false;
     std::vector<std::unique_ptr<Component>> components_;
+    detail::PooledCopy* pool_entry_ = nullptr;  // set while it belongs to a pooled template copy
+    std::uint32_t pool_index_ = 0;              // its place in that copy's pre-order
 };
 
 }  // namespace fr

@@ -23,6 +23,65 @@ Task::~Task() {
     if (handle_) handle_.destroy();
 }
 
+namespace {
+/// Free coroutine frames by size class (multiples of k_frame_step bytes up to k_largest_pooled);
+/// larger frames go straight to the heap. Free frames are chained through their first bytes.
+struct FramePool {
+    static constexpr std::size_t k_frame_step = 64;
+    static constexpr std::size_t k_largest_pooled = 2048;
+    static constexpr std::size_t k_classes = k_largest_pooled / k_frame_step;
+    static constexpr std::size_t k_kept_per_class = 64;
+    struct FreeFrame {
+        FreeFrame* next;
+    };
+    FreeFrame* heads[k_classes] = {};
+    std::size_t counts[k_classes] = {};
+    bool closed = false;  // the thread is ending: frames freed after this go to the heap
+
+    static std::size_t class_of(std::size_t size) { return (size + k_frame_step - 1) / k_frame_step - 1; }
+    ~FramePool() {
+        for (FreeFrame*& head : heads)
+            while (head) {
+                FreeFrame* next = head->next;
+                ::operator delete(head);
+                head = next;
+            }
+        closed = true;
+    }
+};
+thread_local FramePool frame_pool;
+}  // namespace
+
+void* TaskPromise::operator new(std::size_t size) {
+    if (size == 0 || size > FramePool::k_largest_pooled) return ::operator new(size);
+    FramePool& pool = frame_pool;
+    const std::size_t c = FramePool::class_of(size);
+    if (FramePool::FreeFrame* f = pool.heads[c]) {
+        pool.heads[c] = f->next;
+        --pool.counts[c];
+        return f;
+    }
+    return ::operator new((c + 1) * FramePool::k_frame_step);
+}
+
+void TaskPromise::operator delete(void* frame, std::size_t size) noexcept {
+    if (!frame) return;
+    FramePool& pool = frame_pool;
+    if (size == 0 || size > FramePool::k_largest_pooled || pool.closed) {
+        ::operator delete(frame);
+        return;
+    }
+    const std::size_t c = FramePool::class_of(size);
+    if (pool.counts[c] >= FramePool::k_kept_per_class) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* f = static_cast<FramePool::FreeFrame*>(frame);
+    f->next = pool.heads[c];
+    pool.heads[c] = f;
+    ++pool.counts[c];
+}
+
 void TaskPromise::unhandled_exception() {
     log::error("an exception escaped a delayed step; game logic must not throw");
     std::terminate();

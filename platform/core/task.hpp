@@ -74,6 +74,11 @@ struct TaskPromise {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+
+    /// Coroutine frames come from a per-thread pool of size classes: a delayed step started in
+    /// play (after a match, at a checkpoint) reuses the frame of one that ended.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
 };
 
 /// Awaitable returned by Component::wait.

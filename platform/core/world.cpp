@@ -30,6 +30,7 @@ World::~World() {
     tasks_.clear();
     for (auto& o : objects_)
         for (auto& c : o->components_) c->registered_ = false;
+    pool_.clear();
     roots_.clear();
     components_.clear();
     objects_.clear();
@@ -44,12 +45,14 @@ SceneObject& World::create_object(std::string name, Transform* parent) {
     SceneObject& o = *owned;
     objects_.push_back(std::move(owned));
     if (parent) {
+        if (parent->object().pool_entry_) unpool(parent->object().pool_entry_);  // its tree grows
         o.transform_.parent_ = parent;
         parent->children_.push_back(&o.transform_);
     }
     register_object(o);
-    std::vector<SceneObject*> changed;
-    refresh_activation(o, changed);
+    const std::size_t base = scratch_changed_.size();
+    refresh_activation(o, scratch_changed_);
+    scratch_changed_.resize(base);
     return o;
 }
 
@@ -63,23 +66,29 @@ void World::register_object(SceneObject& o) {
 }
 
 void World::attach_loaded(std::vector<std::unique_ptr<SceneObject>> objects) {
-    std::vector<SceneObject*> loaded;
-    loaded.reserve(objects.size());
-    for (auto& owned : objects) {
-        loaded.push_back(owned.get());
-        objects_.push_back(std::move(owned));
-    }
-    for (SceneObject* o : loaded) register_object(*o);
-    for (SceneObject* o : loaded) {
+    const std::size_t first = objects_.size();
+    for (auto& owned : objects) objects_.push_back(std::move(owned));
+    attach_appended(first);
+}
+
+void World::attach_appended(std::size_t first) {
+    const std::size_t base = scratch_activated_.size();
+    for (std::size_t i = first; i < objects_.size(); ++i) scratch_activated_.push_back(objects_[i].get());
+    const std::size_t end = scratch_activated_.size();
+    for (std::size_t i = base; i < end; ++i) register_object(*scratch_activated_[i]);
+    for (std::size_t i = base; i < end; ++i) {
+        SceneObject* o = scratch_activated_[i];
         const SceneObject* parent = o->transform_.parent_ ? &o->transform_.parent_->object() : nullptr;
         o->active_in_hierarchy_ = o->active_self_ && (!parent || parent->active_in_hierarchy_);
     }
-    wake_and_enable(loaded);
+    wake_and_enable(scratch_activated_, base, end);
+    scratch_activated_.resize(base);
 }
 
 void World::component_attached(Component& c) {
     SceneObject& o = *c.object_;
     if (!o.registered_) return;  // staged: the loader attaches it later
+    if (o.pool_entry_) unpool(o.pool_entry_);  // no longer the template's shape
     c.registered_ = true;
     components_.push_back(&c);
     if (o.active_in_hierarchy_) {
@@ -102,6 +111,7 @@ SceneObject& World::add_template(std::unique_ptr<SceneObject> object) {
 }
 
 void World::dont_destroy_on_load(SceneObject& object) {
+    if (object.pool_entry_) unpool(object.pool_entry_);
     // Only the object itself survives: marking a child must not keep its whole root (a sound player
     // placed under the level controller would keep a second level controller alive after a reload).
     // The child first becomes a root of its own, where it is in the world now.
@@ -158,6 +168,8 @@ SceneObject* World::find_object_with_tag(std::string_view tag) const {
 
 void World::object_reparented(SceneObject& o) {
     if (!o.registered_) return;
+    if (o.pool_entry_) unpool(o.pool_entry_);
+    if (Transform* p = o.transform_.parent_; p && p->object().pool_entry_) unpool(p->object().pool_entry_);
     auto it = std::find(roots_.begin(), roots_.end(), &o.transform_);
     if (o.transform_.parent_ && it != roots_.end()) roots_.erase(it);
     if (!o.transform_.parent_ && it == roots_.end()) roots_.push_back(&o.transform_);
@@ -169,25 +181,30 @@ void World::object_reparented(SceneObject& o) {
 void World::refresh_activation(SceneObject& root, std::vector<SceneObject*>& changed) {
     const Transform* parent = root.transform_.parent_;
     bool parent_active = parent ? parent->object().active_in_hierarchy_ : true;
-    std::function<void(SceneObject&, bool)> walk = [&](SceneObject& o, bool above_active) {
-        bool now = o.registered_ && !o.is_template_ && above_active && o.active_self_;
-        if (now != o.active_in_hierarchy_) {
-            o.active_in_hierarchy_ = now;
-            changed.push_back(&o);
-        }
-        for (Transform* c : o.transform_.children_) walk(c->object(), now);
-    };
-    walk(root, parent_active);
+    refresh_activation_walk(root, parent_active, changed);
+}
+
+void World::refresh_activation_walk(SceneObject& o, bool above_active, std::vector<SceneObject*>& changed) {
+    bool now = o.registered_ && !o.is_template_ && above_active && o.active_self_;
+    if (now != o.active_in_hierarchy_) {
+        o.active_in_hierarchy_ = now;
+        changed.push_back(&o);
+    }
+    for (Transform* c : o.transform_.children_) refresh_activation_walk(c->object(), now, changed);
 }
 
 void World::activation_changed(SceneObject& o) {
     if (!o.registered_) return;
-    std::vector<SceneObject*> changed;
-    refresh_activation(o, changed);
-    std::vector<SceneObject*> activated;
-    for (SceneObject* x : changed) {
+    // Both lists are the world's scratch lists (no allocation once they have grown); hooks may
+    // change activation again, which appends after this call's part, by index.
+    const std::size_t changed_base = scratch_changed_.size();
+    refresh_activation(o, scratch_changed_);
+    const std::size_t changed_end = scratch_changed_.size();
+    const std::size_t activated_base = scratch_activated_.size();
+    for (std::size_t i = changed_base; i < changed_end; ++i) {
+        SceneObject* x = scratch_changed_[i];
         if (x->active_in_hierarchy_) {
-            activated.push_back(x);
+            scratch_activated_.push_back(x);
         } else {
             for (auto& c : x->components_) {
                 update_running(*c);
@@ -195,13 +212,16 @@ void World::activation_changed(SceneObject& o) {
             }
         }
     }
-    wake_and_enable(activated);
+    scratch_changed_.resize(changed_base);
+    wake_and_enable(scratch_activated_, activated_base, scratch_activated_.size());
+    scratch_activated_.resize(activated_base);
 }
 
-void World::wake_and_enable(const std::vector<SceneObject*>& objects) {
+void World::wake_and_enable(const std::vector<SceneObject*>& objects, std::size_t begin, std::size_t end) {
     // All wakes first, then all enables, so a component's on_enable may rely on every other
     // newly active component having woken.
-    for (SceneObject* o : objects) {
+    for (std::size_t k = begin; k < end; ++k) {
+        SceneObject* o = objects[k];
         if (!o->active_in_hierarchy_) continue;
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
@@ -211,8 +231,10 @@ void World::wake_and_enable(const std::vector<SceneObject*>& objects) {
             }
         }
     }
-    for (SceneObject* o : objects)
+    for (std::size_t k = begin; k < end; ++k) {
+        SceneObject* o = objects[k];
         for (std::size_t i = 0; i < o->components_.size(); ++i) update_running(*o->components_[i]);
+    }
 }
 
 void World::component_enabled_changed(Component& c) {
@@ -353,14 +375,20 @@ void World::step_frame(float frame_seconds) {
 
 // ---------------------------------------------------------------- destruction
 
+void World::mark_destroy_pending(SceneObject& o) {
+    o.destroy_pending_ = true;
+    for (Transform* c : o.transform_.children_) mark_destroy_pending(c->object());
+}
+
 void World::destroy(SceneObject& object) {
     if (object.destroy_pending_) return;
-    std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
-        o.destroy_pending_ = true;
-        for (Transform* c : o.transform_.children_) mark(c->object());
-    };
-    mark(object);
+    mark_destroy_pending(object);
     destroy_queue_.push_back(&object);
+}
+
+void World::collect_subtree(SceneObject& o, std::vector<SceneObject*>& out) {
+    out.push_back(&o);
+    for (Transform* c : o.transform_.children_) collect_subtree(c->object(), out);
 }
 
 void World::destroy(Component& component) {
@@ -393,6 +421,7 @@ void World::destroy_component_now(Component& c) {
     tasks_.stop_owner(c);
     if (c.woken_) c.on_destroy();
     c.registered_ = false;
+    if (c.object_->pool_entry_) unpool(c.object_->pool_entry_);  // no longer the template's shape
     auto it = std::find(components_.begin(), components_.end(), &c);
     if (it != components_.end()) *it = nullptr;
     for (auto& p : pending_starts_)
@@ -410,27 +439,27 @@ void World::destroy_component_now(Component& c) {
 
 void World::destroy_now(SceneObject& root) {
     if (!root.registered_) return;
-    // Collect the subtree depth first, then run every component's hooks before freeing any.
-    std::vector<SceneObject*> doomed;
-    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
-        doomed.push_back(&o);
-        for (Transform* c : o.transform_.children_) collect(c->object());
-    };
-    collect(root);
-    for (SceneObject* o : doomed)
-        for (auto& c : o->components_)
+    // Collect the subtree depth first, then run every component's hooks before freeing any. The
+    // list is the world's scratch list, used by index (a hook may load a scene, which appends).
+    const std::size_t begin = scratch_doomed_.size();
+    collect_subtree(root, scratch_doomed_);
+    const std::size_t end = scratch_doomed_.size();
+    for (std::size_t k = begin; k < end; ++k)
+        for (auto& c : scratch_doomed_[k]->components_)
             if (c->running_) {
                 c->running_ = false;
                 c->on_disable();
             }
-    for (SceneObject* o : doomed)
-        for (auto& c : o->components_) {
+    for (std::size_t k = begin; k < end; ++k)
+        for (auto& c : scratch_doomed_[k]->components_) {
             tasks_.stop_owner(*c);
             if (c->woken_ && c->registered_) c->on_destroy();
         }
     for (std::size_t i = 0; i < systems_.size(); ++i)
-        for (SceneObject* o : doomed) systems_[i].system->object_destroyed(*this, *o);
-    for (SceneObject* o : doomed) {
+        for (std::size_t k = begin; k < end; ++k) systems_[i].system->object_destroyed(*this, *scratch_doomed_[k]);
+    pool_on_destroy(root, begin, end);
+    for (std::size_t k = begin; k < end; ++k) {
+        SceneObject* o = scratch_doomed_[k];
         for (auto& c : o->components_) {
             c->registered_ = false;
             auto it = std::find(components_.begin(), components_.end(), c.get());
@@ -441,6 +470,7 @@ void World::destroy_now(SceneObject& root) {
         o->registered_ = false;
         o->active_in_hierarchy_ = false;
     }
+    scratch_doomed_.resize(begin);
     if (Transform* parent = root.transform_.parent_) {
         auto& siblings = parent->children_;
         siblings.erase(std::find(siblings.begin(), siblings.end(), &root.transform_));
@@ -461,9 +491,18 @@ void World::free_dead() {
     if (objects_dirty_) {
         // Children are freed with their parents' pass too; unique_ptr order does not matter
         // because no destructor touches another object.
-        objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                      [](const std::unique_ptr<SceneObject>& o) { return !o->registered_; }),
-                       objects_.end());
+        // Objects of a pooled copy that was destroyed whole are parked in its pool, not freed.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < objects_.size(); ++i) {
+            std::unique_ptr<SceneObject>& o = objects_[i];
+            if (o->registered_) {
+                if (kept != i) objects_[kept] = std::move(o);
+                ++kept;
+            } else if (!park(o)) {
+                o.reset();
+            }
+        }
+        objects_.resize(kept);
         objects_dirty_ = false;
     }
 }
@@ -522,6 +561,7 @@ bool World::replace_scene(int build_index) {
     for (Transform* r : old_roots)
         if (!r->object().survives_scene_load_) destroy(r->object());
     flush_destructions();
+    clear_pool();  // the copies' templates go now
     templates_.clear();
     for (auto& t : loaded->templates) add_template(std::move(t));
     const BuildEntry& entry = library_->entry(build_index);

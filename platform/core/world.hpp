@@ -29,6 +29,18 @@
 // woken, then every running one enabled; starts come at the next frame's step 2. Each load
 // reports "scene load <Name>" on the scene trace and flushes the preference store. Going to the
 // background (set_application_paused(true)) and quit() flush it too.
+//
+// Copies of templates are pooled. A copy that instantiate() made from a template (an effect, a
+// pickup spawned in play) is, when destroyed as a whole, kept instead of freed once its hooks ran
+// (disable, destroy, systems told), provided every one of its components agrees
+// (Component::reset_for_reuse); the next instantiate() of that template hands it out again with
+// the template's level data copied afresh, new instance ids, and wake, enable and start as for a
+// new copy. Refs to the old copy read as absent, as after any destroy. A copy whose tree changed
+// (a component added or destroyed, a part destroyed or moved out, an object put under it, kept
+// across scene loads) is freed as usual. A scene load empties the pool. prewarm() makes copies
+// ready ahead of play, so that even the first spawns allocate nothing. Together with the scratch
+// lists of activation and destruction, spawning and destroying pooled copies, setting objects
+// active and destroying objects allocate nothing in steady play.
 
 #include <cassert>
 #include <functional>
@@ -49,6 +61,19 @@ namespace fr {
 
 class SceneLibrary;
 class TypeRegistry;
+
+namespace detail {
+/// A pooled copy of a template (see the top of this header); World's own bookkeeping.
+struct PooledCopy {
+    const SceneObject* original = nullptr;                             // the template (sub)tree
+    std::vector<std::pair<SceneObject*, const SceneObject*>> objects;  // copy, original; pre-order
+    std::vector<std::pair<Component*, const Component*>> components;   // copy, original
+    std::vector<std::unique_ptr<SceneObject>> parked;                  // by index, while it waits
+    std::size_t parked_count = 0;
+    bool in_use = true;      // live in the scene
+    bool returning = false;  // destroyed whole this frame: free_dead parks it
+};
+}  // namespace detail
 
 /// The scene shown now: build index (−1 when not from the build list), name, sky material.
 struct ActiveScene {
@@ -90,6 +115,12 @@ class World {
     SceneObject& instantiate(const SceneObject& original, Vec3 position, Quat rotation,
                              Transform* parent = nullptr);
     SceneObject& instantiate(const SceneObject& original, Transform* parent = nullptr);
+    /// Makes copies of a template ready in its pool until `count` wait there (never woken until
+    /// handed out); does nothing for an object that is not a template or whose copies cannot be
+    /// pooled.
+    void prewarm(const SceneObject& original, int count);
+    /// Copies of `original` waiting in its pool.
+    std::size_t pooled_copies(const SceneObject& original) const;
     /// Keeps an object as a template (never active, never woken, not found by scene queries).
     SceneObject& add_template(std::unique_ptr<SceneObject> object);
     /// Attaches objects built by the scene loader (roots and descendants, in file order): all are
@@ -214,7 +245,31 @@ class World {
 
     void register_object(SceneObject& o);
     void refresh_activation(SceneObject& root, std::vector<SceneObject*>& changed);
-    void wake_and_enable(const std::vector<SceneObject*>& objects);
+    void refresh_activation_walk(SceneObject& o, bool above_active, std::vector<SceneObject*>& changed);
+    /// Wakes, then enables, objects[begin, end) (indices: hooks may append to the same list).
+    void wake_and_enable(const std::vector<SceneObject*>& objects, std::size_t begin, std::size_t end);
+    /// Registers objects_[first..] (just appended) and wakes and enables them.
+    void attach_appended(std::size_t first);
+    void collect_subtree(SceneObject& o, std::vector<SceneObject*>& out);
+    void mark_destroy_pending(SceneObject& o);
+    // Pool of template copies (instantiate.cpp).
+    detail::PooledCopy* waiting_copy(const SceneObject& original) const;
+    struct BuiltCopy {
+        std::vector<std::unique_ptr<SceneObject>> built;                   // pre-order
+        std::vector<std::pair<SceneObject*, const SceneObject*>> objects;  // copy, original
+        std::vector<std::pair<Component*, const Component*>> components;   // copy, original
+    };
+    /// Builds a copy of the tree (not attached): objects, components and their level data.
+    SceneObject& build_copy(const SceneObject& original, BuiltCopy& out);
+    detail::PooledCopy* make_pool_entry(const SceneObject& original, const BuiltCopy& copy);
+    SceneObject& reuse_copy(detail::PooledCopy& e, Vec3 position, Quat rotation, Transform* parent);
+    /// destroy_now of a pooled copy's object: the copy returns to its pool, or leaves it.
+    void pool_on_destroy(SceneObject& root, std::size_t begin, std::size_t end);
+    /// The copy leaves its pool: its objects become ordinary objects.
+    void unpool(detail::PooledCopy* e);
+    /// free_dead of an object of a returning copy: parked; true when it was taken.
+    bool park(std::unique_ptr<SceneObject>& o);
+    void clear_pool();
     void update_running(Component& c);
     void run_pending_starts();
     void run_physics(float scaled_seconds);
@@ -238,6 +293,13 @@ class World {
     std::vector<EngineObject*> destroy_batch_;
     std::vector<SystemEntry> systems_;
     std::vector<WorldSystem*> tap_order_;
+    // Scratch lists reused by every activation change and destruction (stacked: a nested use
+    // appends after its caller's part and trims back to it).
+    std::vector<SceneObject*> scratch_changed_;
+    std::vector<SceneObject*> scratch_activated_;
+    std::vector<SceneObject*> scratch_doomed_;
+    std::vector<std::unique_ptr<detail::PooledCopy>> pool_;
+    std::vector<const SceneObject*> unpoolable_;  // templates whose copies refused reuse
     Time time_;
     Input input_;
     TaskScheduler tasks_;

@@ -1,0 +1,237 @@
+// bench_levels: the shipped game, level by level, as a player meets it.
+//
+// BM_Level/NN_name plays environment NN of the game scene (assets/build.json's "Game") from a
+// fresh data folder with the level's winning input script (tests/levels/NN_name/win.json): the
+// start tap, the scripted taps on walkers, lifts and runners, the drags that roll the ball through
+// its coins and fruit. Sound goes to OpenAL's loopback device, as a phone's would to its speaker
+// (the silent recording backend when the machine has no OpenAL). The clock is long and the lives
+// many, so the attempt runs until the script wins it. Counted are the frames from one second
+// after the start tap (every pool and buffer had its first use) up to the last frame before the
+// outcome:
+//   allocs_per_frame   heap allocations per steady frame (target 0; log lines aside: a level
+//                      that logs in play would show here, and none does)
+//   worst_frame        the most allocations of one counted frame
+//   frames, pickups    counted frames; points scored and coins added in them
+//   us_per_frame       the average cost of a counted frame
+// BM_GameSceneLoad: loading the game scene into a new world from a fresh data folder (the
+// scene file read, parsed and built, every component woken and enabled), in milliseconds.
+// FR_ALLOC_TRACE=N prints the stacks of the first N counted allocations (bench/common).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/input_map_file.hpp"
+#include "app/input_script.hpp"
+#include "app/register_types.hpp"
+#include "bench/common/alloc_counter.hpp"
+#include "game/flow/game_manager.hpp"
+#include "platform/audio/audio_system.hpp"
+#include "platform/audio/openal_backend.hpp"
+#include "platform/core/assets_dir.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/prefs.hpp"
+#include "platform/core/random.hpp"
+#include "platform/core/scene_library.hpp"
+#include "platform/core/type_registry.hpp"
+#include "platform/core/world.hpp"
+
+namespace {
+
+using namespace fr;
+namespace fs = std::filesystem;
+
+constexpr float k_dt = 1.0f / 60.0f;
+constexpr Vec2 k_screen{540, 960};
+const fs::path k_source = FR_SOURCE_DIR;
+const std::string k_assets = (k_source / "assets").string();
+
+/// A data folder of its own, removed afterwards: every run starts as a fresh install.
+class FreshDataDir {
+  public:
+    FreshDataDir() {
+        std::string pattern = (fs::temp_directory_path() / "fr_bench_levels_XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~FreshDataDir() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    FreshDataDir(const FreshDataDir&) = delete;
+    FreshDataDir& operator=(const FreshDataDir&) = delete;
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+/// The game as the app sets it up: every type registered, the build list, the input keys.
+struct Game {
+    TypeRegistry registry;
+    std::shared_ptr<SceneLibrary> library;
+    std::string error;
+
+    Game() {
+        set_assets_dir(k_assets);
+        app::register_all_types(registry);
+        library = std::make_shared<SceneLibrary>(registry, k_assets);
+        if (!library->load_build_list(error)) library.reset();
+    }
+    std::unique_ptr<World> make_world() const {
+        auto world = std::make_unique<World>();
+        world->input().set_screen_size(k_screen);
+        world->set_scene_library(library);
+        app::load_input_map(*world, k_assets);
+        return world;
+    }
+};
+
+void BM_Level(benchmark::State& state, const std::string& folder, int level) {
+    log::set_stdout_enabled(false);
+    Game game;
+    if (!game.library) {
+        state.SkipWithError(("the build list did not load: " + game.error).c_str());
+        return;
+    }
+    std::string error;
+    auto script = app::load_input_script((k_source / "tests/levels" / folder / "win.json").string(), k_screen,
+                                         error);
+    if (!script) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::uint64_t counted_frames = 0, allocations = 0, worst = 0, pickups = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        FreshDataDir data;
+        Prefs store = Prefs::open(data.path());
+        ScopedCurrentPrefs current(store);
+        store.set_int("LEVEL_NUMBER", level);
+        random::seed(1);
+        auto world = game.make_world();
+        std::string why;
+        if (auto al = audio::OpenAlBackend::open_loopback(48000, why))
+            world->system<audio::AudioSystem>().set_backend(std::move(al));
+        if (!world->load_scene_now("Game")) {
+            state.SkipWithError("the game scene did not load");
+            break;
+        }
+        auto* gm = world->find_component<game::Game_Manager>();
+        if (!gm) {
+            state.SkipWithError("the game scene has no Game_Manager");
+            break;
+        }
+        // Read at set-up, in the first frame: the attempt outlasts any slow script.
+        gm->LevelTime.assign(gm->All_Environment_Obj.size(), 1e6f);
+        app::InputPlayer player(*script);
+        bool started = false, ended = false;
+        std::uint64_t count_from = 0;
+        for (std::uint64_t frame = 1; frame <= player.last_frame() + 600 && !ended; ++frame) {
+            if (!player.feed(*world, frame, error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            const bool counting = count_from != 0 && frame >= count_from;
+            const float score = gm->Current_Score;
+            const int coins = store.get_int("COINS");
+            const std::uint64_t before = bench::allocations();
+            const auto t0 = std::chrono::steady_clock::now();
+            {
+                std::optional<bench::AllocationTrace> trace;
+                if (counting) trace.emplace();
+                world->step_frame(k_dt);
+            }
+            const auto t1 = std::chrono::steady_clock::now();
+            const std::uint64_t made = bench::allocations() - before;
+            if (!started && gm->IS_GAME_RUNNING) {
+                started = true;
+                count_from = frame + 60;
+                gm->Check_Point_Life = 1 << 20;
+            }
+            // The outcome frame (dialogs, reports, the saved progress) is not steady play.
+            if (started && !gm->IS_GAME_RUNNING) ended = true;
+            if (!counting || ended) continue;
+            ++counted_frames;
+            allocations += made;
+            worst = std::max(worst, made);
+            seconds += std::chrono::duration<double>(t1 - t0).count();
+            pickups += static_cast<std::uint64_t>(std::max(0.0f, gm->Current_Score - score)) +
+                       (store.get_int("COINS") != coins ? 1u : 0u);
+        }
+        if (!started) state.SkipWithError("the start tap did not start the attempt");
+    }
+    log::set_stdout_enabled(true);
+    const double frames = static_cast<double>(std::max<std::uint64_t>(counted_frames, 1));
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    state.counters["worst_frame"] = static_cast<double>(worst);
+    state.counters["frames"] = static_cast<double>(counted_frames) / static_cast<double>(state.iterations());
+    state.counters["pickups"] = static_cast<double>(pickups) / static_cast<double>(state.iterations());
+    state.counters["us_per_frame"] = seconds * 1e6 / frames;
+}
+
+void BM_GameSceneLoad(benchmark::State& state) {
+    log::set_stdout_enabled(false);
+    Game game;
+    if (!game.library) {
+        state.SkipWithError(("the build list did not load: " + game.error).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto data = std::make_unique<FreshDataDir>();
+        auto store = std::make_unique<Prefs>(Prefs::open(data->path()));
+        auto current = std::make_unique<ScopedCurrentPrefs>(*store);
+        auto world = game.make_world();
+        state.ResumeTiming();
+        const bool loaded = world->load_scene_now("Game");
+        state.PauseTiming();
+        if (!loaded) state.SkipWithError("the game scene did not load");
+        world.reset();
+        current.reset();
+        store.reset();
+        data.reset();
+        state.ResumeTiming();
+        if (!loaded) break;
+    }
+    log::set_stdout_enabled(true);
+}
+BENCHMARK(BM_GameSceneLoad)->Unit(benchmark::kMillisecond);
+
+/// One BM_Level per proving folder tests/levels/NN_name, in folder order.
+void register_levels() {
+    std::vector<std::string> folders;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(k_source / "tests/levels", ec))
+        if (entry.is_directory() && fs::exists(entry.path() / "win.json"))
+            folders.push_back(entry.path().filename().string());
+    std::sort(folders.begin(), folders.end());
+    for (const std::string& f : folders) {
+        std::size_t digits = 0;
+        while (digits < f.size() && std::isdigit(static_cast<unsigned char>(f[digits]))) ++digits;
+        if (digits == 0) continue;
+        const int level = std::stoi(f.substr(0, digits));
+        benchmark::RegisterBenchmark(("BM_Level/" + f).c_str(),
+                                     [f, level](benchmark::State& s) { BM_Level(s, f, level); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    register_levels();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
