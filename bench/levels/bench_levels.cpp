@@ -102,8 +102,8 @@ void BM_Level(benchmark::State& state, const std::string& folder, int level) {
         return;
     }
     std::string error;
-    auto script = app::load_input_script((k_source / "tests/levels" / folder / "win.json").string(), k_screen,
-                                         error);
+    auto script =
+        app::load_input_script((k_source / "tests/levels" / folder / "win.json").string(), k_screen, error);
     if (!script) {
         state.SkipWithError(error.c_str());
         return;

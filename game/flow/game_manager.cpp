@@ -221,6 +221,7 @@ void Game_Manager::start() {
 
     // The effects spawned in play wait ready in the world's pool, so the first match or pickup
     // spawns them as cheaply as every later one (two per match, a few still fading).
+    Tap_Animal.reserve(4);  // a selection holds two; room enough that tapping never allocates
     if (SceneObject* effect = Destroy_Effect.get()) world().prewarm(*effect, k_prewarmed_effects);
     if (SceneObject* ripple = Water_Ripple_Effect.get()) world().prewarm(*ripple, k_prewarmed_effects);
 }

@@ -9,6 +9,7 @@
 
 #include "game/cameras/camera_follow.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/audio/audio_system.hpp"
 #include "platform/core/input.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
@@ -80,6 +81,7 @@ void Move::wake() {
 }
 
 void Move::start() {
+    world().system<audio::AudioSystem>().preload(WinSound);                        // not read at the finish
     if (!_rb) _rb = Ref<physics::RigidBody>(get_component<physics::RigidBody>());  // a scene built in code
     const std::string where = "Move on '" + object().name() + "'";
     if (!_rb) log::error(where + " needs a RigidBody on the same object");

@@ -20,6 +20,7 @@ void Rotation::describe(TypeInfo<Rotation>& t) {
 void Rotation::start() {
     animator = Ref<anim::StateMachinePlayer>(get_component<anim::StateMachinePlayer>());
     gameManager = Ref<GameManager>(world().find_component<GameManager>());
+    world().system<audio::AudioSystem>().preload(collectSound);  // not read at the pickup
 }
 
 void Rotation::update() {

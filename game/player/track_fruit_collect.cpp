@@ -24,6 +24,7 @@ void Track_Fruit_Collect::describe(TypeInfo<Track_Fruit_Collect>& t) {
 
 void Track_Fruit_Collect::start() {
     gameManager = Ref<GameManager>(world().find_component<GameManager>());
+    world().system<audio::AudioSystem>().preload(collectSound);  // not read at the pickup
     _Fruit_SET(Cur_Fruit_ID);
 }
 

@@ -32,6 +32,7 @@ class ParticleEffect;
 template <class T>
 class RunList {
   public:
+    RunList() { items_.reserve(32); }  // effects switched on in play join without allocating
     void add(T* c) {
         for (T* x : items_)
             if (x == c) return;

@@ -79,7 +79,9 @@ void ParticleEffect::validate() {
     lifetime.y = std::max(lifetime.y, lifetime.x);
     speed = ordered(speed);
     size = ordered(size);
-    if (!pool_.empty() && static_cast<int>(pool_.size()) != max_particles) allocate();
+    // The buffer is made with the level data, so an effect first switched on in play (a coin's
+    // burst, a checkpoint's glow, a pooled copy) allocates nothing then.
+    if (static_cast<int>(pool_.size()) != std::clamp(max_particles, 1, k_max_cap)) allocate();
 }
 
 void ParticleEffect::allocate() {

@@ -15,7 +15,8 @@
 // move with it.
 //
 // Memory: the particle buffer holds exactly `maxParticles` (1 … 100000) and is made when the
-// component wakes (or when the cap is edited); playing never allocates, and a copy of an effect
+// level data is read (validate: at load, active or not, or when the cap is edited); waking and
+// playing never allocate, and a copy of an effect
 // template that the World's pool hands out again keeps its buffer. When the buffer is full,
 // further particles are not emitted.
 // Time: simulated by the AnimSystem in frame step 6 with scaled time (time scale 0 freezes the

@@ -70,6 +70,9 @@ class AudioBackend {
     virtual void set_position(VoiceId voice, Vec3 position) = 0;
     virtual void set_master_volume(float volume) = 0;
     virtual void set_listener(Vec3 position, Quat rotation) = 0;
+    /// Readies a clip ahead of its first play (a backend that decodes clips does it now, so the
+    /// first play in a level reads no file); does nothing by default.
+    virtual void preload(const std::string& /*clip*/) {}
 
     /// The run whose assets folder clip paths are relative to (nullptr: the folder "assets").
     void set_run(const RunContext* run) { run_ = run; }

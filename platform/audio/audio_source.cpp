@@ -27,7 +27,8 @@ void AudioSource::validate() {
 }
 
 void AudioSource::wake() {
-    world().system<AudioSystem>();
+    // The clip is decoded now, at scene load, not at its first play in the middle of a level.
+    world().system<AudioSystem>().preload(clip_);
 }
 
 void AudioSource::on_enable() {

@@ -15,6 +15,7 @@
 // does nothing.
 // A 3D source's voice follows its object each frame (late update).
 // Sound runs in real time: pausing the game (time scale 0) does not pause sources.
+// Waking readies the clip (AudioSystem::preload), so its first play reads no file.
 
 #include "platform/audio/audio_backend.hpp"
 #include "platform/audio/audio_clip.hpp"

@@ -71,6 +71,10 @@ VoiceId AudioSystem::play_clip_at_point(const ClipAsset& clip, Vec3 position, fl
     return start_voice(s);
 }
 
+void AudioSystem::preload(const ClipAsset& clip) {
+    if (!clip.empty()) backend_->preload(clip.path);
+}
+
 void AudioSystem::frame_start(World& world) {
     backend_->begin_frame(world.time().frame_count(), world.time().time_precise(),
                           world.time().unscaled_delta());

@@ -54,6 +54,9 @@ class AudioSystem : public WorldSystem {
     /// A one-shot voice of `clip` placed in 3D at `position` (it follows nothing and ends with
     /// its clip). Returns its id, 0 for an empty clip.
     VoiceId play_clip_at_point(const ClipAsset& clip, Vec3 position, float volume = 1.0f);
+    /// Readies a clip for its first play (AudioSource does it when woken; components that play
+    /// one-shot clips may do it when they wake). The OpenAL backend decodes it now.
+    void preload(const ClipAsset& clip);
 
     // --- used by AudioSource ------------------------------------------------------------------
     /// Starts a voice (cutting off `restart` if it still plays) and traces the play.

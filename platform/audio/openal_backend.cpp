@@ -155,6 +155,10 @@ unsigned OpenAlBackend::buffer_for(const std::string& clip) {
     return buffer;
 }
 
+void OpenAlBackend::preload(const std::string& clip) {
+    if (!clip.empty()) buffer_for(clip);
+}
+
 void OpenAlBackend::place(const Voice& v) const {
     const float blend = std::clamp(v.settings.spatial_blend, 0.0f, 1.0f);
     Vec3 rel = listener_rotation_.inverse() * (v.settings.position - listener_position_) * blend;

@@ -58,6 +58,8 @@ class OpenAlBackend : public AudioBackend {
     void set_position(VoiceId voice, Vec3 position) override;
     void set_master_volume(float volume) override;
     void set_listener(Vec3 position, Quat rotation) override;
+    /// Decodes the clip into its OpenAL buffer now (once per clip).
+    void preload(const std::string& clip) override;
 
     /// Voices whose source is still held (playing, or finished this frame).
     std::size_t voice_count() const;
@@ -88,7 +90,7 @@ class OpenAlBackend : public AudioBackend {
     std::unique_ptr<Device> device_;
     bool loopback_ = false;
     int sample_rate_ = 0;
-    std::vector<Voice> voices_;                     // the pool, in the order the sources were made
+    std::vector<Voice> voices_;                             // the pool, in the order the sources were made
     std::map<std::string, unsigned, std::less<>> buffers_;  // 0: the clip could not be read
     VoiceId next_ = 1;
     Vec3 listener_position_;

@@ -37,8 +37,8 @@ class PairRemap : public RefRemap {
 
 /// Copies every registered field of `src` onto `dst`, then points references into the original
 /// tree at the copy, then lets the component check its data.
-void copy_fields(const TypeRegistry& registry, const std::vector<std::pair<Component*, const Component*>>& copied,
-                 const RefRemap& remap) {
+void copy_fields(const TypeRegistry& registry,
+                 const std::vector<std::pair<Component*, const Component*>>& copied, const RefRemap& remap) {
     for (auto& [dst, src] : copied) {
         const TypeDesc* d = registry.find(dynamic_type(*src));
         void* to = d->component_to_object(dst);
@@ -63,7 +63,8 @@ SceneObject& World::build_copy(const SceneObject& original, BuiltCopy& out) {
         const TypeRegistry& registry;
         BuiltCopy& out;
         SceneObject* copy(const SceneObject& src, SceneObject* dst_parent) {
-            auto owned = std::make_unique<SceneObject>(world, dst_parent ? src.name() : src.name() + "(Clone)");
+            auto owned =
+                std::make_unique<SceneObject>(world, dst_parent ? src.name() : src.name() + "(Clone)");
             SceneObject& dst = *owned;
             dst.tag_ = src.tag_;
             dst.layer_ = src.layer_;
@@ -109,8 +110,8 @@ SceneObject& World::instantiate(const SceneObject& original, Vec3 position, Quat
 
     BuiltCopy copy;
     SceneObject& root = build_copy(original, copy);
-    const bool poolable =
-        original.is_template_ && std::find(unpoolable_.begin(), unpoolable_.end(), &original) == unpoolable_.end();
+    const bool poolable = original.is_template_ &&
+                          std::find(unpoolable_.begin(), unpoolable_.end(), &original) == unpoolable_.end();
     if (poolable) make_pool_entry(original, copy);
 
     if (parent) {
@@ -146,9 +147,8 @@ detail::PooledCopy* World::waiting_copy(const SceneObject& original) const {
 }
 
 std::size_t World::pooled_copies(const SceneObject& original) const {
-    return static_cast<std::size_t>(std::count_if(pool_.begin(), pool_.end(), [&](const auto& e) {
-        return !e->in_use && e->original == &original;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        pool_.begin(), pool_.end(), [&](const auto& e) { return !e->in_use && e->original == &original; }));
 }
 
 void World::prewarm(const SceneObject& original, int count) {

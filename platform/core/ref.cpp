@@ -34,6 +34,16 @@ detail::RefBlock* detail::RefBlock::make() {
     return b;
 }
 
+void detail::RefBlock::reserve(std::size_t count) {
+    FreeBlocks& f = free_blocks;
+    while (f.count < count && f.count < FreeBlocks::k_kept) {
+        auto* b = new RefBlock;
+        b->target = reinterpret_cast<EngineObject*>(f.head);
+        f.head = b;
+        ++f.count;
+    }
+}
+
 void detail::RefBlock::release() {
     if (--count != 0) return;
     FreeBlocks& f = free_blocks;

@@ -60,6 +60,8 @@ class RefBlock {
 
     /// A block with no target and no count, from the free list when it holds one.
     static RefBlock* make();
+    /// Fills this thread's free list up to `count` blocks.
+    static void reserve(std::size_t count);
 };
 }  // namespace detail
 

@@ -37,6 +37,10 @@ struct FramePool {
     FreeFrame* heads[k_classes] = {};
     std::size_t counts[k_classes] = {};
     bool closed = false;  // the thread is ending: frames freed after this go to the heap
+    bool reserved = false;
+    // reserve_frames(): frames up to 1 KiB, four of each size (about 34 KiB in all).
+    static constexpr std::size_t k_reserved_classes = 1024 / k_frame_step;
+    static constexpr std::size_t k_reserved_per_class = 4;
 
     static std::size_t class_of(std::size_t size) { return (size + k_frame_step - 1) / k_frame_step - 1; }
     ~FramePool() {
@@ -80,6 +84,19 @@ void TaskPromise::operator delete(void* frame, std::size_t size) noexcept {
     f->next = pool.heads[c];
     pool.heads[c] = f;
     ++pool.counts[c];
+}
+
+void TaskPromise::reserve_frames() {
+    FramePool& pool = frame_pool;
+    if (pool.closed || pool.reserved) return;
+    pool.reserved = true;
+    for (std::size_t c = 0; c < FramePool::k_reserved_classes; ++c)
+        while (pool.counts[c] < FramePool::k_reserved_per_class) {
+            auto* f = static_cast<FramePool::FreeFrame*>(::operator new((c + 1) * FramePool::k_frame_step));
+            f->next = pool.heads[c];
+            pool.heads[c] = f;
+            ++pool.counts[c];
+        }
 }
 
 void TaskPromise::unhandled_exception() {

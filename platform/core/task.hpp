@@ -79,6 +79,8 @@ struct TaskPromise {
     /// play (after a match, at a checkpoint) reuses the frame of one that ended.
     static void* operator new(std::size_t size);
     static void operator delete(void* frame, std::size_t size) noexcept;
+    /// Fills this thread's pool with a few frames of every pooled size (once per thread).
+    static void reserve_frames();
 };
 
 /// Awaitable returned by Component::wait.
@@ -101,7 +103,11 @@ struct NextFrame {
 /// The world's list of running tasks. Owned by World; components reach it through start_task.
 class TaskScheduler {
   public:
-    explicit TaskScheduler(World& world) : world_(world) {}
+    /// Room for the delayed steps of a busy level from the start.
+    explicit TaskScheduler(World& world) : world_(world) {
+        entries_.reserve(64);
+        ready_.reserve(64);
+    }
     ~TaskScheduler();
     TaskScheduler(const TaskScheduler&) = delete;
     TaskScheduler& operator=(const TaskScheduler&) = delete;

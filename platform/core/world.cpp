@@ -23,6 +23,15 @@ World::World(RunContext* run)
       registry_(&TypeRegistry::global()) {
     objects_.reserve(256);
     components_.reserve(1024);
+    // Room for the destructions and activation changes of a busy frame, and Ref blocks and
+    // delayed-step frames ready, so the first pickups and matches of a level allocate nothing.
+    destroy_queue_.reserve(64);
+    destroy_batch_.reserve(64);
+    scratch_changed_.reserve(64);
+    scratch_activated_.reserve(64);
+    scratch_doomed_.reserve(64);
+    detail::RefBlock::reserve(k_ready_ref_blocks);
+    TaskPromise::reserve_frames();
 }
 
 World::~World() {
@@ -87,7 +96,7 @@ void World::attach_appended(std::size_t first) {
 
 void World::component_attached(Component& c) {
     SceneObject& o = *c.object_;
-    if (!o.registered_) return;  // staged: the loader attaches it later
+    if (!o.registered_) return;                // staged: the loader attaches it later
     if (o.pool_entry_) unpool(o.pool_entry_);  // no longer the template's shape
     c.registered_ = true;
     components_.push_back(&c);
@@ -456,7 +465,8 @@ void World::destroy_now(SceneObject& root) {
             if (c->woken_ && c->registered_) c->on_destroy();
         }
     for (std::size_t i = 0; i < systems_.size(); ++i)
-        for (std::size_t k = begin; k < end; ++k) systems_[i].system->object_destroyed(*this, *scratch_doomed_[k]);
+        for (std::size_t k = begin; k < end; ++k)
+            systems_[i].system->object_destroyed(*this, *scratch_doomed_[k]);
     pool_on_destroy(root, begin, end);
     for (std::size_t k = begin; k < end; ++k) {
         SceneObject* o = scratch_doomed_[k];
@@ -573,6 +583,8 @@ bool World::replace_scene(int build_index) {
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->scene_loaded(*this);
     // Saves made by the old scene's destroy hooks and the new scene's wake and enable hooks.
     run_->flush_prefs();
+    // The load took Ref blocks; have some ready again for the Refs taken in play.
+    detail::RefBlock::reserve(k_ready_ref_blocks);
     trace::emit("scene", "load " + scene_.name);
     return true;
 }

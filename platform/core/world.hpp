@@ -238,6 +238,7 @@ class World {
   private:
     explicit World(RunContext* run);
 
+    static constexpr std::size_t k_ready_ref_blocks = 256;
     struct SystemEntry {
         std::type_index type;
         std::unique_ptr<WorldSystem> system;

@@ -41,7 +41,7 @@ void HapticsSystem::set_backend(std::unique_ptr<HapticsBackend> backend) {
 
 void HapticsSystem::play(HapticEffect effect) {
     backend_->play(effect);
-    trace::emit("haptics", effect_name(effect));
+    if (trace::enabled("haptics")) trace::emit("haptics", effect_name(effect));
 }
 
 void HapticsSystem::frame_start(World& world) {

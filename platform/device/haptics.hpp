@@ -49,6 +49,8 @@ struct HapticRecord {
 /// The headless backend: feels nothing, remembers everything.
 class RecordingHaptics : public HapticsBackend {
   public:
+    /// Room for a level's vibrations from the start, so recording them allocates nothing in play.
+    RecordingHaptics() { records_.reserve(256); }
     void begin_frame(std::uint64_t frame, double game_time) override;
     void play(HapticEffect effect) override;
     const std::vector<HapticRecord>& records() const { return records_; }

@@ -5,6 +5,7 @@
 
 #include "platform/anim/clip_player.hpp"
 #include "platform/anim/particle_effect.hpp"
+#include "platform/core/type_registry.hpp"
 #include "platform/core/world.hpp"
 
 using namespace fr;
@@ -142,4 +143,51 @@ TEST(AnimTime, TimeScaleZeroFreezesParticlesAndClips) {
     frames(world, 6);
     EXPECT_NEAR(clips.time(), clip_time + 0.1f, 1e-4f);
     EXPECT_NE(fx.particles()[0].position, before[0]);
+}
+
+TEST(ParticleEffect, ACopyOfAnEffectTemplateIsReusedAndPlaysLikeANewOne) {
+    // The level controller's destroy effect: a template, spawned where a point is scored, that
+    // destroys itself when its burst has died. The world pools its copies.
+    World world;
+    TypeRegistry registry;
+    registry.add<ParticleEffect>("ParticleEffect");
+    world.set_registry(registry);
+    auto owned = std::make_unique<SceneObject>(world, "Destroy_Effect");
+    auto& e = owned->add_component<ParticleEffect>();
+    e.max_particles = 40;
+    e.looping = false;
+    e.duration = 0.3f;
+    e.rate = 0;
+    e.bursts = {{0.0f, 28}};
+    e.lifetime = {0.2f, 0.4f};
+    e.speed = {2, 4};
+    e.gravity_factor = 0.6f;
+    e.shape = ParticleShape::sphere;
+    e.space = ParticleSpace::world;
+    e.stop_action = StopAction::destroy;
+    e.validate();
+    SceneObject& effect_template = world.add_template(std::move(owned));
+
+    // One play from spawn to self-destruction, sampled every frame.
+    auto play_once = [&](Vec3 at) {
+        SceneObject& copy = world.instantiate(effect_template, at, Quat::identity());
+        auto* fx = copy.get_component<ParticleEffect>();
+        std::vector<float> trace;
+        Ref<SceneObject> alive(&copy);
+        for (int i = 0; i < 60 && alive; ++i) {
+            trace.push_back(static_cast<float>(fx->alive_count()));
+            for (const Particle& p : fx->particles()) trace.push_back(fx->particle_position(p).y);
+            world.step_frame(k_dt);
+        }
+        EXPECT_FALSE(alive) << "the effect destroyed itself";
+        return std::make_pair(&copy, trace);
+    };
+    auto [first, first_trace] = play_once({0, 1, 0});
+    EXPECT_EQ(world.pooled_copies(effect_template), 1u);
+    world.prewarm(effect_template, 1);
+    EXPECT_EQ(world.pooled_copies(effect_template), 1u) << "already one ready";
+    auto [second, second_trace] = play_once({0, 1, 0});
+    EXPECT_EQ(second, first) << "the copy was reused";
+    EXPECT_EQ(second_trace, first_trace) << "and played exactly as the first time";
+    EXPECT_EQ(first_trace.front(), 28.0f);
 }

@@ -209,3 +209,57 @@ TEST_F(OpenAlTest, ThreeDimensionalVoicesArePlacedAroundTheListener) {
     }
     EXPECT_GT(right, left * 1.5) << "a source on the right is louder on the right";
 }
+
+TEST_F(OpenAlTest, APooledVoiceIsReusedAndSoundsLikeANewOne) {
+    REQUIRE_LOOPBACK();
+    const std::string clip = write_sine(assets, "Tone", 440, 2.0);
+    AudioSource& plain = source(clip);
+    plain.play();
+    const Heard fresh = hear(0.2);
+    plain.stop();
+    ASSERT_GT(fresh.rms, 0.05);
+    EXPECT_EQ(backend_->source_count(), 1u);
+
+    // A voice with everything changed: pitch, volume, loop, placed far to the right, paused.
+    AudioSource& odd = source(clip);
+    odd.set_pitch(2.0f);
+    odd.set_volume(0.2f);
+    odd.set_loop(true);
+    odd.set_spatial_blend(1);
+    odd.transform().set_position({40, 0, 0});
+    odd.play();
+    odd.pause();
+    odd.stop();
+    EXPECT_EQ(backend_->source_count(), 1u) << "it took the first voice's source";
+
+    // Many plays in a row, each ending before the next: still that one source.
+    for (int i = 0; i < 20; ++i) {
+        plain.play();
+        world.step_frame(1.0f / 60);
+        plain.stop();
+    }
+    EXPECT_EQ(backend_->source_count(), 1u);
+
+    // The next voice on the reused source sounds as the very first one did: nothing of the odd
+    // voice's pitch, volume, place or pause lingers, and it ends with its clip (no loop).
+    plain.play();
+    const Heard reused = hear(0.2);
+    EXPECT_NEAR(reused.hz, fresh.hz, fresh.hz * 0.02);
+    EXPECT_NEAR(reused.rms, fresh.rms, fresh.rms * 0.05);
+    hear(2.0);
+    EXPECT_FALSE(plain.is_playing()) << "not looping";
+
+    // Voices sounding together each get a source; the pool keeps them for later.
+    AudioSource& second = source(clip);
+    AudioSource& third = source(clip);
+    plain.play();
+    second.play();
+    third.play();
+    EXPECT_EQ(backend_->source_count(), 3u);
+    EXPECT_EQ(backend_->voice_count(), 3u);
+    plain.stop();
+    second.stop();
+    third.stop();
+    EXPECT_EQ(backend_->voice_count(), 0u);
+    EXPECT_EQ(backend_->source_count(), 3u);
+}
