@@ -6,12 +6,14 @@
 // its coins and fruit. Sound goes to OpenAL's loopback device, as a phone's would to its speaker
 // (the silent recording backend when the machine has no OpenAL). The clock is long and the lives
 // many, so the attempt runs until the script wins it. Counted are the frames from one second
-// after the start tap (every pool and buffer had its first use) up to the last frame before the
-// outcome:
-//   allocs_per_frame   heap allocations per steady frame (target 0; log lines aside: a level
-//                      that logs in play would show here, and none does)
-//   worst_frame        the most allocations of one counted frame
+// after the start tap up to the last frame before the outcome (the win's dialogs, reports and
+// saved progress are not steady play):
+//   allocs_per_frame   heap allocations per steady frame (target 0), over the frames that wrote
+//                      no log line (log lines build their text on the heap, and are allowed to)
+//   worst_frame        the most allocations of one of those frames
 //   frames, pickups    counted frames; points scored and coins added in them
+//   logging_frames     counted frames that wrote a log line (a runner's debug lines), with
+//   allocs_logging     the allocations of those frames, lines and all
 //   us_per_frame       the average cost of a counted frame
 // BM_GameSceneLoad: loading the game scene into a new world from a fresh data folder (the
 // scene file read, parsed and built, every component woken and enabled), in milliseconds.
@@ -109,7 +111,12 @@ void BM_Level(benchmark::State& state, const std::string& folder, int level) {
         return;
     }
     std::uint64_t counted_frames = 0, allocations = 0, worst = 0, pickups = 0;
+    std::uint64_t logging_frames = 0, logging_allocations = 0, lines = 0;
     double seconds = 0;
+    struct CountLines {
+        int token;
+        ~CountLines() { log::remove_sink(token); }
+    } count_lines{log::add_sink([&lines](const log::Line&) { ++lines; })};
     for (auto _ : state) {
         FreshDataDir data;
         Prefs store = Prefs::open(data.path());
@@ -142,6 +149,7 @@ void BM_Level(benchmark::State& state, const std::string& folder, int level) {
             const bool counting = count_from != 0 && frame >= count_from;
             const float score = gm->Current_Score;
             const int coins = store.get_int("COINS");
+            const std::uint64_t lines_before = lines;
             const std::uint64_t before = bench::allocations();
             const auto t0 = std::chrono::steady_clock::now();
             {
@@ -160,8 +168,13 @@ void BM_Level(benchmark::State& state, const std::string& folder, int level) {
             if (started && !gm->IS_GAME_RUNNING) ended = true;
             if (!counting || ended) continue;
             ++counted_frames;
-            allocations += made;
-            worst = std::max(worst, made);
+            if (lines != lines_before) {
+                ++logging_frames;
+                logging_allocations += made;
+            } else {
+                allocations += made;
+                worst = std::max(worst, made);
+            }
             seconds += std::chrono::duration<double>(t1 - t0).count();
             pickups += static_cast<std::uint64_t>(std::max(0.0f, gm->Current_Score - score)) +
                        (store.get_int("COINS") != coins ? 1u : 0u);
@@ -170,7 +183,10 @@ void BM_Level(benchmark::State& state, const std::string& folder, int level) {
     }
     log::set_stdout_enabled(true);
     const double frames = static_cast<double>(std::max<std::uint64_t>(counted_frames, 1));
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    const double quiet = static_cast<double>(std::max<std::uint64_t>(counted_frames - logging_frames, 1));
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / quiet;
+    state.counters["logging_frames"] = static_cast<double>(logging_frames);
+    state.counters["allocs_logging"] = static_cast<double>(logging_allocations);
     state.counters["worst_frame"] = static_cast<double>(worst);
     state.counters["frames"] = static_cast<double>(counted_frames) / static_cast<double>(state.iterations());
     state.counters["pickups"] = static_cast<double>(pickups) / static_cast<double>(state.iterations());

@@ -29,6 +29,8 @@ void Skat_Tap_Control::describe(TypeInfo<Skat_Tap_Control>& t) {
 void Skat_Tap_Control::start() {
     IS_Running = false;
     skat_Char_Script = Ref<Skat_Char_Anim>(object().get_component_in_children<Skat_Char_Anim>());
+    // Room for the lane's points now, so the first tap allocates nothing.
+    if (SceneObject* lane = Path_Parent_Obj.get()) waypoints_.reserve(lane->transform().children().size());
 }
 
 Game_Manager* Skat_Tap_Control::level_controller() {

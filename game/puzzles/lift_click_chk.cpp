@@ -31,6 +31,10 @@ void Lift_Click_CHK::describe(TypeInfo<Lift_Click_CHK>& t) {
 void Lift_Click_CHK::start() {
     Cur_ID_ = 0;
     Current_KG = 0;
+    // Room for a full lift and the passengers on their way, so taps in play allocate nothing.
+    lift_People.reserve(k_most_people + 4);
+    on_the_way_.reserve(k_most_people + 4);
+    walking_.reserve(k_most_people + 4);
 }
 
 void Lift_Click_CHK::update() {
@@ -139,13 +143,16 @@ void Lift_Click_CHK::_Door_Close_And_Lift_Start() {
     }
     // Passengers still walking in leave with the lift: their walk ends here (their place moves
     // away with the lift, so they would never arrive) and they are hidden with the others.
-    auto walking = std::move(on_the_way_);
+    // Swapped into a kept list (not moved out), so both keep their room and a departure
+    // allocates nothing.
+    walking_.swap(on_the_way_);
     on_the_way_.clear();
-    for (const auto& p : walking)
+    for (const auto& p : walking_)
         if (Elevator_Move_Manager* passenger = p.get()) {
             passenger->End_Walk_At_Departure();
             lift_People.emplace_back(&passenger->object());
         }
+    walking_.clear();
     start_task(Hide_People());
     if (auto* own = get_component<tween::TweenAnimation>()) own->restart_all();
 }

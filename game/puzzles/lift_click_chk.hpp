@@ -94,6 +94,7 @@ class Lift_Click_CHK : public Component {
     int Cur_ID_ = 0;
     bool departed_ = false;
     std::vector<Ref<Elevator_Move_Manager>> on_the_way_;
+    std::vector<Ref<Elevator_Move_Manager>> walking_;  // on_the_way_ while a departure takes it
     int shown_kg_ = -1, shown_capacity_ = -1;
 };
 

@@ -27,8 +27,10 @@ void AudioSource::validate() {
 }
 
 void AudioSource::wake() {
-    // The clip is decoded now, at scene load, not at its first play in the middle of a level.
+    // The clip is decoded now, at scene load, not at its first play in the middle of a level;
+    // the settings block gets its strings now too.
     world().system<AudioSystem>().preload(clip_);
+    settings();
 }
 
 void AudioSource::on_enable() {

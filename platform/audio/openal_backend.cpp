@@ -48,6 +48,9 @@ bool OpenAlBackend::make_context(const int* attributes, std::string& error) {
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     alListener3f(AL_POSITION, 0, 0, 0);
     alListenerf(AL_GAIN, 1.0f);
+    // A few sources made now, waiting in the pool: the first sounds of a level make none.
+    for (std::size_t i = 0; i < k_ready_voices; ++i)
+        if (!add_voice()) break;
     return true;
 }
 
@@ -193,10 +196,17 @@ void OpenAlBackend::release(Voice& v) {
 OpenAlBackend::Voice* OpenAlBackend::take_voice() {
     for (Voice& v : voices_)
         if (v.id == 0) return &v;
+    return add_voice();
+}
+
+OpenAlBackend::Voice* OpenAlBackend::add_voice() {
     Voice fresh;
     alGetError();
     alGenSources(1, &fresh.source);
     if (alGetError() != AL_NO_ERROR) return nullptr;
+    // Room for an object's name and a clip's path, so the settings of later voices copy in place.
+    fresh.settings.source.reserve(k_name_room);
+    fresh.settings.clip.reserve(k_name_room);
     voices_.push_back(std::move(fresh));
     return &voices_.back();
 }

@@ -67,6 +67,10 @@ class OpenAlBackend : public AudioBackend {
     std::size_t source_count() const { return voices_.size(); }
     /// Voice slots reserved up front, so the pool grows without allocating up to this many.
     static constexpr std::size_t k_pooled_voices = 32;
+    /// Sources made when the device opens (the pool's first voices).
+    static constexpr std::size_t k_ready_voices = 8;
+    /// Characters of room for a voice's object name and clip path.
+    static constexpr std::size_t k_name_room = 64;
 
   private:
     struct Device;
@@ -81,6 +85,8 @@ class OpenAlBackend : public AudioBackend {
     /// A waiting voice of the pool, or a new one when all are in use (nullptr: OpenAL has no
     /// more sources).
     Voice* take_voice();
+    /// A new source for the pool (nullptr: OpenAL has no more sources).
+    Voice* add_voice();
     OpenAlBackend();
     bool make_context(const int* attributes, std::string& error);
     unsigned buffer_for(const std::string& clip);

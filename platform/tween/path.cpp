@@ -39,10 +39,24 @@ void Path::add_sample(Vec3 p) {
     distances_.push_back(length_);
 }
 
+void Path::reserve(std::size_t points, std::size_t samples) {
+    samples_.reserve(samples);
+    distances_.reserve(samples);
+    waypoint_distances_.reserve(points);
+    scratch_.reserve(points);
+}
+
 bool Path::build(std::span<const Vec3> points, PathType type, int resolution) {
     clear();
     if (points.empty()) return false;
     const int pieces = std::max(1, resolution);
+    // Room for every sample at once (at most `pieces` per point after the first): one growth for
+    // a longer path than any before, none for a path no longer than the last.
+    const std::size_t most = 1 + (points.size() - 1) * static_cast<std::size_t>(pieces);
+    samples_.reserve(most);
+    distances_.reserve(most);
+    waypoint_distances_.reserve(points.size());
+    scratch_.reserve(points.size());
 
     if (type == PathType::cubic_bezier) {
         add_sample(points[0]);

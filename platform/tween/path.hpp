@@ -39,6 +39,8 @@ class Path {
     /// Catmull-Rom paths. Returns false (and leaves an empty path) with fewer than one point.
     bool build(std::span<const Vec3> points, PathType type, int resolution);
     void clear();
+    /// Room for a path of `points` points and `samples` samples, so building one allocates nothing.
+    void reserve(std::size_t points, std::size_t samples);
 
     bool empty() const { return samples_.empty(); }
     /// Arc length of the polyline in metres (0 for a single point).

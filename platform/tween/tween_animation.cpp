@@ -138,8 +138,14 @@ void TweenAnimation::complete() {
 
 template <class Op>
 int TweenAnimation::for_each_on_object(const std::string* wanted, Op op) {
+    // The object's components visited in place (no list is made): restarting a door's tweens
+    // in play allocates nothing. By index: an operation may add components (not visited).
     int n = 0;
-    for (TweenAnimation* a : object().get_components<TweenAnimation>()) {
+    const auto& all = object().components();
+    const std::size_t count = all.size();
+    for (std::size_t i = 0; i < count && i < all.size(); ++i) {
+        auto* a = dynamic_cast<TweenAnimation*>(all[i].get());
+        if (!a || a->destroy_pending()) continue;
         if (wanted && a->id != *wanted) continue;
         op(*a);
         ++n;

@@ -44,6 +44,17 @@ TweenSystem::TweenSystem(World& world) : world_(world) {
     slots_.reserve(64);
     active_.reserve(64);
     free_.reserve(64);
+    reserve(k_ready_slots);
+}
+
+std::unique_ptr<TweenSlot> TweenSystem::make_slot() {
+    // Room for a path tween of a runner's or a passenger's size (k_ready_path_points waypoints
+    // at the default resolution), so starting one in play allocates nothing.
+    auto s = std::make_unique<TweenSlot>();
+    s->waypoints.reserve(k_ready_path_points);
+    s->points.reserve(k_ready_path_points + 1);
+    s->path.reserve(k_ready_path_points + 1, k_ready_path_points * 10 + 1);
+    return s;
 }
 
 TweenSystem::~TweenSystem() = default;
@@ -55,7 +66,7 @@ void TweenSystem::reserve(std::size_t count) {
     free_.reserve(count);
     while (slots_.size() < count) {
         free_.push_back(static_cast<std::uint32_t>(slots_.size()));
-        slots_.push_back(std::make_unique<TweenSlot>());
+        slots_.push_back(make_slot());
     }
 }
 
@@ -67,7 +78,7 @@ Tween TweenSystem::create(TweenKind kind, SceneObject* target, float duration) {
         free_.pop_back();
     } else {
         index = static_cast<std::uint32_t>(slots_.size());
-        slots_.push_back(std::make_unique<TweenSlot>());
+        slots_.push_back(make_slot());
         free_.reserve(slots_.size());  // so that releasing it later never allocates
     }
     TweenSlot& s = *slots_[index];

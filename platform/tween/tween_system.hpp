@@ -156,6 +156,10 @@ class TweenSystem : public WorldSystem {
     void complete(detail::TweenSlot& s);
 
   private:
+    /// Slots made with the system, and the path size each new slot has room for.
+    static constexpr std::size_t k_ready_slots = 16;
+    static constexpr std::size_t k_ready_path_points = 16;
+    static std::unique_ptr<detail::TweenSlot> make_slot();
     Tween create(TweenKind kind, SceneObject* target, float duration);
     void step(detail::TweenSlot& s, float dt);
     void start_up(detail::TweenSlot& s);

@@ -213,12 +213,15 @@ TEST_F(OpenAlTest, ThreeDimensionalVoicesArePlacedAroundTheListener) {
 TEST_F(OpenAlTest, APooledVoiceIsReusedAndSoundsLikeANewOne) {
     REQUIRE_LOOPBACK();
     const std::string clip = write_sine(assets, "Tone", 440, 2.0);
+    // The device opened with a few sources ready; nothing below needs more than it has.
+    const std::size_t ready = backend_->source_count();
+    EXPECT_EQ(ready, OpenAlBackend::k_ready_voices);
     AudioSource& plain = source(clip);
     plain.play();
     const Heard fresh = hear(0.2);
     plain.stop();
     ASSERT_GT(fresh.rms, 0.05);
-    EXPECT_EQ(backend_->source_count(), 1u);
+    EXPECT_EQ(backend_->source_count(), ready);
 
     // A voice with everything changed: pitch, volume, loop, placed far to the right, paused.
     AudioSource& odd = source(clip);
@@ -230,7 +233,7 @@ TEST_F(OpenAlTest, APooledVoiceIsReusedAndSoundsLikeANewOne) {
     odd.play();
     odd.pause();
     odd.stop();
-    EXPECT_EQ(backend_->source_count(), 1u) << "it took the first voice's source";
+    EXPECT_EQ(backend_->source_count(), ready) << "it took a waiting source";
 
     // Many plays in a row, each ending before the next: still that one source.
     for (int i = 0; i < 20; ++i) {
@@ -238,7 +241,7 @@ TEST_F(OpenAlTest, APooledVoiceIsReusedAndSoundsLikeANewOne) {
         world.step_frame(1.0f / 60);
         plain.stop();
     }
-    EXPECT_EQ(backend_->source_count(), 1u);
+    EXPECT_EQ(backend_->source_count(), ready);
 
     // The next voice on the reused source sounds as the very first one did: nothing of the odd
     // voice's pitch, volume, place or pause lingers, and it ends with its clip (no loop).
@@ -248,18 +251,18 @@ TEST_F(OpenAlTest, APooledVoiceIsReusedAndSoundsLikeANewOne) {
     EXPECT_NEAR(reused.rms, fresh.rms, fresh.rms * 0.05);
     hear(2.0);
     EXPECT_FALSE(plain.is_playing()) << "not looping";
+    world.step_frame(1.0f / 60);  // the ended voice gives its source back
 
-    // Voices sounding together each get a source; the pool keeps them for later.
-    AudioSource& second = source(clip);
-    AudioSource& third = source(clip);
-    plain.play();
-    second.play();
-    third.play();
-    EXPECT_EQ(backend_->source_count(), 3u);
-    EXPECT_EQ(backend_->voice_count(), 3u);
-    plain.stop();
-    second.stop();
-    third.stop();
+    // Voices sounding together each get a source; the pool grows past the ready ones and keeps
+    // them for later.
+    std::vector<AudioSource*> crowd;
+    for (std::size_t i = 0; i <= ready; ++i) {
+        crowd.push_back(&source(clip));
+        crowd.back()->play();
+    }
+    EXPECT_EQ(backend_->voice_count(), ready + 1);
+    EXPECT_EQ(backend_->source_count(), ready + 1);
+    for (AudioSource* s : crowd) s->stop();
     EXPECT_EQ(backend_->voice_count(), 0u);
-    EXPECT_EQ(backend_->source_count(), 3u);
+    EXPECT_EQ(backend_->source_count(), ready + 1);
 }

@@ -18,7 +18,7 @@ TEST(Event, ListenersEditingTheListDuringARaiseSeeTheListAsItStoodWhenItBegan) {
     e.add_listener([&](int v) {
         heard.push_back("a" + std::to_string(v));
         if (v == 1) {
-            e.remove_listener(b);                                                  // still hears this raise
+            e.remove_listener(b);  // still hears this raise
             c = e.add_listener([&](int w) { heard.push_back("c" + std::to_string(w)); });  // not this one
         }
     });

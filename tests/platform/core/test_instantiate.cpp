@@ -180,9 +180,12 @@ TEST_F(PoolTest, ACopyWhoseTreeChangedIsFreedNotPooled) {
     } cases[] = {
         {"a component added in play", [](World&, SceneObject& c) { c.add_component<Plain>(); }},
         {"a component destroyed", [](World& w, SceneObject& c) { w.destroy(*c.get_component<Spark>()); }},
-        {"a part destroyed first", [](World& w, SceneObject& c) { w.destroy(c.transform().child(0)->object()); }},
-        {"an object put under it", [](World& w, SceneObject& c) { w.create_object("Extra", &c.transform()); }},
-        {"a part moved out", [](World&, SceneObject& c) { c.transform().child(0)->set_parent(nullptr, true); }},
+        {"a part destroyed first",
+         [](World& w, SceneObject& c) { w.destroy(c.transform().child(0)->object()); }},
+        {"an object put under it",
+         [](World& w, SceneObject& c) { w.create_object("Extra", &c.transform()); }},
+        {"a part moved out",
+         [](World&, SceneObject& c) { c.transform().child(0)->set_parent(nullptr, true); }},
         {"kept across scene loads", [](World& w, SceneObject& c) { w.dont_destroy_on_load(c); }},
     };
     for (const auto& c : cases) {
