@@ -1,6 +1,6 @@
 // bench_levels: the shipped game, level by level, as a player meets it.
 //
-// BM_Level/NN_name plays environment NN of the game scene (assets/build.json's "Game") from a
+// BM_LevelAllocs/NN_name plays environment NN of the game scene (assets/build.json's "Game") from a
 // fresh data folder with the level's winning input script (tests/levels/NN_name/win.json): the
 // start tap, the scripted taps on walkers, lifts and runners, the drags that roll the ball through
 // its coins and fruit. Sound goes to OpenAL's loopback device, as a phone's would to its speaker
@@ -38,10 +38,9 @@
 #include "game/flow/game_manager.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/audio/openal_backend.hpp"
-#include "platform/core/assets_dir.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
-#include "platform/core/random.hpp"
+#include "platform/core/run_context.hpp"
 #include "platform/core/scene_library.hpp"
 #include "platform/core/type_registry.hpp"
 #include "platform/core/world.hpp"
@@ -82,13 +81,14 @@ struct Game {
     std::string error;
 
     Game() {
-        set_assets_dir(k_assets);
         app::register_all_types(registry);
         library = std::make_shared<SceneLibrary>(registry, k_assets);
         if (!library->load_build_list(error)) library.reset();
     }
-    std::unique_ptr<World> make_world() const {
-        auto world = std::make_unique<World>();
+    /// A world of the run `run`, whose assets folder becomes the shipped one.
+    std::unique_ptr<World> make_world(RunContext& run) const {
+        run.set_assets_dir(k_assets);
+        auto world = std::make_unique<World>(run);
         world->input().set_screen_size(k_screen);
         world->set_scene_library(library);
         app::load_input_map(*world, k_assets);
@@ -120,10 +120,10 @@ void BM_Level(benchmark::State& state, const std::string& folder, int level) {
     for (auto _ : state) {
         FreshDataDir data;
         Prefs store = Prefs::open(data.path());
-        ScopedCurrentPrefs current(store);
+        RunContext run(store);
         store.set_int("LEVEL_NUMBER", level);
-        random::seed(1);
-        auto world = game.make_world();
+        run.seed(1);
+        auto world = game.make_world(run);
         std::string why;
         if (auto al = audio::OpenAlBackend::open_loopback(48000, why))
             world->system<audio::AudioSystem>().set_backend(std::move(al));
@@ -204,14 +204,14 @@ void BM_GameSceneLoad(benchmark::State& state) {
         state.PauseTiming();
         auto data = std::make_unique<FreshDataDir>();
         auto store = std::make_unique<Prefs>(Prefs::open(data->path()));
-        auto current = std::make_unique<ScopedCurrentPrefs>(*store);
-        auto world = game.make_world();
+        auto run = std::make_unique<RunContext>(*store);
+        auto world = game.make_world(*run);
         state.ResumeTiming();
         const bool loaded = world->load_scene_now("Game");
         state.PauseTiming();
         if (!loaded) state.SkipWithError("the game scene did not load");
         world.reset();
-        current.reset();
+        run.reset();
         store.reset();
         data.reset();
         state.ResumeTiming();
@@ -221,7 +221,7 @@ void BM_GameSceneLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_GameSceneLoad)->Unit(benchmark::kMillisecond);
 
-/// One BM_Level per proving folder tests/levels/NN_name, in folder order.
+/// One BM_LevelAllocs per proving folder tests/levels/NN_name, in folder order.
 void register_levels() {
     std::vector<std::string> folders;
     std::error_code ec;
@@ -234,7 +234,7 @@ void register_levels() {
         while (digits < f.size() && std::isdigit(static_cast<unsigned char>(f[digits]))) ++digits;
         if (digits == 0) continue;
         const int level = std::stoi(f.substr(0, digits));
-        benchmark::RegisterBenchmark(("BM_Level/" + f).c_str(),
+        benchmark::RegisterBenchmark(("BM_LevelAllocs/" + f).c_str(),
                                      [f, level](benchmark::State& s) { BM_Level(s, f, level); })
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
