@@ -471,7 +471,10 @@ def water():
     """A 1 × 1 × 1 block of water (scaled per level like a Box): deep blue below a faceted
     surface of light and mid blue triangles that rise and fall a little (tops between 0.45 and 0.5)."""
     n = 12
+    # The body has no top: the surface covers it, and a hidden face under a whole screen of
+    # water would be drawn (and shadowed) for nothing.
     body = box("water_deep", (1, 0.95, 1), (0, -0.025, 0))
+    body.positions, body.normals = body.positions[6:], body.normals[6:]
     mid, light = Mesh("water"), Mesh("water_light")
     h = [[0.475 + 0.025 * math.sin(i * 1.7 + j * 2.3) * math.cos(j * 0.9 - i * 0.4) for j in range(n + 1)]
          for i in range(n + 1)]
