@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -164,6 +165,52 @@ std::vector<std::string> headless(const Scratch& s, std::vector<std::string> mor
                                      assets_dir(), "--data-dir", s.data_dir()};
     args.insert(args.end(), more.begin(), more.end());
     return args;
+}
+
+int GameRun::count(const std::string& line) const {
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+Json GameRun::pref(const std::string& key) const {
+    if (report.is_object() && report.contains("prefs"))
+        for (const auto& e : report["prefs"])
+            if (e["key"] == key) return e["value"];
+    return nullptr;
+}
+
+Json GameRun::field(const std::string& name) const {
+    if (!report.is_object() || !report.contains("fields")) return nullptr;
+    return report["fields"].value(name, Json());
+}
+
+Json GameRun::object(const std::string& name, const char* member) const {
+    if (!report.is_object() || !report.contains("objects") || !report["objects"].contains(name))
+        return nullptr;
+    return report["objects"][name].value(member, Json());
+}
+
+GameRun play_game(int level, const std::vector<std::string>& more) {
+    Scratch s;
+    std::vector<std::string> args = {"run",        "--headless",
+                                     "--assets",   std::string(FR_SOURCE_DIR) + "/assets",
+                                     "--scene",    "Game",
+                                     "--data-dir", s.data_dir(),
+                                     "--pref",     "LEVEL_NUMBER=int:" + std::to_string(level),
+                                     "--trace",    "audio",
+                                     "--report",   s.path("report.json")};
+    args.insert(args.end(), more.begin(), more.end());
+    const RunResult r = run_app(args, AppSetup{});
+    GameRun g;
+    g.status = r.status;
+    g.err = r.err;
+    g.lines = r.lines;
+    g.report_text = s.read("report.json");
+    if (!g.report_text.empty()) g.report = Json::parse(g.report_text);
+    return g;
+}
+
+std::string level_script(const std::string& folder, const std::string& script) {
+    return std::string(FR_SOURCE_DIR) + "/tests/levels/" + folder + "/" + script;
 }
 
 }  // namespace fr::app::testing

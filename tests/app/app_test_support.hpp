@@ -1,12 +1,14 @@
 #pragma once
-// Test support for the app: fixture-only component types, and a helper that drives run_main()
-// in-process and hands back its status, output, log lines and parsed report.
+// Test support for the app: fixture-only component types, a helper that drives run_main()
+// in-process and hands back its status, output, log lines and parsed report, and one that plays
+// the shipped game scene at a level (the level proofs and the per-mechanic level tests use it).
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/app_setup.hpp"
+#include "app/report_json.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/type_info.hpp"
 #include "platform/math/color.hpp"
@@ -100,5 +102,31 @@ RunResult run_app(const std::vector<std::string>& args, const AppSetup& setup);
 
 /// "run --headless --assets <fixtures> --data-dir <scratch data>" followed by `more`.
 std::vector<std::string> headless(const Scratch& s, std::vector<std::string> more);
+
+/// One headless run of the shipped game scene, with its log lines and parsed report.
+struct GameRun {
+    int status = -1;
+    std::string err;
+    std::vector<std::string> lines;  // log lines (text without prefix), in order
+    Json report;                     // null when no report was written
+    std::string report_text;
+
+    /// How many log lines equal `line` exactly.
+    int count(const std::string& line) const;
+    bool has(const std::string& line) const { return count(line) > 0; }
+    /// The stored value of a preference key, or null.
+    Json pref(const std::string& key) const;
+    /// A --field value, or null.
+    Json field(const std::string& name) const;
+    /// A member of a --object entry ("found", "active", "position", "rotation", "label"), or null.
+    Json object(const std::string& name, const char* member) const;
+};
+
+/// Plays assets/scenes/Game with the saved level index `level` on a fresh data folder, tracing
+/// audio, and writes the report; `more` adds arguments (--input, --seconds, --field, --object, …).
+GameRun play_game(int level, const std::vector<std::string>& more);
+
+/// Path of a level proof: tests/levels/<folder>/<script>.
+std::string level_script(const std::string& folder, const std::string& script);
 
 }  // namespace fr::app::testing

@@ -7,10 +7,16 @@
 //   fail.json: the fail dialog is up, the saved index is still NN, the display number unchanged.
 // In both, environment NN is the one shown. An optional expect.json in the folder gives the run
 // length and further report values:
-//   {"win":  {"seconds": 30, "fields": {"Game_Manager.Current_Score": 2}},
+//   {"win":  {"seconds": 30, "fields": {"Game_Manager.Current_Score": 2},
+//             "objects": {"Gate": {"active": false}},
+//             "log": {"Checkpoint!": 3, "[trace] audio play Win_Dialog": true,
+//                     "[trace] audio play Fail_dialog": false}},
 //    "fail": {"seconds": 26, "fields": {"Game_Manager.Check_Point_Life": 0}}}
-// ("seconds" defaults to 60; "fields" are --field queries with the exact JSON value wanted.)
-// A new level needs a folder, no code.
+// "seconds" defaults to 60; "fields" are --field queries with the exact JSON value wanted;
+// "objects" are --object queries with the exact value wanted for each member named (found,
+// active, position, rotation, label); "log" names whole log lines (audio is traced) with how
+// often each appears: a number for exactly that many times, true for at least once, false for
+// never. A new level needs a folder, no code.
 
 #include <gtest/gtest.h>
 
@@ -22,11 +28,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_main.hpp"
-#include "app/report_json.hpp"
-#include "platform/core/log.hpp"
+#include "app_test_support.hpp"
 
-namespace fr::app {
+namespace fr::app::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -62,41 +66,6 @@ Json read_json_file(const fs::path& p) {
     return text.str().empty() ? Json() : Json::parse(text.str());
 }
 
-struct Played {
-    int status = -1;
-    std::string err;
-    Json report;
-    Json pref(const std::string& key) const {
-        for (const auto& e : report["prefs"])
-            if (e["key"] == key) return e["value"];
-        return nullptr;
-    }
-};
-
-/// Plays the game scene at level `index` on a fresh data folder and returns the report.
-Played play(const std::string& tag, int index, std::vector<std::string> more) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("fr_level_proof_" + tag);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::vector<std::string> args = {"run",        "--headless",
-                                     "--assets",   (k_source / "assets").string(),
-                                     "--scene",    "Game",
-                                     "--data-dir", (dir / "data").string(),
-                                     "--pref",     "LEVEL_NUMBER=int:" + std::to_string(index),
-                                     "--report",   (dir / "report.json").string()};
-    args.insert(args.end(), more.begin(), more.end());
-    Played r;
-    std::ostringstream out, err;
-    log::LogCapture capture;  // keeps the game's log out of the test output
-    log::set_stdout_enabled(false);
-    r.status = run_main(args, out, err);
-    log::set_stdout_enabled(true);
-    r.err = err.str();
-    r.report = read_json_file(dir / "report.json");
-    fs::remove_all(dir);
-    return r;
-}
-
 class LevelProofs : public ::testing::TestWithParam<LevelFolder> {};
 
 TEST_P(LevelProofs, TheWinScriptWinsAndTheFailScriptFails) {
@@ -108,9 +77,9 @@ TEST_P(LevelProofs, TheWinScriptWinsAndTheFailScriptFails) {
         fs::exists(folder / "expect.json") ? read_json_file(folder / "expect.json") : Json::object();
 
     // The scene as it starts at this level: the environment and the dialogs the controller names.
-    Played setup = play(level.name + "_setup", level.index,
-                        {"--frames", "0", "--field", "Game_Manager.All_Environment_Obj", "--field",
-                         "Game_Manager.LVL_Compl_Dialog", "--field", "Game_Manager.Lvl_Fail_Dialog"});
+    GameRun setup =
+        play_game(level.index, {"--frames", "0", "--field", "Game_Manager.All_Environment_Obj", "--field",
+                                "Game_Manager.LVL_Compl_Dialog", "--field", "Game_Manager.Lvl_Fail_Dialog"});
     ASSERT_EQ(setup.status, 0) << setup.err;
     const Json environments = setup.report["fields"]["Game_Manager.All_Environment_Obj"];
     ASSERT_LT(static_cast<std::size_t>(level.index), environments.size())
@@ -126,6 +95,11 @@ TEST_P(LevelProofs, TheWinScriptWinsAndTheFailScriptFails) {
         const fs::path script = folder / (outcome + ".json");
         ASSERT_TRUE(fs::exists(script)) << "every level folder holds win.json and fail.json";
         const Json want = expect.value(outcome, Json::object());
+        for (auto it = want.begin(); it != want.end(); ++it)
+            EXPECT_TRUE(it.key() == "seconds" || it.key() == "fields" || it.key() == "objects" ||
+                        it.key() == "log")
+                << "expect.json: \"" << outcome << "\" has an unknown entry \"" << it.key()
+                << "\" (seconds, fields, objects, log)";
         std::vector<std::string> args = {
             "--input",  script.string(), "--seconds", Json(want.value("seconds", 60.0)).dump(),
             "--object", environment,     "--object",  win_dialog,
@@ -135,7 +109,12 @@ TEST_P(LevelProofs, TheWinScriptWinsAndTheFailScriptFails) {
             args.push_back("--field");
             args.push_back(it.key());
         }
-        Played r = play(level.name + "_" + outcome, level.index, args);
+        const Json wanted_objects = want.value("objects", Json::object());
+        for (auto it = wanted_objects.begin(); it != wanted_objects.end(); ++it) {
+            args.push_back("--object");
+            args.push_back(it.key());
+        }
+        GameRun r = play_game(level.index, args);
         ASSERT_EQ(r.status, 0) << r.err;
         const Json& objects = r.report["objects"];
         EXPECT_EQ(objects[environment]["active"], true) << "environment " << level.index << " is shown";
@@ -151,7 +130,20 @@ TEST_P(LevelProofs, TheWinScriptWinsAndTheFailScriptFails) {
             EXPECT_TRUE(r.pref("_DISPLAY_LEVEL_NUMBER").is_null()) << "and the display number";
         }
         for (auto it = fields.begin(); it != fields.end(); ++it)
-            EXPECT_EQ(r.report["fields"][it.key()], it.value()) << "--field " << it.key();
+            EXPECT_EQ(r.field(it.key()), it.value()) << "--field " << it.key();
+        for (auto it = wanted_objects.begin(); it != wanted_objects.end(); ++it)
+            for (auto m = it.value().begin(); m != it.value().end(); ++m)
+                EXPECT_EQ(r.object(it.key(), m.key().c_str()), m.value())
+                    << "--object " << it.key() << " " << m.key();
+        const Json log = want.value("log", Json::object());
+        for (auto it = log.begin(); it != log.end(); ++it) {
+            const int seen = r.count(it.key());
+            if (it.value().is_boolean())
+                EXPECT_EQ(seen > 0, it.value().get<bool>())
+                    << "log line \"" << it.key() << "\" seen " << seen << " times";
+            else
+                EXPECT_EQ(seen, it.value().get<int>()) << "log line \"" << it.key() << "\"";
+        }
     }
 }
 
@@ -164,4 +156,4 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelProofs, ::testing::ValuesIn(level_folders(
                          });
 
 }  // namespace
-}  // namespace fr::app
+}  // namespace fr::app::testing
