@@ -14,7 +14,9 @@
 //      order the colliders entered the world).
 // Time scale 0 runs no step. Callbacks may change the world (add bodies, toggle triggers,
 // disable colliders, run queries); a collider that leaves during the callbacks gets no further
-// ones from that step.
+// ones from that step, but the contact being delivered when it left still reaches every
+// component of both objects (a pickup that switches itself off on enter does not keep the
+// player from hearing that enter).
 //
 // Pairs: a pair of colliders is reported when at least one of them is on a dynamic body, or
 // when one is a trigger and at least one moves with a body (kinematic triggers see static

@@ -257,16 +257,37 @@ void ContactTracker::finish() {
 
 namespace {
 
+/// Who hears one side of a contact. Fixed when the pair's callbacks begin, so that a callback
+/// which takes either collider out of the world (a pickup switching itself off on enter) does
+/// not cut short the other listeners of that contact: every component of both objects (and of
+/// the bodies' objects) present when the contact was reported hears it.
+struct Side {
+    Collider* collider = nullptr;
+    SceneObject* object = nullptr;
+    SceneObject* body_object = nullptr;  // the body's object when it is not the collider's own
+    RigidBody* body = nullptr;
+};
+
+Side side_of(const ColliderState& s) {
+    Side side;
+    side.collider = s.owner;
+    side.object = s.scene_object;
+    if (s.body) {
+        side.body = s.body->owner;
+        if (s.body->scene_object != s.scene_object) side.body_object = s.body->scene_object;
+    }
+    return side;
+}
+
 template <class Call>
-void for_each_receiver_component(const ColliderState& self, Call&& call) {
-    SceneObject& own = *self.scene_object;
+void for_each_receiver_component(const Side& self, Call&& call) {
     auto run = [&](SceneObject& o) {
         const auto& list = o.components();
         const std::size_t count = list.size();  // components added by a callback wait for the next step
         for (std::size_t i = 0; i < count && i < list.size(); ++i) call(*list[i]);
     };
-    run(own);
-    if (self.body && self.body->scene_object != &own) run(*self.body->scene_object);
+    run(*self.object);
+    if (self.body_object) run(*self.body_object);
 }
 
 /// The body a collider in the world moves with (what Collider::attached_rigidbody() answers),
@@ -329,12 +350,13 @@ void ContactTracker::dispatch_all(std::vector<Pair>& pairs, bool matched, Phase 
 }
 
 void ContactTracker::dispatch(Pair& p, Phase phase) {
+    // A pair whose collider an earlier pair's callback took out of the world gets nothing.
+    if (!still_valid(p.a, p.lo) || !still_valid(p.b, p.hi)) return;
+    const Side sides[2] = {side_of(*p.a), side_of(*p.b)};
     for (int side = 0; side < 2; ++side) {
-        // A callback may have taken either collider out of the world: then nothing more is sent.
-        if (!still_valid(p.a, p.lo) || !still_valid(p.b, p.hi)) return;
-        ColliderState& self = side == 0 ? *p.a : *p.b;
-        ColliderState& other_state = side == 0 ? *p.b : *p.a;
-        Collider& other = *other_state.owner;
+        const Side& self = sides[side];
+        const Side& other_side = sides[1 - side];
+        Collider& other = *other_side.collider;
         if (p.trigger) {
             for_each_receiver_component(self, [&](Component& c) {
                 switch (phase) {
@@ -360,12 +382,21 @@ void ContactTracker::dispatch(Pair& p, Phase phase) {
                 std::swap(first[k].this_collider, first[k].other_collider);
             }
         }
+        // Velocities come from the Bullet bodies while both colliders are in the world; once a
+        // callback took one out, from the body components (which keep their last velocity).
+        const bool in_world = still_valid(p.a, p.lo) && still_valid(p.b, p.hi);
+        const ColliderState& self_state = side == 0 ? *p.a : *p.b;
+        const ColliderState& other_state = side == 0 ? *p.b : *p.a;
+        auto velocity = [&](const Side& s, const ColliderState& state) {
+            if (in_world) return body_velocity(state);
+            return s.body ? s.body->velocity() : Vec3{};
+        };
         Collision col;
         col.collider = &other;
-        col.rigidbody = body_of(other_state);
-        col.this_collider = self.owner;
+        col.rigidbody = in_world ? body_of(other_state) : other_side.body;
+        col.this_collider = self.collider;
         col.impulse = side == 0 ? p.impulse : -p.impulse;
-        col.relative_velocity = body_velocity(other_state) - body_velocity(self);
+        col.relative_velocity = velocity(other_side, other_state) - velocity(self, self_state);
         if (first) col.contacts = std::span<const ContactPoint>(first, p.count);
         for_each_receiver_component(self, [&](Component& c) {
             switch (phase) {

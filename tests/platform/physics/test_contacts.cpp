@@ -31,6 +31,12 @@ struct TurnsSolidOnTouch : Component {
     }
 };
 
+/// Takes its own object's collider out of the world on a contact (a pickup switching off).
+struct SwitchesOffOnTouch : Component {
+    void on_trigger_enter(Collider&) override { get_component<Collider>()->set_enabled(false); }
+    void on_collision_enter(const Collision&) override { get_component<Collider>()->set_enabled(false); }
+};
+
 struct DestroysItselfOnTouch : Component {
     void on_trigger_enter(Collider&) override { world().destroy(object()); }
 };
@@ -174,6 +180,73 @@ TEST_F(ContactsTest, AnObjectDestroyedInItsCallbackReportsNothingMore) {
     EXPECT_EQ(count(lines, "ball trigger-stay coin"), 0);
     EXPECT_EQ(count(lines, "ball trigger-exit coin"), 0);
     EXPECT_EQ(physics().stats().colliders, colliders - 1);
+}
+
+TEST_F(ContactsTest, AColliderSwitchedOffInItsOwnCallbackStillLetsEveryListenerHearThatContact) {
+    // Whichever side switches off, and whichever side's callbacks run first (the collider that
+    // entered the world first), every component of both objects hears the enter of that step,
+    // and nothing more follows.
+    struct Case {
+        const char* name;
+        bool ball_first;     // the ball enters the world before the other object
+        bool ball_switches;  // the ball's collider switches off (else the other's)
+        bool trigger;        // a trigger zone (else a solid crate)
+    } cases[] = {
+        {"zone first, zone switches", false, false, true},
+        {"ball first, zone switches", true, false, true},
+        {"zone first, ball switches", false, true, true},
+        {"ball first, ball switches", true, true, true},
+        {"crate first, crate switches", false, false, false},
+        {"ball first, crate switches", true, false, false},
+        {"crate first, ball switches", false, true, false},
+        {"ball first, ball switches (crate)", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        std::vector<std::string> lines;
+        auto recorder = [&](SceneObject& o) {
+            auto& r = o.add_component<Recorder>();
+            r.journal = &lines;
+        };
+        auto make_other = [&]() -> SceneObject& {
+            SceneObject& o = w.create_object("other");
+            o.transform().set_position({0, 0, 0});
+            auto& box = o.add_component<BoxCollider>();
+            box.set_size({2, 1, 2});
+            box.set_trigger(c.trigger);
+            return o;
+        };
+        auto make_falling_ball = [&]() -> SceneObject& {
+            SceneObject& o = w.create_object("ball");
+            o.transform().set_position({0, c.trigger ? 0.0f : 1.2f, 0});
+            o.add_component<RigidBody>().set_use_gravity(!c.trigger);
+            o.add_component<SphereCollider>().set_radius(0.5f);
+            return o;
+        };
+        SceneObject* ball = nullptr;
+        SceneObject* other = nullptr;
+        if (c.ball_first) {
+            ball = &make_falling_ball();
+            other = &make_other();
+        } else {
+            other = &make_other();
+            ball = &make_falling_ball();
+        }
+        SceneObject& switching = c.ball_switches ? *ball : *other;
+        // Listeners before and after the one that switches off, on both objects.
+        recorder(*ball);
+        recorder(*other);
+        switching.add_component<SwitchesOffOnTouch>();
+        recorder(*ball);
+        recorder(*other);
+        for (int i = 0; i < 60; ++i) w.step_frame(k_step);
+        const std::string kind = c.trigger ? "trigger" : "collision";
+        EXPECT_EQ(count(lines, "ball " + kind + "-enter other"), 2) << "both listeners of the ball";
+        EXPECT_EQ(count(lines, "other " + kind + "-enter ball"), 2) << "both listeners of the other object";
+        EXPECT_EQ(lines.size(), 4u) << "no stay or exit after the collider left";
+        EXPECT_FALSE(switching.get_component<Collider>()->enabled());
+    }
 }
 
 TEST_F(ContactsTest, SeveralStepsInOneFrameDropADestroyedObjectBeforeTheNextStep) {
