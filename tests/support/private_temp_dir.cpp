@@ -6,9 +6,10 @@
 // processes, so a fixed name under /tmp is shared: one run's clean-up deletes another's store in
 // the middle of a level. Pointing TMPDIR (std::filesystem::temp_directory_path) and TEST_TMPDIR
 // (::testing::TempDir) at a folder made for this process keeps every run's files apart. The
-// folder is removed when the process exits.
+// folder is removed when the process exits (by the process that made it, not a forked child).
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -25,11 +26,12 @@ class PrivateTempDir {
         std::string name = (base / "fr-test-XXXXXX").string();
         if (!::mkdtemp(name.data())) return;  // the shared folder, as before
         dir_ = name;
+        owner_ = ::getpid();
         ::setenv("TMPDIR", dir_.c_str(), 1);
         ::setenv("TEST_TMPDIR", (dir_ + "/").c_str(), 1);
     }
     ~PrivateTempDir() {
-        if (dir_.empty()) return;
+        if (dir_.empty() || ::getpid() != owner_) return;
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -38,6 +40,7 @@ class PrivateTempDir {
 
   private:
     std::string dir_;
+    pid_t owner_ = 0;
 };
 
 const PrivateTempDir private_temp_dir;
