@@ -16,9 +16,10 @@
 //         shadowDistance / 2 ahead when it looks above the horizon); lit meshes inside it are
 //         shadowed (one linearly filtered comparison: soft edges). Meshes cast by their faces
 //         turned away from the light (a single-sided plane casts none); only meshes whose bounds
-//         reach the map's square cast. BlobShadow components are not drawn. Under Mesa's
-//         software rasteriser a 512² map over 18 m costs the rolling track about 4 ms a frame,
-//         a 1024² one about 6 ms (bench/render, BM_RollingShadows).
+//         reach the light's volume cast. BlobShadow components are not drawn. Under Mesa's
+//         software rasteriser the 1024² map takes the still rolling track about half again the
+//         processor time of blob shadows (bench/render, BM_RollingShadows: 38 against 25 ms of
+//         all threads' time a frame, 6.5 against 4.5 ms of wall time, on a 15-core machine).
 //   Blob  the cheap fallback: no map; BlobShadow discs under the objects that carry one.
 //   None  neither.
 // A scene without a RenderSettings draws as Blob with the default ambient light, as before
