@@ -1,35 +1,26 @@
 #pragma once
-// MainPlayer_Claim: makes the rolling ball of the environment being played the level controller's
-// main player.
+// The main player: which rolling ball the level controller's MainPlayer_Obj names.
 //
 // Game_Manager has one MainPlayer_Obj, but the game scene holds several rolling-body environments,
-// each with a ball of its own, and only the one at the saved level index is shown. A claim sits on
-// each such ball, beside its MovingSphere:
-//   {"type": "MainPlayer_Claim"}
-// When the ball comes into play (the component is enabled: the controller's set-up activates the
-// environment), MainPlayer_Obj becomes the ball's object, so the fail sequence stops this ball and
-// the fruit tutorial picture reads this ball's fruit. When the ball leaves play (disabled) while it
-// still holds the role, MainPlayer_Obj is cleared, so a level without a ball never stops another
-// environment's hidden one. Without a Game_Manager instance nothing happens.
-//
-// The object must carry the body the fail sequence stops (a component implementing
-// PlayerStaticSwitch, as MovingSphere does); without one the claim logs an error naming the object
-// and leaves MainPlayer_Obj as it was.
-//
-// Read-only state: "isMainPlayer", whether MainPlayer_Obj is this object right now.
+// each with a ball of its own, and only the one at the saved level index is shown. The rolling
+// body (MovingSphere) claims the role when it comes into play (enabled: the controller's set-up
+// activates its environment) and gives it up when it leaves play (disabled) while it still holds
+// it. So the fail sequence stops the shown level's ball and the fruit tutorial picture reads its
+// fruit; a level without a ball has no main player and never stops another environment's hidden
+// one. Without a Game_Manager instance nothing happens. When two balls come into play at once, the
+// one enabled last holds the role.
 
-#include "platform/core/component.hpp"
-#include "platform/core/type_info.hpp"
+namespace fr {
+class SceneObject;
+}
 
 namespace fr::game {
 
-class MainPlayer_Claim : public Component {
-  public:
-    static void describe(TypeInfo<MainPlayer_Claim>& t);
-    void on_enable() override;
-    void on_disable() override;
-
-    bool is_main_player() const;
-};
+/// MainPlayer_Obj becomes `player` (when a Game_Manager instance is present).
+void claim_main_player(SceneObject& player);
+/// MainPlayer_Obj is cleared when it names `player`.
+void release_main_player(const SceneObject& player);
+/// Whether MainPlayer_Obj names `player` right now.
+bool is_main_player(const SceneObject& player);
 
 }  // namespace fr::game

@@ -4,7 +4,6 @@
 #include "game/flow/dialog_open_tween.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/flow/level_hint_text.hpp"
-#include "game/flow/main_player_claim.hpp"
 #include "game/flow/outcome_dialogs.hpp"
 #include "game/flow/sound_manager.hpp"
 #include "game/flow/sound_music_vibrate_manager.hpp"
@@ -20,7 +19,6 @@ void register_flow_types(TypeRegistry& registry) {
     registry.add<Win_Dialog_Summary>("Win_Dialog_Summary");
     registry.add<Zone_Feedback>("Zone_Feedback");
     registry.add<Level_Hint_Text>("Level_Hint_Text");
-    registry.add<MainPlayer_Claim>("MainPlayer_Claim");
     registry.add<Camera_Shake>("Camera_Shake");
     registry.add<Sound_Manager>("Sound_Manager");
     registry.add<Sound_Music_Vibrate_Manager>("Sound_Music_Vibrate_Manager");

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "game/flow/main_player_claim.hpp"
 #include "game/gravity/custom_gravity.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/text_format.hpp"
@@ -53,6 +54,7 @@ void MovingSphere::describe(TypeInfo<MovingSphere>& t) {
     t.field("Fruit_Collider_radius", &M::Fruit_Collider_radius);
     t.state("Fruit_ID", &M::Fruit_ID);
     t.state("_isReadyToPlay", &M::_isReadyToPlay);
+    t.state("isMainPlayer", [](const M& m) { return is_main_player(m.object()); });
     t.field("TutorText", &M::TutorText);
     t.field("Coin_Animation_Obj", &M::Coin_Animation_Obj);
     t.field("Obstacle_Hit_Particle", &M::Obstacle_Hit_Particle);
@@ -93,6 +95,14 @@ void MovingSphere::take_own_components() {
 void MovingSphere::wake() {
     take_own_components();
     derive_min_dot_products();
+}
+
+void MovingSphere::on_enable() {
+    claim_main_player(object());
+}
+
+void MovingSphere::on_disable() {
+    release_main_player(object());
 }
 
 void MovingSphere::start() {

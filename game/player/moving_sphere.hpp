@@ -175,6 +175,10 @@ class MovingSphere : public Component, public PlayerStaticSwitch {
 
     // --- hooks ------------------------------------------------------------------------------------
     void wake() override;
+    /// Coming into play makes this ball the level controller's main player (MainPlayer_Obj);
+    /// leaving play gives the role up (game/flow/main_player_claim.hpp).
+    void on_enable() override;
+    void on_disable() override;
     void start() override;
     void validate() override;
     void physics_step() override;

@@ -1,12 +1,11 @@
-// MainPlayer_Claim: the ball of the environment the set-up shows becomes Game_Manager's main
-// player, so the fail sequence stops that ball (and no other), with real rolling bodies in the
-// real physics world.
+// The main player: the rolling ball of the environment the set-up shows becomes Game_Manager's
+// MainPlayer_Obj, so the fail sequence stops that ball (and no other), with real rolling bodies
+// in the real physics world.
 
 #include "flow_test_support.hpp"
 
 #include "game/flow/main_player_claim.hpp"
 #include "game/player/moving_sphere.hpp"
-#include "platform/core/log.hpp"
 #include "platform/physics/primitive_colliders.hpp"
 #include "platform/physics/rigid_body.hpp"
 
@@ -30,7 +29,6 @@ Ball add_ball(FlowScene& s, SceneObject& env, const std::string& name, Vec3 at) 
     b.object->transform().set_position(at);
     b.body = &b.object->add_component<physics::RigidBody>();
     b.object->add_component<physics::SphereCollider>();
-    b.object->add_component<MainPlayer_Claim>();
     b.sphere = &b.object->add_component<MovingSphere>();
     b.object->set_active(true);
     return b;
@@ -54,7 +52,7 @@ struct ClaimScene : FlowScene {
 
 }  // namespace
 
-TEST(MainPlayerClaim, TheShownEnvironmentsBallIsTheMainPlayer) {
+TEST(MainPlayer, TheShownEnvironmentsBallIsTheMainPlayer) {
     struct Case {
         int level;
         const char* main_player;  // nullptr: none
@@ -69,12 +67,12 @@ TEST(MainPlayerClaim, TheShownEnvironmentsBallIsTheMainPlayer) {
         } else {
             EXPECT_EQ(main, nullptr) << "a level without a ball has no main player";
         }
-        EXPECT_EQ(s.first.object->get_component<MainPlayer_Claim>()->is_main_player(), c.level == 0);
-        EXPECT_EQ(s.last.object->get_component<MainPlayer_Claim>()->is_main_player(), c.level == 2);
+        EXPECT_EQ(is_main_player(*s.first.object), c.level == 0);
+        EXPECT_EQ(is_main_player(*s.last.object), c.level == 2);
     }
 }
 
-TEST(MainPlayerClaim, AFailureStopsTheShownBallAndLeavesTheOthers) {
+TEST(MainPlayer, AFailureStopsTheShownBallAndLeavesTheOthers) {
     ClaimScene s(2);
     s.gm->BT_Tap_ToStart();
     s.frame();
@@ -88,18 +86,14 @@ TEST(MainPlayerClaim, AFailureStopsTheShownBallAndLeavesTheOthers) {
     EXPECT_FALSE(s.first.body->is_kinematic()) << "the hidden environment's ball is not touched";
 }
 
-TEST(MainPlayerClaim, AnObjectWithoutARollingBodyIsRefusedWithAMessage) {
+TEST(MainPlayer, OnlyTheBallHoldingTheRoleGivesItUpWhenItLeavesPlay) {
     ClaimScene s(2);
-    log::LogCapture logs;
-    SceneObject& plain = s.object("Not_A_Ball", false, s.envs[2]);
-    plain.add_component<MainPlayer_Claim>();
-    plain.set_active(true);
-    EXPECT_EQ(s.gm->MainPlayer_Obj.get(), s.last.object) << "the role stays with the ball";
-    EXPECT_TRUE(logs.contains("MainPlayer_Claim on 'Not_A_Ball': the object carries no rolling player body"));
-
-    // Taking another object out of play never clears the ball's role; taking the ball out does.
-    plain.set_active(false);
-    EXPECT_EQ(s.gm->MainPlayer_Obj.get(), s.last.object);
-    s.last.object->set_active(false);
+    // A ball coming into play later takes the role; the one it took it from leaving play keeps
+    // the newcomer's.
+    Ball late = add_ball(s, *s.envs[2], "Ball_Late", {12, 5, 0});
+    EXPECT_EQ(s.gm->MainPlayer_Obj.get(), late.object);
+    s.last.sphere->set_enabled(false);
+    EXPECT_EQ(s.gm->MainPlayer_Obj.get(), late.object);
+    late.object->set_active(false);
     EXPECT_EQ(s.gm->MainPlayer_Obj.get(), nullptr);
 }
