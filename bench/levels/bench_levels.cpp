@@ -10,6 +10,8 @@
 // saved progress are not steady play):
 //   allocs_per_frame   heap allocations per steady frame (target 0), over the frames that wrote
 //                      no log line (log lines build their text on the heap, and are allowed to)
+//   steady_allocs      their total (scripts/bench holds it to exactly 0: an average can round
+//                      a few allocations away)
 //   worst_frame        the most allocations of one of those frames
 //   frames, pickups    counted frames; points scored and coins added in them
 //   logging_frames     counted frames that wrote a log line (a runner's debug lines), with
@@ -185,6 +187,7 @@ void BM_Level(benchmark::State& state, const std::string& folder, int level) {
     const double frames = static_cast<double>(std::max<std::uint64_t>(counted_frames, 1));
     const double quiet = static_cast<double>(std::max<std::uint64_t>(counted_frames - logging_frames, 1));
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / quiet;
+    state.counters["steady_allocs"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["logging_frames"] = static_cast<double>(logging_frames);
     state.counters["allocs_logging"] = static_cast<double>(logging_allocations);
     state.counters["worst_frame"] = static_cast<double>(worst);
