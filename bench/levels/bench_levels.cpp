@@ -187,7 +187,8 @@ void BM_Level(benchmark::State& state, const std::string& folder, int level) {
     const double frames = static_cast<double>(std::max<std::uint64_t>(counted_frames, 1));
     const double quiet = static_cast<double>(std::max<std::uint64_t>(counted_frames - logging_frames, 1));
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / quiet;
-    state.counters["steady_allocs"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["steady_allocs"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["logging_frames"] = static_cast<double>(logging_frames);
     state.counters["allocs_logging"] = static_cast<double>(logging_allocations);
     state.counters["worst_frame"] = static_cast<double>(worst);
