@@ -13,6 +13,15 @@ MeshInstance make_instance(const Mat4& to_world) {
     return out;
 }
 
+void tint_instance(MeshBatchKey& key, MeshInstance& instance) {
+    const Color c = key.look.color;
+    instance.color[0] = c.r;
+    instance.color[1] = c.g;
+    instance.color[2] = c.b;
+    instance.color[3] = c.a;
+    key.look.color = Color::white();
+}
+
 bool is_mirrored(const Mat4& m) {
     const float det = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
                       m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +

@@ -29,6 +29,11 @@ struct MeshBatchKey {
     bool operator==(const MeshBatchKey&) const = default;
 };
 
+/// Moves an opaque draw's colour from its look into its instance, so that objects differing only
+/// in colour (runners in five shirts, fruit of several kinds) share one batch. The pixels stay the
+/// same: the program multiplies the two colours, and one of them is then exactly white.
+void tint_instance(MeshBatchKey& key, MeshInstance& instance);
+
 /// What one shadow-caster draw shares.
 struct CasterBatchKey {
     const GpuMesh* mesh = nullptr;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "platform/core/log.hpp"
@@ -158,11 +159,12 @@ void GlDevice::shutdown() {
     for (auto& [path, t] : textures_)
         if (t != white_) glDeleteTextures(1, &t);
     textures_.clear();
-    for (auto& [key, m] : keyed_meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
+    for (auto& [hash, shared] : meshes_by_content_) {
+        glDeleteVertexArrays(1, &shared.gpu.vao);
+        glDeleteBuffers(1, &shared.gpu.vbo);
+        glDeleteBuffers(1, &shared.gpu.ibo);
     }
+    meshes_by_content_.clear();
     keyed_meshes_.clear();
     for (auto& [key, t] : keyed_textures_) glDeleteTextures(1, &t);
     keyed_textures_.clear();
@@ -192,7 +194,6 @@ void GlDevice::shutdown() {
     shadow_size_ = 0;
     shadow_failed_ = false;
     shadow_ = {};
-    sprite_capacity_ = 0;
     state_ = {};
     ready_ = false;
 }
@@ -292,9 +293,9 @@ GpuMesh GlDevice::upload_mesh(const MeshData& data) {
                           reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
-    // Locations 3–6 (the model matrix) and 7–9 (the normal matrix) advance once per instance;
-    // upload_instances points them into the instance buffer before each draw.
-    for (GLuint location = 3; location <= 9; ++location) {
+    // Locations 3–6 (the model matrix), 7–9 (the normal matrix) and 10 (the colour) advance once
+    // per instance; upload_instances points them into the instance buffer before each draw.
+    for (GLuint location = 3; location <= 10; ++location) {
         glEnableVertexAttribArray(location);
         glVertexAttribDivisor(location, 1);
     }
@@ -312,10 +313,39 @@ const GpuMesh& GlDevice::primitive(PrimitiveMesh kind) {
     return primitives_[i];
 }
 
+namespace {
+
+std::uint64_t fnv1a(std::uint64_t h, const void* bytes, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+    return h;
+}
+
+template <class T>
+bool same_bytes(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+}  // namespace
+
 const GpuMesh& GlDevice::keyed_mesh(std::uint64_t key, const MeshData& data) {
     auto it = keyed_meshes_.find(key);
-    if (it == keyed_meshes_.end()) it = keyed_meshes_.emplace(key, upload_mesh(data)).first;
-    return it->second;
+    if (it != keyed_meshes_.end()) return *it->second;
+    std::uint64_t hash =
+        fnv1a(0xcbf29ce484222325ull, data.vertices.data(), data.vertices.size() * sizeof(Vertex));
+    hash = fnv1a(hash, data.indices.data(), data.indices.size() * sizeof(std::uint32_t));
+    const GpuMesh* gpu = nullptr;
+    // The hash only narrows the search: equal bytes decide.
+    for (auto [i, end] = meshes_by_content_.equal_range(hash); i != end; ++i)
+        if (same_bytes(i->second.vertices, data.vertices) && same_bytes(i->second.indices, data.indices)) {
+            gpu = &i->second.gpu;
+            break;
+        }
+    if (!gpu)
+        gpu = &meshes_by_content_.emplace(hash, SharedMesh{data.vertices, data.indices, upload_mesh(data)})
+                   ->second.gpu;
+    keyed_meshes_.emplace(key, gpu);
+    return *gpu;
 }
 
 unsigned GlDevice::keyed_texture(std::uint64_t key, const Image& image) {
@@ -454,6 +484,8 @@ void GlDevice::upload_instances(const MeshInstance* instances, int count) {
         glVertexAttribPointer(
             7 + column, 3, GL_FLOAT, GL_FALSE, stride,
             reinterpret_cast<void*>(offsetof(MeshInstance, normal_matrix) + column * 3 * sizeof(float)));
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshInstance, color)));
 }
 
 void GlDevice::fill_sky_lut(const SkyDraw& sky) {
@@ -668,12 +700,11 @@ void GlDevice::draw_sprites(const std::vector<SpriteVertex>& vertices, std::size
     bind_texture(0, texture ? texture : white_);
     bind_vao(sprite_vao_);
     glBindBuffer(GL_ARRAY_BUFFER, sprite_vbo_);
-    const std::size_t bytes = count * sizeof(SpriteVertex);
-    if (bytes > sprite_capacity_) {
-        sprite_capacity_ = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sprite_capacity_), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data() + first);
+    // Fresh storage for every draw, as for instances: writing into the storage the previous draw
+    // reads makes a deferred rasteriser (llvmpipe) finish that draw first, so a canvas of twenty
+    // runs of sprites would wait for the rasteriser twenty times a frame.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(SpriteVertex)),
+                 vertices.data() + first, GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
     ++draw_calls_;
     triangles_ += static_cast<long long>(count / 3);

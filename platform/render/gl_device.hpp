@@ -30,10 +30,12 @@ struct SpriteVertex {
 };
 
 /// One object's placement in an instanced draw: object → world, and the inverse transpose of its
-/// 3 × 3 part for normals (both column-major).
+/// 3 × 3 part for normals (both column-major); and its own colour, which multiplies the draw's
+/// (so opaque objects that differ only in colour share one draw: the look's colour is white).
 struct MeshInstance {
     float model[16];
     float normal_matrix[9];
+    float color[4] = {1, 1, 1, 1};
 };
 
 /// How a mesh looks: the same for every instance of one draw.
@@ -85,6 +87,8 @@ class GlDevice {
 
     const GpuMesh& primitive(PrimitiveMesh kind);
     /// The GPU copy of a mesh known by a key unique to it (a model's primitive), uploaded on first use.
+    /// Meshes with the same vertices and indices share one copy whatever their key, so that model
+    /// files that differ only in their materials (a runner's arm in five colours) batch together.
     const GpuMesh& keyed_mesh(std::uint64_t key, const MeshData& data);
     /// The texture of an image known by a key unique to it (a model's embedded image).
     unsigned keyed_texture(std::uint64_t key, const Image& image);
@@ -213,12 +217,17 @@ class GlDevice {
     SkyDraw sky_lut_for_;
     bool sky_lut_filled_ = false;
     unsigned sprite_vao_ = 0, sprite_vbo_ = 0;
-    std::size_t sprite_capacity_ = 0;
     unsigned white_ = 0;
     GpuMesh primitives_[7];
     bool primitive_made_[7] = {};
     std::unordered_map<std::string, unsigned> textures_;
-    std::unordered_map<std::uint64_t, GpuMesh> keyed_meshes_;
+    struct SharedMesh {
+        std::vector<Vertex> vertices;
+        std::vector<std::uint32_t> indices;
+        GpuMesh gpu;
+    };
+    std::unordered_map<std::uint64_t, const GpuMesh*> keyed_meshes_;
+    std::unordered_multimap<std::uint64_t, SharedMesh> meshes_by_content_;  // by content hash
     std::unordered_map<std::uint64_t, unsigned> keyed_textures_;
     std::unordered_map<unsigned, Vec2> texture_sizes_;
     LightState light_;

@@ -9,9 +9,11 @@ layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in mat4 a_model;          // per instance: object → world
 layout(location = 7) in mat3 a_normal_matrix;  // per instance
+layout(location = 10) in vec4 a_color;         // per instance: multiplies u_color
 uniform mat4 u_view_projection;
 invariant gl_Position;  // the depth pre-pass computes the same position: the same depth
 out vec3 v_normal;
+flat out vec4 v_color;  // flat: exactly the instance's colour at every pixel
 #ifdef TEXTURED
 uniform vec4 u_uv_transform;  // scale xy, offset zw
 out vec2 v_uv;
@@ -26,6 +28,7 @@ void main() {
     v_map = u_world_to_map * world;
 #endif
     v_normal = a_normal_matrix * a_normal;
+    v_color = a_color;
 #ifdef TEXTURED
     v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
 #endif
@@ -41,6 +44,7 @@ uniform vec3 u_light;
 uniform vec3 u_ambient;
 uniform float u_lit;
 in vec3 v_normal;
+flat in vec4 v_color;
 #ifdef TEXTURED
 uniform sampler2D u_texture;
 in vec2 v_uv;
@@ -69,9 +73,9 @@ float lightness(float facing) {
 }
 void main() {
 #ifdef TEXTURED
-    vec4 base = u_color * texture(u_texture, v_uv);
+    vec4 base = u_color * v_color * texture(u_texture, v_uv);
 #else
-    vec4 base = u_color;
+    vec4 base = u_color * v_color;
 #endif
 #ifdef CUTOUT
     if (base.a < u_cutoff) discard;

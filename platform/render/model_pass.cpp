@@ -45,7 +45,9 @@ void queue_models(Renderer::Impl& r, const CameraView& v) {
                               model->images[static_cast<std::size_t>(mat->texture)])
                         : 0;
                 k.mirrored = mirrored;
-                r.mesh_batches.add(k, instance, r.batching);
+                MeshInstance tinted = instance;
+                tint_instance(k, tinted);
+                r.mesh_batches.add(k, tinted, r.batching);
                 drawn = true;
             }
             if (drawn) ++r.stats.meshes;

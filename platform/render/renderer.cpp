@@ -153,7 +153,10 @@ MeshBatchKey batch_key(Renderer::Impl& r, const Renderer::Impl::Queued& q, const
 void queue_opaque(Renderer::Impl& r) {
     for (const auto& q : r.opaque) {
         const Mat4 model = q.renderer->transform().local_to_world();
-        r.mesh_batches.add(batch_key(r, q, model, false), make_instance(model), r.batching);
+        MeshBatchKey k = batch_key(r, q, model, false);
+        MeshInstance instance = make_instance(model);
+        tint_instance(k, instance);
+        r.mesh_batches.add(k, instance, r.batching);
     }
     r.stats.meshes += static_cast<int>(r.opaque.size());
 }

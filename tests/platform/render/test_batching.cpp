@@ -114,9 +114,52 @@ TEST(Batching, RepeatedMeshesAndModelsDrawTheSamePixelsAsEachDrawnAlone) {
     // and the lit pass.
     ASSERT_EQ(alone_stats.culled, 0) << "the whole scene is in view";
     EXPECT_EQ(alone_stats.draw_calls, 3 * (9 + 8));
-    // Batched, camera: the ground, the six boxes, the mirrored box, the blue box, 2 coin parts,
-    // each in the pre-pass and lit; shadow map: the unmirrored boxes, the mirrored one, 2 coin parts.
-    EXPECT_EQ(batched_stats.draw_calls, 2 * 6 + 4);
+    // Batched, camera: the unmirrored boxes whatever their colour (the ground, the six, the blue
+    // one), the mirrored box, 2 coin parts, each in the pre-pass and lit; shadow map: the same four.
+    EXPECT_EQ(batched_stats.draw_calls, 2 * 4 + 4);
+}
+
+TEST(Batching, ModelFilesThatDifferOnlyInColourShareTheirDraws) {
+    FR_REQUIRE_GL(view);
+    World world;
+    world.run().set_assets_dir(FR_SOURCE_DIR "/assets");
+    auto& cam_obj = world.create_object("Main Camera");
+    cam_obj.transform().set_position({0, 1.2f, -3});
+    cam_obj.transform().set_euler_angles({10, 0, 0});
+    auto& cam = cam_obj.add_component<view::Camera>();
+    cam.clear_flags = view::ClearFlags::solid_color;
+    cam.background_color = {0.1f, 0.1f, 0.2f, 1};
+    auto& sun = world.create_object("Sun");
+    sun.transform().set_euler_angles({50, 30, 0});
+    sun.add_component<Light>();
+    // The runners' arms: one shape, a file per shirt colour.
+    const char* const arms[] = {"models/Runner_Blue_Arm.glb", "models/Runner_Red_Arm.glb",
+                                "models/Runner_Green_Arm.glb"};
+    for (int i = 0; i < 3; ++i) {
+        auto& o = world.create_object("Arm");
+        o.transform().set_position({-0.8f + 0.8f * static_cast<float>(i), 0.5f, 0});
+        o.add_component<ModelRenderer>().model.path = arms[i];
+    }
+
+    Renderer& renderer = view->renderer();
+    renderer.set_batching(false);
+    const Image alone = view->capture(world);
+    const FrameStats alone_stats = renderer.last_frame();
+    renderer.set_batching(true);
+    const Image batched = view->capture(world);
+    const FrameStats batched_stats = renderer.last_frame();
+
+    ASSERT_TRUE(fr::test::has_variation(batched, 0, 0, batched.width, batched.height))
+        << "something is drawn";
+    ASSERT_EQ(alone.rgba.size(), batched.rgba.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < alone.rgba.size(); ++i) differing += alone.rgba[i] != batched.rgba[i];
+    EXPECT_EQ(differing, 0u) << "the same pixels";
+    EXPECT_EQ(batched_stats.triangles, alone_stats.triangles);
+    ASSERT_EQ(alone_stats.culled, 0) << "all three arms are in view";
+    ASSERT_GT(alone_stats.draw_calls, 0);
+    // Each primitive of the shape is one draw for all three files, where alone it is three.
+    EXPECT_EQ(batched_stats.draw_calls * 3, alone_stats.draw_calls);
 }
 
 TEST(Batching, TheDepthPrepassLeavesThePixelsAsTheyWere) {
