@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/register_types.hpp"
+#include "game/flow/debug_overlay.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/puzzles/animal_move_manager.hpp"
 #include "platform/core/prefs.hpp"
@@ -286,46 +287,87 @@ TEST_F(HudLayout, TheStartPromptAndTheFirstHintLeaveTheWalkersOfTheFirstPenClear
     }
 }
 
+/// The start screen's texts and buttons, sorted by owner: the start prompt ("Tap to start" and the
+/// Settings button), the developer's debug overlay, and the rest (the HUD and the level's own).
+struct StartScreen {
+    std::vector<Region> prompt, debug, others;
+};
+
 TEST_F(HudLayout, TheStartScreenOfEveryLevelKeepsItsPromptAndSettingsClearOfTheLevelsOwnTexts) {
     // Before the start tap each level shows its own texts and buttons (a rolling level's "Swipe to
     // roll", the ragdoll cove's throw buttons and hint) beside "Tap to start" and the Settings
-    // button: none may cover another, on a 9:16 phone and on a 20:9 one under a notch.
+    // button: none may cover another, and all stay in the safe area, on every phone shape; with
+    // the debug overlay on, its texts and Win/Fail buttons cover nothing either.
     ASSERT_TRUE(font);
-    const Shape shapes[] = {{"9:16", {540, 960}, {}}, {"20:9 with a notch", {1080, 2400}, {0, 90, 0, 130}}};
-    for (const Shape& shape : shapes) {
-        for (int level = 0; level < 14; ++level) {
-            SCOPED_TRACE(std::string(shape.name) + ", level index " + std::to_string(level));
-            load(shape, level, level);
-            SceneObject* start = world->find_object("TapToStart_Can");
-            ASSERT_TRUE(start && start->active_in_hierarchy());
-            const Transform& start_t = start->transform();
-            std::vector<Region> prompt, others;
-            for (ui::TextLabel* label : world->find_components<ui::TextLabel>()) {
-                if (!label->is_active_and_enabled() || label->text.empty()) continue;
-                if (dynamic_cast<ui::TextLabel3D*>(label)) continue;
-                const auto* node = label->object().get_component<ui::RectNode>();
-                if (!node) continue;
-                int lines = 0;
-                Region r{label->object().name() + " \"" + label->text + "\"",
-                         text_extent(*label, *node, lines)};
-                (label->transform().is_child_of(start_t) ? prompt : others).push_back(r);
-            }
-            for (ui::Button* button : world->find_components<ui::Button>()) {
-                SceneObject& o = button->object();
-                if (!button->is_active_and_enabled() || &o == start) continue;
-                const auto* node = o.get_component<ui::RectNode>();
-                if (!node) continue;
-                Region r{o.name() + " (button)", node->screen_rect()};
-                (o.transform().is_child_of(start_t) ? prompt : others).push_back(r);
-            }
-            ASSERT_GE(prompt.size(), 2u) << "\"Tap to start\" and the Settings button";
-            const ui::Rect safe = world->system<ui::SafeAreaSystem>().rect();
-            for (const Region& p : prompt) {
-                EXPECT_TRUE(inside(p.rect, safe))
-                    << p.name << " " << describe(p.rect) << " leaves the safe area";
-                for (const Region& o : others)
-                    EXPECT_FALSE(overlap(p.rect, o.rect)) << p.name << " " << describe(p.rect) << " covers "
-                                                          << o.name << " " << describe(o.rect);
+    const Shape shapes[] = {
+        {"9:16", {540, 960}, {}},
+        {"19.5:9", {1080, 2340}, {}},
+        {"20:9", {720, 1600}, {}},
+        {"20:9 with a notch", {1080, 2400}, {0, 90, 0, 130}},
+    };
+    auto collect = [&](SceneObject& start, const SceneObject* debug) {
+        StartScreen out;
+        const Transform& start_t = start.transform();
+        auto sort = [&](const Transform& t, Region r) {
+            const bool in_debug = debug && t.is_child_of(debug->transform());
+            (t.is_child_of(start_t) ? out.prompt : in_debug ? out.debug : out.others).push_back(std::move(r));
+        };
+        for (ui::TextLabel* label : world->find_components<ui::TextLabel>()) {
+            if (!label->is_active_and_enabled() || label->text.empty()) continue;
+            if (dynamic_cast<ui::TextLabel3D*>(label)) continue;
+            const auto* node = label->object().get_component<ui::RectNode>();
+            if (!node) continue;
+            int lines = 0;
+            sort(label->transform(),
+                 {label->object().name() + " \"" + label->text + "\"", text_extent(*label, *node, lines)});
+        }
+        for (ui::Button* button : world->find_components<ui::Button>()) {
+            SceneObject& o = button->object();
+            if (!button->is_active_and_enabled() || &o == &start) continue;
+            const auto* node = o.get_component<ui::RectNode>();
+            if (!node) continue;
+            sort(o.transform(), {o.name() + " (button)", node->screen_rect()});
+        }
+        return out;
+    };
+    for (bool debug_on : {false, true}) {
+        store.set_int(game::DebugOverlay::k_setting_key, debug_on ? 1 : 0);
+        for (const Shape& shape : shapes) {
+            for (int level = 0; level < 14; ++level) {
+                SCOPED_TRACE(std::string(shape.name) + ", level index " + std::to_string(level) +
+                             (debug_on ? ", debug overlay on" : ""));
+                load(shape, level, level);
+                // The debug overlay's frame time shows after its first average.
+                for (int i = 0; debug_on && i < 30; ++i) world->step_frame(1.0f / 60);
+                SceneObject* start = world->find_object("TapToStart_Can");
+                ASSERT_TRUE(start && start->active_in_hierarchy());
+                // Found only while shown.
+                const SceneObject* debug = world->find_object("Debug_Overlay");
+                ASSERT_EQ(debug != nullptr, debug_on);
+                const StartScreen screen = collect(*start, debug);
+                ASSERT_GE(screen.prompt.size(), 2u) << "\"Tap to start\" and the Settings button";
+                if (debug_on) {
+                    EXPECT_GE(screen.debug.size(), 4u) << "frame time, level index, Win and Fail";
+                }
+                const ui::Rect safe = world->system<ui::SafeAreaSystem>().rect();
+                auto in_safe_area = [&](const std::vector<Region>& regions) {
+                    for (const Region& r : regions)
+                        EXPECT_TRUE(inside(r.rect, safe)) << r.name << " " << describe(r.rect)
+                                                          << " leaves the safe area " << describe(safe);
+                };
+                auto clear_of = [&](const std::vector<Region>& these, const std::vector<Region>& those) {
+                    for (const Region& p : these)
+                        for (const Region& o : those)
+                            EXPECT_FALSE(overlap(p.rect, o.rect))
+                                << p.name << " " << describe(p.rect) << " covers " << o.name << " "
+                                << describe(o.rect);
+                };
+                in_safe_area(screen.prompt);
+                in_safe_area(screen.others);
+                in_safe_area(screen.debug);
+                clear_of(screen.prompt, screen.others);
+                clear_of(screen.debug, screen.prompt);
+                clear_of(screen.debug, screen.others);
             }
         }
     }
