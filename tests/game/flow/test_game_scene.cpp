@@ -60,7 +60,7 @@ constexpr Vec2 k_tap_to_start{270, 480};
 constexpr Vec2 k_resume{270, 540};
 constexpr Vec2 k_more_time{270, 480};
 // The debug overlay's buttons (shown only with the debug tools on).
-constexpr Vec2 k_debug_win{120, 50};
+constexpr Vec2 k_debug_win{60, 42};
 
 class GameSceneTest : public FlowTest {
   protected:
