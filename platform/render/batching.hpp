@@ -1,11 +1,14 @@
 #pragma once
 // Batching (internal to fr_render): draws of one mesh with one look become a single instanced
-// draw call — the coins, fruit, track pieces and walkers a level repeats.
+// draw call — the coins, fruit, track pieces and walkers a level repeats. An opaque draw's colour
+// travels with its instance (tint_instance), so boxes of every colour share one draw.
 //
 // Instances keep the order they were added in within their batch, and batches come in the order
 // of their first instance, so a list sorted near to far stays near to far batch by batch. The
 // pixels are those of drawing each instance alone: the same program computes every instance from
-// its own matrices, and opaque depth-tested surfaces do not depend on the order they are drawn in.
+// its own matrices, and opaque depth-tested surfaces do not depend on the order they are drawn in
+// — except where two surfaces meet at exactly the same depth (a thin box's side where it stands on
+// the road), a pixel-wide seam that the later draw wins either way.
 // With batching off (Renderer::set_batching) every instance is a draw of its own.
 
 #include <cstddef>
