@@ -170,6 +170,7 @@ void Backend::add_collider(Collider& c) {
     s.built_scale = abs_scale(c.transform());
     s.all_index = static_cast<int>(colliders_.size());
     colliders_.push_back(&s);
+    tracker_.reserve_for(colliders_.size());
     s.shape = build_shape(s, s.built_scale);
     attach(s);
 }

@@ -171,6 +171,9 @@ class ContactTracker {
     void finish();
     /// A collider left the world: its pairs are dropped without exit callbacks.
     void forget(std::uint32_t id);
+    /// Sizes the per-step buffers for a world of `colliders` colliders, so that they grow while a
+    /// level loads rather than in play. Only ever grows; what a busy step needed stays too.
+    void reserve_for(std::size_t colliders);
     int touching_pairs() const { return static_cast<int>(prev_.size()); }
     int contact_points() const { return static_cast<int>(points_.size()); }
 
@@ -213,6 +216,9 @@ class ContactTracker {
     std::vector<ContactPoint> points_;
     std::vector<std::uint32_t> forgotten_;
     bool dispatching_ = false;
+    /// Contact points reserved per collider in the world: a resting box touches the ground with
+    /// four, a few neighbours or a trigger on top add the rest.
+    static constexpr std::size_t k_points_per_collider = 8;
 };
 
 class DynamicsWorld : public btDiscreteDynamicsWorld {

@@ -104,8 +104,38 @@ class MaterialMix {
 
 // ---------------------------------------------------------------- gather
 
+namespace {
+
+/// Grows `v` to hold `n` without reallocating, doubling past what it had so a slowly rising count
+/// does not reallocate step after step.
+template <class T>
+void reserve_at_least(std::vector<T>& v, std::size_t n) {
+    if (n > v.capacity()) v.reserve(std::max(n, 2 * v.capacity()));
+}
+
+}  // namespace
+
+void ContactTracker::reserve_for(std::size_t colliders) {
+    const std::size_t points = colliders * k_points_per_collider;
+    reserve_at_least(runs_, points);
+    reserve_at_least(keys_, points);
+    reserve_at_least(touching_, points);
+    reserve_at_least(points_, points);
+    reserve_at_least(cur_, points);
+    reserve_at_least(prev_, points);
+    reserve_at_least(forgotten_, colliders);
+}
+
 void ContactTracker::gather(btDispatcher& dispatcher) {
     const int manifolds = dispatcher.getNumManifolds();
+    // Every touching point may start a run of its own: room for all of them at once, so a crowded
+    // step grows the buffers once instead of doubling its way up point by point.
+    std::size_t most = touching_.size();
+    for (int i = 0; i < manifolds; ++i)
+        most += static_cast<std::size_t>(dispatcher.getManifoldByIndexInternal(i)->getNumContacts());
+    reserve_at_least(runs_, most);
+    reserve_at_least(keys_, most);
+    reserve_at_least(touching_, most);
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
@@ -184,6 +214,8 @@ void ContactTracker::finish() {
     });
     cur_.clear();
     points_.clear();
+    reserve_at_least(cur_, runs_.size());
+    reserve_at_least(points_, touching_.size());
     // Sorted, the runs visit Bullet's manifold points out of their order in memory: the points a
     // few runs ahead are fetched early (their positions, normal, distance and impulse).
     constexpr std::size_t k_ahead = 8;
