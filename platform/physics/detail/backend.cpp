@@ -409,7 +409,8 @@ void Backend::add_body(RigidBody& rb) {
 
     // Colliders that now move with this body (on its object, or below without a body of their
     // own) leave their old place and join it; their ids, and so their pairs, stay.
-    std::vector<Collider*> below;
+    std::vector<Collider*>& below = scratch_below_;
+    below.clear();
     rb.object().get_components_in_children(below);
     for (Collider* c : below) {
         ColliderState* s = c->state_.get();
@@ -441,7 +442,8 @@ void Backend::leave(BodyState& b, bool place_colliders) {
     bodies_.pop_back();
     b.list_index = -1;
 
-    std::vector<ColliderState*> members(b.solids);
+    std::vector<ColliderState*>& members = scratch_members_;
+    members.assign(b.solids.begin(), b.solids.end());
     members.insert(members.end(), b.triggers.begin(), b.triggers.end());
     for (ColliderState* s : members) detach(*s);
     b.backend = nullptr;

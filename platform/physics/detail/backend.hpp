@@ -335,6 +335,10 @@ class Backend {
     std::vector<ColliderState*> standalone_;  // those with a Bullet object of their own
     std::vector<ColliderState*> scratch_colliders_;
     std::vector<BodyState*> scratch_bodies_;
+    // Lists a body joining or leaving works through, kept so that showing and hiding bodies in
+    // play reuses their room.
+    std::vector<Collider*> scratch_below_;
+    std::vector<ColliderState*> scratch_members_;
     std::vector<ColliderState*> rehome_;  // colliders whose body changed with their parents
     std::vector<JointState*> joints_;     // running joints, built or waiting for their bodies
     // Write-back order: bodies by the depth of their object, so that a body nested under another
