@@ -5,64 +5,18 @@
 //   BM_ParticleEffects/50 50 looping effects at 100 particles/s, 1 s lives (~5000 live
 //                         particles): ns per particle per frame
 //   BM_SteadyFrame        a whole World frame holding both: allocations per frame (target 0)
-// Allocations are counted by replacing the global operator new in this program; every counter
+// Allocations are counted by the benchmarks' shared counter (fr_bench_alloc); every counter
 // named allocs_per_frame is measured over the timed frames only, after warm-up frames.
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/common/alloc_counter.hpp"
 #include "platform/anim/anim_system.hpp"
 #include "platform/anim/particle_effect.hpp"
 #include "platform/core/world.hpp"
 #include "platform/tween/tween_system.hpp"
-
-// GCC pairs the replaced operators below with the free() inside them at every inlined call site
-// and warns that they do not match; they do (malloc in new, free in delete).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-long long g_allocations = 0;
-}
-
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(n ? n : 1);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -113,10 +67,10 @@ void BM_PathTweens(benchmark::State& state) {
     add_path_tweens(world, count);
     for (int i = 0; i < 120; ++i) world.step_frame(k_dt);  // started and warmed up
     auto& tweens = tween::TweenSystem::of(world);
-    const long long before = g_allocations;
+    const std::uint64_t before = fr::bench::allocations();
     for (auto _ : state) tweens.advance(k_dt, k_dt);
     const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations - before) / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(fr::bench::allocations() - before) / frames;
     state.counters["ns_per_tween"] =
         benchmark::Counter(frames * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["tweens"] = static_cast<double>(tweens.active_count());
@@ -130,10 +84,10 @@ void BM_ParticleEffects(benchmark::State& state) {
     for (int i = 0; i < 180; ++i) world.step_frame(k_dt);  // past the first lifetimes: steady counts
     auto& system = anim::AnimSystem::of(world);
     const int particles = live_particles(world);
-    const long long before = g_allocations;
+    const std::uint64_t before = fr::bench::allocations();
     for (auto _ : state) system.advance(k_dt);
     const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations - before) / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(fr::bench::allocations() - before) / frames;
     state.counters["ns_per_particle"] =
         benchmark::Counter(frames * particles, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["particles"] = particles;
@@ -145,10 +99,10 @@ void BM_SteadyFrame(benchmark::State& state) {
     add_path_tweens(world, 200);
     add_effects(world, 50);
     for (int i = 0; i < 180; ++i) world.step_frame(k_dt);
-    const long long before = g_allocations;
+    const std::uint64_t before = fr::bench::allocations();
     for (auto _ : state) world.step_frame(k_dt);
     state.counters["allocs_per_frame"] =
-        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+        static_cast<double>(fr::bench::allocations() - before) / static_cast<double>(state.iterations());
     state.counters["particles"] = live_particles(world);
 }
 BENCHMARK(BM_SteadyFrame);
