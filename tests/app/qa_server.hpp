@@ -2,6 +2,8 @@
 // Test support: the QA dev server (tools/devserver) on a free port of 127.0.0.1, serving from its
 // own thread while alive, in a region that needs no consent screen, checking signatures with `key`.
 
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -59,6 +61,27 @@ class QaServer {
     std::vector<std::string> events_, rejections_;
     devserver::DevServer server_;
     std::thread thread_;
+};
+
+/// While alive, the game's publisher services point at `server` as on a QA machine: the tracking
+/// key `key`, the tracking host and the country lookup at the server, and the secrets file looked
+/// for under `config_dir` (made here), never the developer's own ~/.config.
+class QaServerSettings {
+  public:
+    QaServerSettings(const QaServer& server, const char* key, const std::filesystem::path& config_dir) {
+        std::filesystem::create_directories(config_dir);
+        ::setenv("XDG_CONFIG_HOME", config_dir.c_str(), 1);
+        ::setenv("FRUITROLL_TRACKING_KEY", key, 1);
+        ::setenv("FRUITROLL_TRACKING_HOST", server.base_url().c_str(), 1);
+        ::setenv("FRUITROLL_GEO_URL", server.base_url().c_str(), 1);
+    }
+    ~QaServerSettings() {
+        for (const char* v :
+             {"FRUITROLL_TRACKING_KEY", "FRUITROLL_TRACKING_HOST", "FRUITROLL_GEO_URL", "XDG_CONFIG_HOME"})
+            ::unsetenv(v);
+    }
+    QaServerSettings(const QaServerSettings&) = delete;
+    QaServerSettings& operator=(const QaServerSettings&) = delete;
 };
 
 }  // namespace fr::app::testing

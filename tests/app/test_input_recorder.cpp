@@ -162,18 +162,7 @@ struct Session {
 /// The publisher's services pointed at the QA dev server for one test, as a QA machine has them.
 class QaEnvironment {
   public:
-    explicit QaEnvironment(const Scratch& s) {
-        std::filesystem::create_directories(s.path("config"));
-        ::setenv("XDG_CONFIG_HOME", s.path("config").c_str(), 1);
-        ::setenv("FRUITROLL_TRACKING_KEY", k_key, 1);
-        ::setenv("FRUITROLL_TRACKING_HOST", server.base_url().c_str(), 1);
-        ::setenv("FRUITROLL_GEO_URL", server.base_url().c_str(), 1);
-    }
-    ~QaEnvironment() {
-        for (const char* v :
-             {"FRUITROLL_TRACKING_KEY", "FRUITROLL_TRACKING_HOST", "FRUITROLL_GEO_URL", "XDG_CONFIG_HOME"})
-            ::unsetenv(v);
-    }
+    explicit QaEnvironment(const Scratch& s) : settings_(server, k_key, s.path("config")) {}
     /// (evt, value) of every level report the server accepted since the last call; none refused.
     std::vector<std::pair<std::string, std::string>> new_level_reports() {
         EXPECT_EQ(server.rejections(), std::vector<std::string>{});
@@ -193,6 +182,7 @@ class QaEnvironment {
 
   private:
     std::size_t seen_ = 0;
+    QaServerSettings settings_;  // after the server it points at
 };
 
 TEST(InputRecorder, ThePlayedGameRecordedInTheWindowReplaysHeadlessToTheSameEnd) {

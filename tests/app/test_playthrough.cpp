@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -59,16 +60,10 @@ class Playthrough : public ::testing::Test {
         // One folder per process: another build's suite may run this test at the same time.
         dir_ = fs::path(::testing::TempDir()) / ("fr_playthrough_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
-        fs::create_directories(dir_ / "config");
-        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-        ::setenv("FRUITROLL_TRACKING_KEY", k_key, 1);
-        ::setenv("FRUITROLL_TRACKING_HOST", server_.base_url().c_str(), 1);
-        ::setenv("FRUITROLL_GEO_URL", server_.base_url().c_str(), 1);
+        settings_.emplace(server_, k_key, dir_ / "config");
     }
     void TearDown() override {
-        for (const char* v :
-             {"FRUITROLL_TRACKING_KEY", "FRUITROLL_TRACKING_HOST", "FRUITROLL_GEO_URL", "XDG_CONFIG_HOME"})
-            ::unsetenv(v);
+        settings_.reset();
         fs::remove_all(dir_);
     }
 
@@ -105,6 +100,7 @@ class Playthrough : public ::testing::Test {
 
     fs::path dir_;
     testing::QaServer server_{k_key};
+    std::optional<testing::QaServerSettings> settings_;
 };
 
 // The playthrough's store lives under a fixed folder name; another checkout's suite running the

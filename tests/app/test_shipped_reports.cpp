@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -42,16 +43,10 @@ class ShippedReports : public ::testing::Test {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::path(::testing::TempDir()) / (std::string("fr_shipped_") + info->name());
         std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_ / "config");
-        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-        ::setenv("FRUITROLL_TRACKING_KEY", k_key, 1);
-        ::setenv("FRUITROLL_TRACKING_HOST", server_.base_url().c_str(), 1);
-        ::setenv("FRUITROLL_GEO_URL", server_.base_url().c_str(), 1);
+        settings_.emplace(server_, k_key, dir_ / "config");
     }
     void TearDown() override {
-        for (const char* v :
-             {"FRUITROLL_TRACKING_KEY", "FRUITROLL_TRACKING_HOST", "FRUITROLL_GEO_URL", "XDG_CONFIG_HOME"})
-            ::unsetenv(v);
+        settings_.reset();
         std::filesystem::remove_all(dir_);
     }
 
@@ -109,6 +104,7 @@ class ShippedReports : public ::testing::Test {
 
     std::filesystem::path dir_;
     testing::QaServer server_{k_key};
+    std::optional<testing::QaServerSettings> settings_;
 };
 
 TEST_F(ShippedReports, AWonLevelPostsStartAndCompleteSigned) {
