@@ -500,8 +500,15 @@ bool InputPlayer::feed(World& world, std::uint64_t frame, std::string& error) {
     return true;
 }
 
+std::string InputPlayer::event_where(const Action& a, std::string_view kind) const {
+    // The reader's one form: "FILE: event N (line L): KIND "NAME": reason".
+    return label_ + ": event " + std::to_string(a.event) +
+           (a.line > 0 ? " (line " + std::to_string(a.line) + ")" : "") + ": " + std::string(kind) + " \"" +
+           a.name + "\": ";
+}
+
 bool InputPlayer::tap_object(World& world, const Action& a, std::string& error) {
-    const std::string where = "input event " + std::to_string(a.event) + " (tap_object \"" + a.name + "\"): ";
+    const std::string where = event_where(a, "tap_object");
     SceneObject* o = world.find_object(a.name);
     if (!o) {
         error = where + "no active object of that name in the scene";
@@ -538,10 +545,7 @@ void InputPlayer::queue_release(const Action& a) {
 }
 
 bool InputPlayer::click(World& world, const Action& a, std::string& error) {
-    // The reader's one form: "FILE: event N (line L): click "NAME": reason".
-    const std::string where = label_ + ": event " + std::to_string(a.event) +
-                              (a.line > 0 ? " (line " + std::to_string(a.line) + ")" : "") + ": click \"" +
-                              a.name + "\": ";
+    const std::string where = event_where(a, "click");
     const InterfaceRect r = interface_rect(world, a.name);
     if (!r.error.empty()) {
         error = where + r.error;

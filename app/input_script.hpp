@@ -150,6 +150,8 @@ class InputPlayer {
     Action pop();
     bool tap_object(World& world, const Action& a, std::string& error);
     bool click(World& world, const Action& a, std::string& error);
+    /// "FILE: event N (line L): KIND "NAME": " — how a failure during the run names its event.
+    std::string event_where(const Action& a, std::string_view kind) const;
     void queue_release(const Action& a);
 
     std::string label_;

@@ -226,23 +226,43 @@ TEST(InputScript, EachKindReachesTheGameOnItsFrames) {
     EXPECT_EQ(probe_lines, expected);
 }
 
-TEST(InputScript, TapObjectFailuresStopTheRunWithStatus2) {
+TEST(InputScript, TapObjectFailuresStopTheRunNamingTheFileEventLineAndObject) {
+    // The second event is the bad one; the message has the form a bad click has.
+    Scratch s;
+    s.write("scene.json", R"({"objects": [
+      {"id": "camera", "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+       "components": [{"type": "Camera", "fieldOfView": 60}]},
+      {"id": "center", "name": "Center"},
+      {"id": "behind", "name": "Behind", "position": [0, 0, -20]},
+      {"id": "aside", "name": "Aside", "position": [40, 0, 0]},
+      {"id": "hidden", "name": "Hidden", "active": false}
+    ]})");
+    s.write("dark.json", R"({"objects": [{"id": "center", "name": "Center"}]})");
     struct Case {
-        std::string object, message;
+        std::string scene, object, reason;
     };
     const std::vector<Case> cases = {
-        {"Nobody", "input event 0 (tap_object \"Nobody\"): no active object of that name"},
-        {"Hidden", "tap_object \"Hidden\"): no active object of that name"},
-        {"Behind", "tap_object \"Behind\"): the object is behind the main camera"},
+        {"scene.json", "Nobody", "no active object of that name in the scene"},
+        {"scene.json", "Hidden", "no active object of that name in the scene"},
+        {"scene.json", "Behind", "the object is behind the main camera"},
+        {"scene.json", "Aside", "the object is off the screen, at ("},
+        {"dark.json", "Center", "the scene has no running camera"},
     };
     for (const Case& c : cases) {
-        Scratch s;
-        std::string script =
-            s.write("input.json", "{\"events\": [{\"at\": 0.1, \"tap_object\": \"" + c.object + "\"}]}");
-        RunResult r =
-            run_app(headless(s, {"--input", script, "--frames", "20", "--report", s.path("r.json")}));
+        const std::string script =
+            s.write("taps.json",
+                    "{\"events\": [\n  {\"at\": 0, \"tap_object\": \"Center\"},\n  {\"at\": 0.1, "
+                    "\"tap_object\": \"" +
+                        c.object + "\"}\n]}");
+        const bool dark = c.scene == "dark.json";
+        RunResult r = run_app(headless(s, {"--scene", s.path(c.scene), "--input", script, "--frames", "20",
+                                           "--report", s.path("r.json")}));
         EXPECT_EQ(r.status, 2) << c.object;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        const std::string event =
+            dark ? "event 0 (line 2): tap_object \"" : "event 1 (line 3): tap_object \"";
+        EXPECT_NE(r.err.find("fruitroll: " + script + ": " + event + c.object + "\": " + c.reason),
+                  std::string::npos)
+            << r.err;
         EXPECT_FALSE(std::filesystem::exists(s.path("r.json"))) << "no report after a failed run";
     }
 }
