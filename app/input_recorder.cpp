@@ -47,7 +47,28 @@ void InputRecorder::heard_pause(bool paused) {
     fed_.push_back(std::move(f));
 }
 
+void InputRecorder::note_screen() {
+    const Vec2 now = world_.input().screen_size();
+    if (!screen_) {
+        screen_ = now;
+        return;
+    }
+    if (*screen_ == now) return;
+    screen_ = now;
+    Fed f;
+    f.frame = world_.time().frame_count() + 1;
+    f.what = What::resize;
+    f.point = now;
+    // Only the last size of a frame with nothing fed in between matters to the game.
+    if (!fed_.empty() && fed_.back().what == What::resize && fed_.back().frame == f.frame) {
+        fed_.back() = f;
+        return;
+    }
+    fed_.push_back(f);
+}
+
 void InputRecorder::heard(const FedInput& in) {
+    note_screen();  // a resize the pump made before this feed comes before it
     Fed f;
     f.frame = world_.time().frame_count() + 1;  // the frame that latches it
     switch (in.kind) {
@@ -120,6 +141,10 @@ Json InputRecorder::script(const RecordingStart& start, std::uint64_t frames) co
                 break;
             case What::app_pause:
                 e["app_pause"] = f.value != 0;
+                break;
+            case What::resize:
+                e["resize"] = Json::array(
+                    {static_cast<std::uint64_t>(f.point.x), static_cast<std::uint64_t>(f.point.y)});
                 break;
         }
         events.push_back(std::move(e));

@@ -10,11 +10,15 @@
 // fed for one frame only the last (the input latches the last position). Points lie on the screen
 // (a mouse dragged past the window's edge is held at the edge). Keys are written as key_down and
 // key_up, axes as axis events. The application going to the background and coming back
-// (World::set_pause_observer) is written as app_pause true / false.
+// (World::set_pause_observer) is written as app_pause true / false. The window changing size is
+// written as a resize to the new drawable size, in the order the pump made it among the frame's
+// feeds (points fed after it are on the new screen); the window driver calls note_screen() after
+// each pump, and every feed checks first.
 // The "start" header holds what the play began from: seed, scene, screen, safe-area insets, the
 // preference store's entries before the first scene loaded, and the frames played.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,13 +54,16 @@ class InputRecorder {
     /// after the last frame, as the window closed, are left out).
     Json script(const RecordingStart& start, std::uint64_t frames) const;
     std::size_t event_count() const { return fed_.size(); }
+    /// Writes a resize when the input's screen size differs from the one last seen. The first call
+    /// (or feed) only takes the size the play starts with.
+    void note_screen();
 
   private:
-    enum class What { press, move, release, key_down, key_up, axis, app_pause };
+    enum class What { press, move, release, key_down, key_up, axis, app_pause, resize };
     struct Fed {
         std::uint64_t frame = 0;
         What what = What::press;
-        Vec2 point;
+        Vec2 point;  // resize: the new screen size
         std::string name;
         float value = 0;
     };
@@ -65,6 +72,7 @@ class InputRecorder {
 
     World& world_;
     std::vector<Fed> fed_;
+    std::optional<Vec2> screen_;  // the size last seen; unset before the first pump
 };
 
 /// The script's text as written: the header first, one event per line.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/json_reader.hpp"
 #include "platform/core/text_format.hpp"
@@ -17,10 +18,22 @@ namespace {
 constexpr double k_max_seconds = 1e7;        // about 116 days of frames
 constexpr double k_max_drag_seconds = 3600;  // moves are made frame by frame, never queued whole
 
-const std::vector<std::string> k_kinds = {"press", "move",     "release", "tap",  "tap_object", "click",
-                                          "key",   "key_down", "key_up",  "axis", "drag",       "app_pause"};
+const std::vector<std::string> k_kinds = {"press", "move",      "release",  "tap",    "tap_object",
+                                          "click", "key",       "key_down", "key_up", "axis",
+                                          "drag",  "app_pause", "resize"};
 const char* const k_kind_list =
-    "press, move, release, tap, tap_object, click, key, key_down, key_up, axis, drag, app_pause";
+    "press, move, release, tap, tap_object, click, key, key_down, key_up, axis, drag, app_pause, resize";
+constexpr std::uint64_t k_max_screen_pixels = 16384;  // a side of the screen, in the start header or a resize
+
+/// [width, height] in whole pixels from 1 to k_max_screen_pixels, or nullopt.
+std::optional<Vec2> screen_size(const Json& v) {
+    if (!v.is_array() || v.size() != 2) return std::nullopt;
+    for (const Json& side : v)
+        if (!side.is_number_unsigned() || side.get<std::uint64_t>() < 1 ||
+            side.get<std::uint64_t>() > k_max_screen_pixels)
+            return std::nullopt;
+    return Vec2{static_cast<float>(v[0].get<std::uint64_t>()), static_cast<float>(v[1].get<std::uint64_t>())};
+}
 const std::vector<std::string> k_start_members = {"seed", "scene", "screen", "safe_area", "frames", "prefs"};
 
 /// The line where each element of the root's "events" list begins. The text is valid JSON (it was
@@ -97,6 +110,7 @@ class ScriptReader {
         }
         std::stable_sort(script.events.begin(), script.events.end(),
                          [](const InputEvent& a, const InputEvent& b) { return a.at < b.at; });
+        check_points_on_screen(script.events, *events);
         return script;
     }
 
@@ -134,14 +148,10 @@ class ScriptReader {
             st.scene = s->get<std::string>();
         }
         if (auto s = v.find("screen"); s != v.end()) {
-            if (!s->is_array() || s->size() != 2 || !(*s)[0].is_number_unsigned() ||
-                !(*s)[1].is_number_unsigned() || (*s)[0].get<std::uint64_t>() < 1 ||
-                (*s)[1].get<std::uint64_t>() < 1 || (*s)[0].get<std::uint64_t>() > 16384 ||
-                (*s)[1].get<std::uint64_t>() > 16384)
+            st.screen = screen_size(*s);
+            if (!st.screen)
                 start_fail("\"screen\" must be [width, height] in whole pixels (1 to 16384), found " +
                            json_excerpt(*s));
-            st.screen = Vec2{static_cast<float>((*s)[0].get<std::uint64_t>()),
-                             static_cast<float>((*s)[1].get<std::uint64_t>())};
         }
         if (auto s = v.find("safe_area"); s != v.end()) {
             bool good = s->is_array() && s->size() == 4;
@@ -256,6 +266,14 @@ class ScriptReader {
                 fail("\"app_pause\" must be true (to the background) or false (back), found " +
                      json_excerpt(v));
             ev.paused = v.get<bool>();
+        } else if (kind == "resize") {
+            ev.kind = InputKind::resize;
+            const auto size = screen_size(v);
+            if (!size)
+                fail(
+                    "\"resize\" must be the new screen [width, height] in whole pixels (1 to 16384), found " +
+                    json_excerpt(v));
+            ev.to = *size;
         } else if (kind == "click") {
             ev.kind = InputKind::click;
             if (!v.is_string() || v.get<std::string>().empty())
@@ -303,11 +321,44 @@ class ScriptReader {
     Vec2 point(const Json& v, const std::string& what) {
         if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
             fail("\"" + what + "\" must be a screen point [x, y] in pixels, found " + json_excerpt(v));
-        double x = v[0].get<double>(), y = v[1].get<double>();
-        if (!(x >= 0 && x <= screen_.x && y >= 0 && y <= screen_.y))
-            fail("\"" + what + "\" point " + json_excerpt(v) + " lies off the " + format_number(screen_.x) +
-                 "x" + format_number(screen_.y) + " screen");
-        return {static_cast<float>(x), static_cast<float>(y)};
+        return {static_cast<float>(v[0].get<double>()), static_cast<float>(v[1].get<double>())};
+    }
+
+    /// Points must lie on the screen as it is when they are fed: the start's screen until a resize,
+    /// then the resize's, in time order (the order the events are fed in).
+    void check_points_on_screen(const std::vector<InputEvent>& sorted, const Json& events) {
+        Vec2 screen = screen_;
+        for (const InputEvent& ev : sorted) {
+            index_ = ev.index;
+            const Json& e = events[static_cast<std::size_t>(ev.index)];
+            switch (ev.kind) {
+                case InputKind::press:
+                    on_screen(e["press"], "press", screen);
+                    break;
+                case InputKind::move:
+                    on_screen(e["move"], "move", screen);
+                    break;
+                case InputKind::tap:
+                    on_screen(e["tap"], "tap", screen);
+                    break;
+                case InputKind::drag:
+                    on_screen(e["drag"]["from"], "drag.from", screen);
+                    on_screen(e["drag"]["to"], "drag.to", screen);
+                    break;
+                case InputKind::resize:
+                    screen = ev.to;
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    void on_screen(const Json& v, const std::string& what, Vec2 screen) {
+        const double x = v[0].get<double>(), y = v[1].get<double>();
+        if (!(x >= 0 && x <= screen.x && y >= 0 && y <= screen.y))
+            fail("\"" + what + "\" point " + json_excerpt(v) + " lies off the " + format_number(screen.x) +
+                 "x" + format_number(screen.y) + " screen");
     }
 
     std::string_view label_;
@@ -391,6 +442,9 @@ InputPlayer::InputPlayer(const InputScript& script) : label_(script.label) {
                 break;
             case InputKind::app_pause:
                 act(f, 0, Op::app_pause, {}, {}, e.paused ? 1.0f : 0.0f);
+                break;
+            case InputKind::resize:
+                act(f, 0, Op::resize, e.to);
                 break;
             case InputKind::key_down:
                 act(f, 0, Op::key_down, {}, e.name);
@@ -480,6 +534,10 @@ bool InputPlayer::feed(World& world, std::uint64_t frame, std::string& error) {
                 break;
             case Op::app_pause:
                 world.set_application_paused(a.value != 0);
+                break;
+            case Op::resize:
+                // What the window's pump does when its drawable changes size.
+                world.input().set_screen_size(a.point);
                 break;
             case Op::drag_move: {
                 // Move i of n goes i/n of the way; the last lands on "to" and releases.

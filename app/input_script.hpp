@@ -7,7 +7,8 @@
 //                "Space"},
 //                {"at": 3.0, "axis": {"Horizontal Camera": 0.5}},
 //                {"at": 4.0, "drag": {"from": [x, y], "to": [x, y], "seconds": 0.3}},
-//                {"at": 5.0, "app_pause": true}, {"at": 6.0, "app_pause": false} ],
+//                {"at": 5.0, "app_pause": true}, {"at": 6.0, "app_pause": false},
+//                {"at": 7.0, "resize": [960, 540]} ],
 //    "start": {"seed": 7, "scene": "Game", "screen": [540, 960], "safe_area": [0, 0, 0, 0],
 //              "frames": 600, "prefs": [{"key": "LEVEL_NUMBER", "type": "int", "value": 10}]}}
 //
@@ -15,7 +16,8 @@
 // (k − 1)/60 s, and an event at time t is fed before the first frame whose start is at or after t
 // (within a microsecond). Events keep their order within a frame; events out of time order are
 // sorted by time (a stable sort: equal times keep file order). Points are pixels, origin at the
-// bottom-left, and must lie on the screen (0..width, 0..height).
+// bottom-left, and must lie on the screen (0..width, 0..height) as it is at the event's time
+// (the start's, or the last resize before it in time order).
 //   press / move / release   the primary pointer goes down / moves / goes up ("release": true)
 //   tap        press, then release in the following frame
 //   click      a tap at the centre of an interface object's screen rectangle (its RectNode under its
@@ -29,6 +31,8 @@
 //   key_down / key_up   the key goes down / up (held in between; what a recording writes)
 //   app_pause  true: the application goes to the background (minimised); false: it comes back
 //              (World::set_application_paused, as the window's pump calls it)
+//   resize     the screen becomes [width, height] whole pixels (1..16384), as when the window is
+//              resized: cameras, canvases, the safe area and later points use the new size
 //   axis       named axes held at values in −1..1 until set again (0 releases)
 //   drag       press at "from"; in each of the next n = max(1, round(seconds × 60)) frames the
 //              pointer moves 1/n of the way; the release comes with the last move, at "to"
@@ -74,7 +78,8 @@ enum class InputKind {
     key_up,
     axis,
     drag,
-    app_pause
+    app_pause,
+    resize
 };
 
 struct InputEvent {
@@ -82,7 +87,7 @@ struct InputEvent {
     double at = 0;
     InputKind kind = InputKind::press;
     Vec2 point;           // press, move, tap; drag: from
-    Vec2 to;              // drag
+    Vec2 to;              // drag; resize: the new screen size in pixels
     double seconds = 0;   // drag
     bool paused = false;  // app_pause
     int line = 0;         // the line of the file where the event begins (1-based; 0 when unknown)
@@ -131,7 +136,19 @@ class InputPlayer {
     std::size_t queued_actions() const { return queue_.size(); }
 
   private:
-    enum class Op { press, move, release, key_down, key_up, axis, tap_object, click, drag_move, app_pause };
+    enum class Op {
+        press,
+        move,
+        release,
+        key_down,
+        key_up,
+        axis,
+        tap_object,
+        click,
+        drag_move,
+        app_pause,
+        resize
+    };
     struct Action {
         std::uint64_t frame = 0;
         std::uint64_t order = 0;  // the event's place in time order

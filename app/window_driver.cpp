@@ -3,6 +3,7 @@
 #include "app/input_map_file.hpp"
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -114,8 +115,10 @@ int finish_play(World& world, const RunOptions& o, const TypeRegistry& registry,
 
 bool take_screenshot(World& world, const RunOptions& options, std::ostream& err) {
     install_ground_probe(world);
-    if (window::render_screenshot(world, options.screenshot_path, options.screen_width,
-                                  options.screen_height))
+    // The screen as the run left it (a replayed resize included).
+    const Vec2 screen = world.input().screen_size();
+    if (window::render_screenshot(world, options.screenshot_path, static_cast<int>(std::lround(screen.x)),
+                                  static_cast<int>(std::lround(screen.y))))
         return true;
     err << "fruitroll: --screenshot " << options.screenshot_path
         << ": no picture was written (see the error above)\n";
@@ -195,6 +198,7 @@ int run_window(const RunOptions& o, const AppSetup& setup, std::ostream& out, st
         if (setup.before_window_frame) setup.before_window_frame(*world);
         win.pump_events(*world);  // screen size before the scene's first layout
         start.screen = world->input().screen_size();
+        if (recorder) recorder->note_screen();  // the size the play starts with
         start.safe_area = world->system<ui::SafeAreaSystem>().insets();
         TraceSession trace(*world, o.trace_kinds, o.trace_time);
         std::ofstream hashes;
@@ -210,16 +214,10 @@ int run_window(const RunOptions& o, const AppSetup& setup, std::ostream& out, st
                       (win.vsync() ? ", vsync" : ", no vsync"));
             if (recording) log::info("window: recording the play into " + o.record_path);
             window::FramePacer pacer;
-            bool resize_noted = false;
             while (true) {
                 if (setup.before_window_frame) setup.before_window_frame(*world);
                 if (!win.pump_events(*world)) break;
-                if (recording && !resize_noted && !(world->input().screen_size() == start.screen)) {
-                    log::warning(
-                        "window: the window changed size during the recording; the replay keeps the "
-                        "first size and may go differently");
-                    resize_noted = true;
-                }
+                if (recorder) recorder->note_screen();  // a resize with nothing fed after it
                 const float measured = pacer.next_frame(seconds_now());
                 world->step_frame(recording ? k_fixed_frame_seconds : measured);
                 if (hashes.is_open())

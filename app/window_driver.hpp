@@ -35,7 +35,8 @@ namespace fr::app {
 
 int run_window(const RunOptions& options, const AppSetup& setup, std::ostream& out, std::ostream& err);
 
-/// Draws the World as it stands into options.screenshot_path (options.screen_width × height).
+/// Draws the World as it stands into options.screenshot_path, at the input's screen size (the
+/// run's --screen, or the last size a script's resize gave).
 /// False with a message on `err` when no picture was written.
 bool take_screenshot(World& world, const RunOptions& options, std::ostream& err);
 

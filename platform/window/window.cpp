@@ -238,6 +238,11 @@ void post_system_event(SystemEvent event) {
 
 namespace fr::window {
 
+void resize_current_window(Vec2 window_units) {
+    if (SDL_Window* w = SDL_GL_GetCurrentWindow())
+        SDL_SetWindowSize(w, static_cast<int>(window_units.x), static_cast<int>(window_units.y));
+}
+
 void post_mouse_event(MouseAction action, Vec2 p) {
     SDL_Event e{};
     const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);

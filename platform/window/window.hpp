@@ -53,6 +53,10 @@ enum class MouseAction { down, move, up };
 void post_mouse_event(MouseAction action, Vec2 window_point);
 void post_key_event(std::string_view sdl_key_name, bool down);
 void post_quit();
+/// Resizes the window whose GL context is current to `window_units`, as a person dragging its
+/// corner does: the next pump_events sees the new size. Does nothing without such a window. For
+/// tests and tools that drive a window without a person.
+void resize_current_window(Vec2 window_units);
 
 /// Makes SDL use its offscreen video driver (EGL, no display) unless SDL_VIDEODRIVER says
 /// otherwise. Call before opening a window.

@@ -124,6 +124,72 @@ TEST(InputRecorder, WritesWhatWasFedAtTheFrameThatLatchedItAndReplaysToTheSameIn
     played.set_application_paused(true);
 }
 
+TEST(InputRecorder, WritesAResizeWhereThePumpMadeItAndReplaysTheScreenFrameByFrame) {
+    World played;
+    std::vector<Vec2> screens;  // the screen and the pointer each frame latched
+    std::vector<Vec2> pointers;
+    Json script;
+    {
+        InputRecorder recorder(played);
+        recorder.note_screen();  // the size the play starts with: no event
+        // frame 1: a press on the first screen
+        played.input().feed_press({10, 10});
+        played.step_frame(1.0f / 60);
+        screens.push_back(played.input().screen_size());
+        pointers.push_back(played.input().pointer_position());
+        // frame 2: a move near the far corner, then the window shrinks, then a move on the small screen
+        played.input().feed_move({500, 900});
+        played.input().set_screen_size({270, 480});
+        played.input().feed_move({100, 100});
+        recorder.note_screen();
+        played.step_frame(1.0f / 60);
+        screens.push_back(played.input().screen_size());
+        pointers.push_back(played.input().pointer_position());
+        // frame 3: two sizes with nothing fed between (only the last reaches the game)
+        played.input().set_screen_size({300, 500});
+        recorder.note_screen();
+        played.input().set_screen_size({320, 480});
+        recorder.note_screen();
+        played.step_frame(1.0f / 60);
+        screens.push_back(played.input().screen_size());
+        pointers.push_back(played.input().pointer_position());
+        // frame 4: the same size again
+        played.input().set_screen_size({320, 480});
+        recorder.note_screen();
+        played.input().feed_release();
+        played.step_frame(1.0f / 60);
+        screens.push_back(played.input().screen_size());
+        pointers.push_back(played.input().pointer_position());
+
+        RecordingStart start;
+        start.scene = "Game";
+        start.screen = {540, 960};
+        script = recorder.script(start, 4);
+    }
+    const Json expected_events = Json::parse(R"([
+        {"at": 0, "press": [10, 10]},
+        {"at": 0.016666666666666666, "move": [500, 900]},
+        {"at": 0.016666666666666666, "resize": [270, 480]},
+        {"at": 0.016666666666666666, "move": [100, 100]},
+        {"at": 0.03333333333333333, "resize": [320, 480]},
+        {"at": 0.05, "release": true}
+    ])");
+    EXPECT_EQ(script["events"], expected_events) << script["events"].dump(1);
+
+    // The move before the resize is checked against the screen it was made on.
+    std::string error;
+    auto read = parse_input_script(recording_text(script), "rec.json", {100, 100}, error, true);
+    ASSERT_TRUE(read) << error;
+    World replayed;
+    InputPlayer player(*read);
+    for (std::size_t k = 1; k <= screens.size(); ++k) {
+        ASSERT_TRUE(player.feed(replayed, k, error)) << error;
+        replayed.step_frame(1.0f / 60);
+        EXPECT_EQ(replayed.input().screen_size(), screens[k - 1]) << "frame " << k;
+        EXPECT_EQ(replayed.input().pointer_position(), pointers[k - 1]) << "frame " << k;
+    }
+}
+
 /// Queues a player's session for the window, frame by frame, once the game scene is up: the tap
 /// that starts the rolling level, four upward swipes, the window minimised and restored, the space
 /// bar held for ten frames; then the window is closed. A small 270 × 480 window keeps the software renderer
@@ -256,6 +322,71 @@ TEST(InputRecorder, ThePlayedGameRecordedInTheWindowReplaysHeadlessToTheSameEnd)
                             [](const Json& e) { return e.contains("app_pause"); }),
               2)
         << "minimised and restored";
+}
+
+}  // namespace
+}  // namespace fr::app::testing
+
+namespace fr::app::testing {
+namespace {
+
+TEST(InputRecorder, AWindowResizedDuringThePlayReplaysHeadlessToTheSameEnd) {
+    // A corner button and a press that lies only on the larger screen: the replay must change size
+    // where the play did, or the press is refused and the button sits elsewhere.
+    window::use_offscreen_driver();
+    Scratch s;
+    s.write("scene.json", R"({"objects": [
+      {"id": "camera", "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+       "components": [{"type": "Camera", "fieldOfView": 60}]},
+      {"id": "probe", "name": "Probe", "components": [{"type": "Probe"}]},
+      {"id": "ui", "name": "UI", "components": [{"type": "Canvas"}], "children": [
+        {"id": "corner", "name": "Corner_BTN", "components": [{"type": "RectNode", "anchorMin": [1, 1],
+         "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [40, 40]}]}]}
+    ]})");
+    AppSetup setup = fixture_setup();
+    setup.pace_window = false;
+    setup.before_window_frame = [](World& world) {
+        using window::MouseAction;
+        const std::uint64_t k = world.time().frame_count() + 1;  // the frame this pump feeds
+        if (k == 5) window::resize_current_window({200, 300});
+        if (k == 10) window::post_mouse_event(MouseAction::down, {190, 20});
+        if (k == 12) window::post_mouse_event(MouseAction::up, {190, 20});
+        if (k == 20) window::post_quit();
+    };
+    const std::vector<std::string> asked = {"--object", "Corner_BTN", "--field", "Probe.enabled"};
+    auto with = [&](std::vector<std::string> args, const std::string& name) {
+        args.insert(args.end(), asked.begin(), asked.end());
+        for (const std::string& more : {std::string("--report"), s.path(name + ".json"),
+                                        std::string("--state-hashes"), s.path(name + ".hashes")})
+            args.push_back(more);
+        return args;
+    };
+    RunResult play =
+        run_app(with({"play", "--assets", assets_dir(), "--scene", s.path("scene.json"), "--screen",
+                      "120x200", "--data-dir", s.path("played"), "--record", s.path("rec.json")},
+                     "played"),
+                setup);
+    if (play.status != 0 && play.err.find("cannot") != std::string::npos)
+        GTEST_SKIP() << "no offscreen window on this machine: " << play.err;
+    ASSERT_EQ(play.status, 0) << play.err;
+    ASSERT_TRUE(play.has_line("Probe down frame 10 at (190.0, 280.0)")) << "pressed on the larger window";
+    const Json script = Json::parse(s.read("rec.json"));
+    EXPECT_EQ(script["start"]["screen"], Json::array({120, 200}));
+    const auto resize = std::find_if(script["events"].begin(), script["events"].end(),
+                                     [](const Json& e) { return e.contains("resize"); });
+    ASSERT_NE(resize, script["events"].end()) << script.dump();
+    EXPECT_EQ(*resize, Json::parse(R"({"at": 0.06666666666666667, "resize": [200, 300]})"));
+
+    RunResult replay = run_app(with({"run", "--headless", "--assets", assets_dir(), "--input",
+                                     s.path("rec.json"), "--data-dir", s.path("replayed")},
+                                    "replayed"));
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    EXPECT_TRUE(replay.has_line("Probe down frame 10 at (190.0, 280.0)"));
+    const std::string played_report = s.read("played.json");
+    EXPECT_EQ(played_report, s.read("replayed.json"));
+    EXPECT_EQ(Json::parse(played_report)["objects"]["Corner_BTN"]["rect"], Json::array({160, 260, 40, 40}))
+        << "in the corner of the resized window";
+    EXPECT_EQ(s.read("played.hashes"), s.read("replayed.hashes"));
 }
 
 }  // namespace

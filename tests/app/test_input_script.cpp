@@ -91,6 +91,20 @@ TEST(InputScript, BadScriptsAreRefusedNamingTheEventAndMember) {
          "event 1: drag.seconds must be 0 to 3600 seconds"},
         {second("{\"at\": 1, \"drag\": {\"from\": [0, 0], \"to\": [999, 1], \"seconds\": 1}}"),
          "event 1: \"drag.to\" point [999,1] lies off"},
+        // a resize: whole pixels; points after it (in time, not file order) lie on the new screen
+        {second("{\"at\": 1, \"resize\": [0, 10]}"),
+         "event 1: \"resize\" must be the new screen [width, height] in whole pixels (1 to 16384), found "
+         "[0,10]"},
+        {second("{\"at\": 1, \"resize\": [100.5, 10]}"), "event 1: \"resize\" must be the new screen"},
+        {second("{\"at\": 1, \"resize\": [16385, 10]}"), "event 1: \"resize\" must be the new screen"},
+        {second("{\"at\": 1, \"resize\": {\"width\": 10}}"), "event 1: \"resize\" must be the new screen"},
+        {"{\"events\": [{\"at\": 0, \"tap\": [500, 900]}, {\"at\": 1, \"resize\": [270, 480]}, "
+         "{\"at\": 2, \"press\": [300, 10]}]}",
+         "event 2: \"press\" point [300,10] lies off the 270x480 screen"},
+        {"{\"events\": [{\"at\": 2, \"move\": [300, 10]}, {\"at\": 1, \"resize\": [270, 480]}]}",
+         "event 0: \"move\" point [300,10] lies off the 270x480 screen"},
+        {"{\"events\": [{\"at\": 1, \"resize\": [1080, 1920]}, {\"at\": 0.5, \"tap\": [1000, 1800]}]}",
+         "event 1: \"tap\" point [1000,1800] lies off the 540x960 screen"},
     };
     for (const BadScript& c : cases) {
         std::string error;
@@ -265,6 +279,20 @@ TEST(InputScript, TapObjectFailuresStopTheRunNamingTheFileEventLineAndObject) {
             << r.err;
         EXPECT_FALSE(std::filesystem::exists(s.path("r.json"))) << "no report after a failed run";
     }
+}
+
+TEST(InputScript, AResizeChangesTheScreenThatLaterEventsAndTheGameSee) {
+    // Listed last, the resize still comes first in time: the tap after it lies on the larger screen.
+    Scratch s;
+    std::string script = s.write("input.json", R"({"events": [
+        {"at": 0.1, "tap": [1000, 1800]},
+        {"at": 0.3, "tap_object": "Center"},
+        {"at": 0.05, "resize": [1080, 1920]}
+    ]})");
+    RunResult r = run_app(headless(s, {"--scene", "Probe", "--input", script, "--frames", "30"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.has_line("Probe down frame 7 at (1000.0, 1800.0)"));
+    EXPECT_TRUE(r.has_line("Probe down frame 19 at (540.0, 960.0)")) << "the camera sees the new screen";
 }
 
 TEST(InputScript, ScriptTimesUseTheScreenGiven) {
