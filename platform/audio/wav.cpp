@@ -1,7 +1,9 @@
 #include "platform/audio/wav.hpp"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 
 #include "platform/core/file_read.hpp"
 
@@ -46,30 +48,38 @@ std::int16_t to_16(const std::uint8_t* p, int bits, bool is_float) {
 
 }  // namespace
 
-std::optional<WavData> decode_wav(const std::vector<std::uint8_t>& bytes, const std::string& label,
-                                  bool header_only, std::string& error) {
+/// The chunk walk over a WAV of `n` bytes. `at(pos, len)` gives the `len` bytes at `pos` (always
+/// within the `n`), or null when they cannot be read; a header-only walk asks only for the RIFF
+/// header, the chunk headers and the "fmt " chunk, so a file need not be read whole for it.
+template <class ByteAt>
+std::optional<WavData> walk_wav(std::size_t n, ByteAt&& at, const std::string& label, bool header_only,
+                                std::string& error) {
     auto fail = [&](const std::string& what) -> std::optional<WavData> {
         error = label + ": " + what;
         return std::nullopt;
     };
-    const std::size_t n = bytes.size();
-    const std::uint8_t* b = bytes.data();
-    if (n < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0)
+    const std::uint8_t* head = n < 12 ? nullptr : at(0, 12);
+    if (n >= 12 && !head) return fail("cannot read the file");
+    if (n < 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
         return fail("not a WAV file (expected a RIFF/WAVE header)");
     WavData out;
     bool have_fmt = false;
     std::size_t pos = 12;
     while (pos + 8 <= n) {
-        const std::uint8_t* chunk = b + pos;
+        const std::uint8_t* chunk = at(pos, 8);
+        if (!chunk) return fail("cannot read the file");
         std::uint64_t size = u32(chunk + 4);
         std::size_t body = pos + 8;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             if (size < 16 || body + 16 > n) return fail("the \"fmt \" chunk is too short");
-            int format = u16(b + body);
-            out.info.channels = u16(b + body + 2);
-            out.info.sample_rate = static_cast<int>(u32(b + body + 4));
-            out.info.bits_per_sample = u16(b + body + 14);
-            if (format == 0xFFFE && size >= 40 && body + 26 <= n) format = u16(b + body + 24);
+            const bool extensible_fits = size >= 40 && body + 26 <= n;
+            const std::uint8_t* b = at(body, extensible_fits ? 26 : 16);
+            if (!b) return fail("cannot read the file");
+            int format = u16(b);
+            out.info.channels = u16(b + 2);
+            out.info.sample_rate = static_cast<int>(u32(b + 4));
+            out.info.bits_per_sample = u16(b + 14);
+            if (format == 0xFFFE && extensible_fits) format = u16(b + 24);
             if (format != 1 && format != 3)
                 return fail("unsupported sample format " + std::to_string(format) +
                             " (PCM or 32-bit float only)");
@@ -89,10 +99,13 @@ std::optional<WavData> decode_wav(const std::vector<std::uint8_t>& bytes, const 
             if (!header_only) {
                 const std::size_t count =
                     static_cast<std::size_t>(out.info.frames) * static_cast<std::size_t>(out.info.channels);
-                out.samples.resize(count);
                 const int step = out.info.bits_per_sample / 8;
+                const std::uint8_t* samples =
+                    count ? at(body, count * static_cast<std::size_t>(step)) : nullptr;
+                if (count && !samples) return fail("cannot read the file");
+                out.samples.resize(count);
                 for (std::size_t i = 0; i < count; ++i)
-                    out.samples[i] = to_16(b + body + i * static_cast<std::size_t>(step),
+                    out.samples[i] = to_16(samples + i * static_cast<std::size_t>(step),
                                            out.info.bits_per_sample, out.info.is_float);
             }
             return out;
@@ -102,23 +115,42 @@ std::optional<WavData> decode_wav(const std::vector<std::uint8_t>& bytes, const 
     return fail(have_fmt ? "no \"data\" chunk" : "no \"fmt \" chunk");
 }
 
-namespace {
-std::optional<WavData> read_file(const std::filesystem::path& file, bool header_only, std::string& error) {
-    auto text = read_input_file(file, error);
-    if (!text) return std::nullopt;
-    const std::vector<std::uint8_t> bytes(text->begin(), text->end());
-    return decode_wav(bytes, file.string(), header_only, error);
+std::optional<WavData> decode_wav(const std::vector<std::uint8_t>& bytes, const std::string& label,
+                                  bool header_only, std::string& error) {
+    const std::uint8_t* b = bytes.data();
+    return walk_wav(
+        bytes.size(), [b](std::size_t pos, std::size_t) { return b + pos; }, label, header_only, error);
 }
-}  // namespace
 
 std::optional<WavInfo> read_wav_info(const std::filesystem::path& file, std::string& error) {
-    auto data = read_file(file, true, error);
+    // Only the header is read: a player asking for a clip's length (the silent backend does, for
+    // every clip it plays) must not hold a whole song in memory for it.
+    if (!check_input_file(file, error)) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!in || ec) {
+        error = file.string() + ": cannot open: " + (ec ? ec.message() : std::string(std::strerror(errno)));
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> piece;
+    auto at = [&](std::size_t pos, std::size_t len) -> const std::uint8_t* {
+        piece.resize(len);
+        in.seekg(static_cast<std::streamoff>(pos));
+        in.read(reinterpret_cast<char*>(piece.data()), static_cast<std::streamsize>(len));
+        return in && static_cast<std::size_t>(in.gcount()) == len ? piece.data() : nullptr;
+    };
+    auto data = walk_wav(static_cast<std::size_t>(size), at, file.string(), true, error);
     if (!data) return std::nullopt;
     return data->info;
 }
 
 std::optional<WavData> load_wav(const std::filesystem::path& file, std::string& error) {
-    return read_file(file, false, error);
+    auto text = read_input_file(file, error);
+    if (!text) return std::nullopt;
+    const auto* b = reinterpret_cast<const std::uint8_t*>(text->data());
+    return walk_wav(
+        text->size(), [b](std::size_t pos, std::size_t) { return b + pos; }, file.string(), false, error);
 }
 
 std::vector<std::uint8_t> make_wav_bytes(int sample_rate, std::uint64_t frames) {

@@ -25,6 +25,54 @@ const std::vector<std::string> k_object_keys = {"id",         "name",     "tag",
                                                 "active",     "position", "rotation", "scale",
                                                 "components", "children", "template", "set"};
 
+/// The members of one object definition, found in one walk over it (a level file holds
+/// thousands of objects; looking each member up by name would walk every object a dozen times).
+struct ObjectMembers {
+    const Json* id = nullptr;
+    const Json* name = nullptr;
+    const Json* tag = nullptr;
+    const Json* layer = nullptr;
+    const Json* active = nullptr;
+    const Json* position = nullptr;
+    const Json* rotation = nullptr;
+    const Json* scale = nullptr;
+    const Json* components = nullptr;
+    const Json* children = nullptr;
+    const Json* template_id = nullptr;
+    const Json* set = nullptr;
+    const Json* include = nullptr;
+    const std::string* unknown = nullptr;  // the first member that is none of these
+
+    explicit ObjectMembers(const Json& def) {
+        const std::pair<std::string_view, const Json * ObjectMembers::*> known[] = {
+            {"id", &ObjectMembers::id},
+            {"name", &ObjectMembers::name},
+            {"tag", &ObjectMembers::tag},
+            {"layer", &ObjectMembers::layer},
+            {"active", &ObjectMembers::active},
+            {"position", &ObjectMembers::position},
+            {"rotation", &ObjectMembers::rotation},
+            {"scale", &ObjectMembers::scale},
+            {"components", &ObjectMembers::components},
+            {"children", &ObjectMembers::children},
+            {"template", &ObjectMembers::template_id},
+            {"set", &ObjectMembers::set},
+            {"include", &ObjectMembers::include},
+        };
+        for (auto it = def.begin(); it != def.end(); ++it) {
+            const std::string& key = it.key();
+            bool found = false;
+            for (const auto& [member, slot] : known)
+                if (key == member) {
+                    this->*slot = &it.value();
+                    found = true;
+                    break;
+                }
+            if (!found && !unknown) unknown = &key;
+        }
+    }
+};
+
 /// Thrown inside the loader only, to unwind to the entry point with one message.
 struct LoadFailure {
     std::string message;
@@ -107,9 +155,18 @@ class Loader : public LoadContext {
             }
         }
         file_ = 0;
+        // One log sink for the whole pass: each component's errors are told apart by clearing
+        // the list before its check runs.
+        std::vector<std::string> errors;
+        struct Sink {
+            int token;
+            ~Sink() { log::remove_sink(token); }
+        } sink{log::add_sink([&errors](const log::Line& line) {
+            if (line.level == log::Level::error) errors.push_back(line.text);
+        })};
         for (auto* list : {&result_.objects, &result_.templates})
             for (auto& o : *list)
-                for (auto& c : o->components()) validate_component(*o, *c);
+                for (auto& c : o->components()) validate_component(*o, *c, errors);
         return std::move(result_);
     }
 
@@ -145,14 +202,22 @@ class Loader : public LoadContext {
     }
     std::string check_asset(std::string_view path) override {
         if (path.rfind("builtin:", 0) == 0) return {};
+        // A scene names the same few models, sounds and materials hundreds of times: each path
+        // is looked up on disk once per load (a file cannot appear or vanish mid-load for us).
+        if (auto known = checked_assets_.find(path); known != checked_assets_.end()) return known->second;
+        std::string verdict;
         std::filesystem::path p(path);
-        if (p.is_absolute() || std::string(path).find("..") != std::string::npos)
-            return "asset paths are relative to the assets folder and stay inside it: \"" +
-                   std::string(path) + "\"";
-        std::error_code ec;
-        if (!std::filesystem::exists(std::filesystem::path(options_.assets_dir) / p, ec))
-            return "missing asset \"" + std::string(path) + "\" (looked in " + options_.assets_dir + ")";
-        return {};
+        if (p.is_absolute() || path.find("..") != std::string_view::npos) {
+            verdict = "asset paths are relative to the assets folder and stay inside it: \"" +
+                      std::string(path) + "\"";
+        } else {
+            std::error_code ec;
+            if (!std::filesystem::exists(std::filesystem::path(options_.assets_dir) / p, ec))
+                verdict =
+                    "missing asset \"" + std::string(path) + "\" (looked in " + options_.assets_dir + ")";
+        }
+        checked_assets_.emplace(std::string(path), verdict);
+        return verdict;
     }
     const TypeRegistry& registry() const override { return registry_; }
 
@@ -319,17 +384,13 @@ class Loader : public LoadContext {
 
     /// Runs a component's own checks. The errors it logs stay in the log (the level still plays,
     /// as in the editor) and are also kept with the loaded scene, so `fruitroll check` fails on them.
-    void validate_component(SceneObject& o, Component& c) {
+    void validate_component(SceneObject& o, Component& c, std::vector<std::string>& errors) {
         // Editor ranges first, so validate() derives its values from numbers inside them.
         const TypeDesc* desc = registry_.find(typeid(c));
         if (desc && desc->component_to_object)
             apply_field_ranges(*desc, desc->component_to_object(&c), o.name());
-        std::vector<std::string> errors;
-        const int token = log::add_sink([&errors](const log::Line& line) {
-            if (line.level == log::Level::error) errors.push_back(line.text);
-        });
+        errors.clear();
         c.validate();
-        log::remove_sink(token);
         const std::string type = desc ? desc->name : c.type_name();
         for (const std::string& e : errors)
             result_.validation_errors.push_back(file_of(o) + ": object \"" + object_path(o) + "\": " + type +
@@ -380,22 +441,17 @@ class Loader : public LoadContext {
                               const std::string& where, std::vector<std::unique_ptr<SceneObject>>& out,
                               std::string template_scope = {}) {
         if (!def.is_object()) fail_file(where + ": expected an object definition {…}");
-        if (def.contains("include")) return include_level(def, parent, where, out);
-        std::string name =
-            def.contains("name") && def["name"].is_string() ? def["name"].get<std::string>() : "";
-        std::string local_id =
-            def.contains("id") && def["id"].is_string() ? def["id"].get<std::string>() : "";
-        for (auto it = def.begin(); it != def.end(); ++it)
-            if (std::find(k_object_keys.begin(), k_object_keys.end(), it.key()) == k_object_keys.end())
-                fail_object(where, name, local_id, unknown_key("member", it.key(), k_object_keys));
-        if (def.contains("id") && !def["id"].is_string())
-            fail_object(where, name, "", "\"id\" must be a string");
-        if (def.contains("name") && !def["name"].is_string())
-            fail_object(where, "", local_id, "\"name\" must be a string");
+        const ObjectMembers m(def);
+        if (m.include) return include_level(def, parent, where, out);
+        std::string name = m.name && m.name->is_string() ? m.name->get<std::string>() : "";
+        std::string local_id = m.id && m.id->is_string() ? m.id->get<std::string>() : "";
+        if (m.unknown) fail_object(where, name, local_id, unknown_key("member", *m.unknown, k_object_keys));
+        if (m.id && !m.id->is_string()) fail_object(where, name, "", "\"id\" must be a string");
+        if (m.name && !m.name->is_string()) fail_object(where, "", local_id, "\"name\" must be a string");
 
         SceneObject* o = nullptr;
         std::string full_id = local_id.empty() ? "" : scope + local_id;
-        if (auto t = def.find("template"); t != def.end()) {
+        if (const Json* t = m.template_id) {
             if (!t->is_string()) fail_object(where, name, local_id, "\"template\" must be a template id");
             std::string tid = t->get<std::string>();
             const FoundTemplate found = find_template(tid);
@@ -418,14 +474,13 @@ class Loader : public LoadContext {
             active_templates_.erase(key);
             // The template's root id is replaced by the instance id.
             if (!full_id.empty()) register_id(full_id, o, where, name);
-            apply_object_settings(def, *o, where, name.empty() ? o->name() : name, local_id);
-            if (auto s = def.find("set"); s != def.end())
-                override_jobs_.push_back({file_, o, full_id, &*s, inner_scope});
-            add_components(def, *o, full_id, scope, where);
-            add_children(def, *o, scope, where, out);
+            apply_object_settings(m, *o, where, name.empty() ? o->name() : name, local_id);
+            if (m.set) override_jobs_.push_back({file_, o, full_id, m.set, inner_scope});
+            add_components(m, *o, full_id, scope, where);
+            add_children(m, *o, scope, where, out);
             return o;
         }
-        if (def.contains("set")) fail_object(where, name, local_id, "\"set\" is only for template instances");
+        if (m.set) fail_object(where, name, local_id, "\"set\" is only for template instances");
 
         auto owned = std::make_unique<SceneObject>(
             world_, name.empty() ? (local_id.empty() ? "Object" : local_id) : name);
@@ -436,9 +491,9 @@ class Loader : public LoadContext {
         }
         out.push_back(std::move(owned));
         if (!full_id.empty()) register_id(full_id, o, where, name);
-        apply_object_settings(def, *o, where, name, local_id);
-        add_components(def, *o, full_id, scope, where);
-        add_children(def, *o, scope, where, out);
+        apply_object_settings(m, *o, where, name, local_id);
+        add_components(m, *o, full_id, scope, where);
+        add_children(m, *o, scope, where, out);
         return o;
     }
 
@@ -453,22 +508,22 @@ class Loader : public LoadContext {
                                                         "; ids are shared by a scene and its level files)"));
     }
 
-    void apply_object_settings(const Json& def, SceneObject& o, const std::string& where,
+    void apply_object_settings(const ObjectMembers& def, SceneObject& o, const std::string& where,
                                const std::string& name, const std::string& id) {
         auto need = [&](const char* key, bool ok, const char* expected) {
             if (!ok) fail_object(where, name, id, std::string("\"") + key + "\" must be " + expected);
         };
-        if (auto v = def.find("name"); v != def.end()) o.set_name(v->get<std::string>());
-        if (auto v = def.find("tag"); v != def.end()) {
+        if (const Json* v = def.name) o.set_name(v->get<std::string>());
+        if (const Json* v = def.tag) {
             need("tag", v->is_string(), "a string");
             o.set_tag(v->get<std::string>());
         }
-        if (auto v = def.find("layer"); v != def.end()) {
+        if (const Json* v = def.layer) {
             need("layer", v->is_number_integer() && v->get<int>() >= 0 && v->get<int>() <= 31,
                  "a layer number 0..31");
             o.set_layer(v->get<int>());
         }
-        if (auto v = def.find("active"); v != def.end()) {
+        if (const Json* v = def.active) {
             need("active", v->is_boolean(), "true or false");
             o.set_active(v->get<bool>());  // staged: no hooks run
         }
@@ -477,13 +532,13 @@ class Loader : public LoadContext {
         Vec3 s = o.transform().local_scale();
         current_scope_.clear();
         std::string err;
-        if (auto v = def.find("position"); v != def.end())
+        if (const Json* v = def.position)
             if (err = FieldCodec<Vec3>::read(*v, p, *this); !err.empty())
                 fail_object(where, name, id, "\"position\": " + err);
-        if (auto v = def.find("rotation"); v != def.end())
+        if (const Json* v = def.rotation)
             if (err = FieldCodec<Quat>::read(*v, r, *this); !err.empty())
                 fail_object(where, name, id, "\"rotation\": " + err);
-        if (auto v = def.find("scale"); v != def.end())
+        if (const Json* v = def.scale)
             if (err = FieldCodec<Vec3>::read(*v, s, *this); !err.empty())
                 fail_object(where, name, id, "\"scale\": " + err);
         o.transform().set_local_position(p);
@@ -491,17 +546,18 @@ class Loader : public LoadContext {
         o.transform().set_local_scale(s);
     }
 
-    void add_components(const Json& def, SceneObject& o, const std::string& id, const std::string& scope,
-                        const std::string& where) {
-        auto list = def.find("components");
-        if (list == def.end()) return;
+    void add_components(const ObjectMembers& def, SceneObject& o, const std::string& id,
+                        const std::string& scope, const std::string& where) {
+        const Json* list = def.components;
+        if (!list) return;
         if (!list->is_array()) fail_object(where, o.name(), id, "\"components\" must be a list");
         for (std::size_t i = 0; i < list->size(); ++i) {
             const Json& c = (*list)[i];
-            std::string cw = "component [" + std::to_string(i) + "]";
-            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-                fail_object(where, o.name(), id, cw + ": needs \"type\": \"<component type>\"");
-            std::string type = c["type"].get<std::string>();
+            const auto type_member = c.is_object() ? c.find("type") : c.end();
+            if (type_member == c.end() || !type_member->is_string())
+                fail_object(where, o.name(), id,
+                            "component [" + std::to_string(i) + "]: needs \"type\": \"<component type>\"");
+            const std::string& type = type_member->get_ref<const std::string&>();
             const TypeDesc* d = registry_.find(type);
             if (!d || !d->is_component) {
                 std::string near = registry_.nearest(type);
@@ -524,10 +580,10 @@ class Loader : public LoadContext {
         }
     }
 
-    void add_children(const Json& def, SceneObject& o, const std::string& scope, const std::string& where,
-                      std::vector<std::unique_ptr<SceneObject>>& out) {
-        auto list = def.find("children");
-        if (list == def.end()) return;
+    void add_children(const ObjectMembers& def, SceneObject& o, const std::string& scope,
+                      const std::string& where, std::vector<std::unique_ptr<SceneObject>>& out) {
+        const Json* list = def.children;
+        if (!list) return;
         if (!list->is_array()) fail_object(where, o.name(), "", "\"children\" must be a list of objects");
         for (std::size_t i = 0; i < list->size(); ++i)
             build_object((*list)[i], &o, scope, where + " child [" + std::to_string(i) + "]", out);
@@ -606,6 +662,7 @@ class Loader : public LoadContext {
     std::vector<std::unique_ptr<SourceFile>> files_;  // [0] the scene; stable addresses for the JSON
     std::size_t file_ = 0;                            // the file being read
     std::map<std::string, IdEntry> ids_;
+    std::map<std::string, std::string, std::less<>> checked_assets_;  // asset path -> "" or why not
     std::set<std::string> left_out_ids_;
     std::map<const SceneObject*, std::size_t> object_file_;
     std::map<std::string, SceneObject*> built_templates_;

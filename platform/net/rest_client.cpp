@@ -150,6 +150,18 @@ struct RestClient::Impl {
     RequestId next_id = 1;
     FinishedHook hook;
     bool in_poll = false;
+    bool curl_tried = false;  // libcurl is set up on the first request, not before
+
+    /// The multi handle, made with the first request: setting up libcurl loads and initialises
+    /// the TLS library (several megabytes), which a run that sends nothing never needs.
+    CURLM* multi_handle() {
+        if (!curl_tried) {
+            curl_tried = true;
+            ensure_curl_global_init();
+            multi = curl_multi_init();
+        }
+        return multi;
+    }
 
     RequestId start(std::string method, std::string url, Headers headers, std::string body,
                     Callback callback);
@@ -184,7 +196,7 @@ RequestId RestClient::Impl::start(std::string method, std::string url, Headers h
 }
 
 std::string RestClient::Impl::set_up(Transfer& t, const Headers& headers) {
-    if (!multi) return "networking is unavailable: libcurl could not be initialised";
+    if (!multi_handle()) return "networking is unavailable: libcurl could not be initialised";
     for (const auto& [name, value] : headers) {
         if (std::string error = check_header(name, value); !error.empty()) return error;
     }
@@ -283,9 +295,7 @@ void RestClient::Impl::detach(Transfer& t) {
 }
 
 RestClient::RestClient(RestClientOptions options) : impl_(std::make_unique<Impl>()) {
-    ensure_curl_global_init();
     impl_->options = std::move(options);
-    impl_->multi = curl_multi_init();
 }
 
 RestClient::~RestClient() {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/audio/wav.hpp"
 
@@ -147,4 +150,61 @@ TEST(Wav, RefusalsNameTheFileAndTheFault) {
     EXPECT_EQ(error, "/nonexistent/dir/x.wav: cannot open: No such file or directory");
     EXPECT_FALSE(read_wav_info("/dev/zero", error));  // never read: it has no end
     EXPECT_EQ(error, "/dev/zero: is not a regular file (a character device)");
+}
+
+TEST(Wav, HeaderFromAFileMatchesTheWholeFileDecoded) {
+    // read_wav_info walks the file's chunks without reading it whole: for every shape of file it
+    // must say what decoding all of its bytes says (the facts, or the same refusal).
+    Bytes extensible = make(0xFFFE, 1, 8000, 16, Bytes(40, 0));
+    Bytes not_riff = make(1, 1, 8000, 16, Bytes(4, 0));
+    not_riff[0] = 'X';
+    Bytes no_data = make(1, 1, 8000, 16, Bytes(4, 0));
+    no_data.resize(no_data.size() - 12);  // the data chunk's header and bytes cut away
+    Bytes short_fmt = make(1, 1, 8000, 16, Bytes(4, 0));
+    short_fmt.resize(30);  // the file ends inside the "fmt " chunk
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"16-bit mono after an odd-sized chunk", make(1, 1, 8000, 16, Bytes(1600, 0))},
+        {"32-bit float stereo", make(3, 2, 44100, 32, Bytes(800, 0))},
+        {"a data chunk longer than the file", make(1, 1, 8000, 16, Bytes(100, 0), 100000)},
+        {"a tone", make_wav_bytes(8000, 4000)},
+        {"an extensible header that is too short for its sub-format", extensible},
+        {"not RIFF", not_riff},
+        {"three bytes", Bytes{'R', 'I', 'F'}},
+        {"an empty file", Bytes{}},
+        {"no data chunk", no_data},
+        {"a cut-off fmt chunk", short_fmt},
+        {"data before fmt", make(1, 1, 8000, 16, Bytes(4, 0), -1, false)},
+        {"12-bit samples", make(1, 1, 8000, 12, Bytes(4, 0))},
+    };
+    const std::filesystem::path dir = std::filesystem::temp_directory_path();
+    int index = 0;
+    for (const Case& c : cases) {
+        const std::filesystem::path file = dir / ("clip" + std::to_string(index++) + ".wav");
+        {
+            std::ofstream out(file, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(c.bytes.data()),
+                      static_cast<std::streamsize>(c.bytes.size()));
+        }
+        std::string whole_error, header_error;
+        auto whole = decode_wav(c.bytes, file.string(), true, whole_error);
+        auto header = read_wav_info(file, header_error);
+        ASSERT_EQ(bool(whole), bool(header)) << c.what << ": " << whole_error << " / " << header_error;
+        EXPECT_EQ(header_error, whole_error) << c.what;
+        if (!whole) continue;
+        EXPECT_EQ(header->channels, whole->info.channels) << c.what;
+        EXPECT_EQ(header->sample_rate, whole->info.sample_rate) << c.what;
+        EXPECT_EQ(header->bits_per_sample, whole->info.bits_per_sample) << c.what;
+        EXPECT_EQ(header->is_float, whole->info.is_float) << c.what;
+        EXPECT_EQ(header->frames, whole->info.frames) << c.what;
+        // And the whole file read from disk decodes to the same samples as the bytes do.
+        std::string load_error;
+        auto loaded = load_wav(file, load_error);
+        auto decoded = decode_wav(c.bytes, file.string(), false, whole_error);
+        ASSERT_TRUE(loaded && decoded) << c.what << ": " << load_error;
+        EXPECT_EQ(loaded->samples, decoded->samples) << c.what;
+    }
 }
