@@ -165,6 +165,17 @@ function(fr_test name)
                        PROPERTIES TIMEOUT 300 ${test_env})
 endfunction()
 
+# Sanitizer builds of programs run outside CTest (the benchmarks, the game): the leak check stays
+# on with the GL suites' suppressions built in (tests/sanitizer/lsan_default_options.cpp names
+# tests/sanitizer/lsan.supp), and the libraries Mesa loads stay mapped so they can be named.
+function(fr_keep_leak_check_quiet target)
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/sanitizer/keep_libraries_loaded.cpp
+                                   ${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan_default_options.cpp)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan_default_options.cpp
+                              TARGET_DIRECTORY ${target} PROPERTIES COMPILE_DEFINITIONS
+                              "FR_LSAN_SUPPRESSIONS=\"${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp\"")
+endfunction()
+
 function(fr_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   find_package(benchmark REQUIRED)
@@ -172,4 +183,7 @@ function(fr_bench name)
   fr_declare(${name} bench SOURCES ${ARG_SOURCES} PRIVATE_DEPS ${ARG_DEPS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
   fr_apply_common(${name})
+  if(FR_SANITIZE)
+    fr_keep_leak_check_quiet(${name})
+  endif()
 endfunction()
