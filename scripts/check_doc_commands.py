@@ -8,7 +8,13 @@ starts with `fruitroll run|check` or `build/app/fruitroll run|check` (a `$ ` pro
 dropped). Each runs from the repository root with the built binary, in a scratch XDG home, with its
 --screenshot and --report files moved into that home, and must exit 0. Examples must not write to a player's
 own save, so every `run` shows its `--data-dir`. Lines holding a placeholder ("…" or "[options]")
-are descriptions, not commands, and are skipped. Prints each failure with its file and line."""
+are descriptions, not commands, and are skipped.
+
+It also checks that every repository path those pages name is there: the first word of an inline
+code span that starts with a top folder of the tree (`docs/levels.md`, `tests/levels/10_rolling/win.json`,
+`scripts/soak --seconds 600`), and every `scripts/…` or `tools/…` line of a ```sh block, which must
+be executable. Spans holding a placeholder (NN, NAME, …, <…>, a glob) are patterns and are skipped.
+Prints each failure with its file and line."""
 
 import argparse
 import os
@@ -21,6 +27,29 @@ from pathlib import Path
 
 
 COMMAND = re.compile(r"^(build/app/)?fruitroll (run|check)\b")
+TOP_FOLDERS = ("docs/", "assets/", "tests/", "scripts/", "tools/", "platform/", "game/", "app/", "services/",
+               "cmake/", "bench/", ".ci/")
+PLACEHOLDER = re.compile(r"NN|NAME|…|[<>*{}\[\]]")
+
+
+def named_paths(markdown: Path):
+    """(line, path, must be executable) for every repository path the page names."""
+    in_fence = in_sh = False
+    for line_no, line in enumerate(markdown.read_text(encoding="utf-8").splitlines(), 1):
+        if line.startswith("```"):
+            in_fence = not in_fence
+            in_sh = in_fence and line.strip() in ("```sh", "```bash", "```shell")
+            continue
+        if in_fence:
+            words = line.strip().removeprefix("$ ").split()
+            if in_sh and words and words[0].startswith(("scripts/", "tools/")):
+                yield line_no, words[0], True
+            continue
+        for span in re.findall(r"`([^`]+)`", line):
+            words = span.split()
+            if not words or not words[0].startswith(TOP_FOLDERS) or PLACEHOLDER.search(words[0]):
+                continue
+            yield line_no, words[0].rstrip(".,;:"), words[0].startswith("scripts/") and len(words) > 1
 
 
 def commands(markdown: Path):
@@ -68,6 +97,17 @@ def main() -> int:
     docs = [root / "README.md"] + sorted((root / "docs").glob("*.md")) + [root / "assets/samples/README.md"]
     failures = 0
     ran = 0
+    checked = 0
+    for doc in docs:
+        for line_no, name, executable in named_paths(doc):
+            checked += 1
+            path = root / name
+            if not path.exists():
+                failures += 1
+                print(f"{doc.relative_to(root)}:{line_no}: names `{name}`, which is not in the repository")
+            elif executable and not (path.is_file() and os.access(path, os.X_OK)):
+                failures += 1
+                print(f"{doc.relative_to(root)}:{line_no}: `{name}` is shown as a command but is not executable")
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ)
         env.update({"HOME": home, "XDG_DATA_HOME": home + "/data", "XDG_CONFIG_HOME": home + "/config",
@@ -96,7 +136,7 @@ def main() -> int:
                     failures += 1
                     tail = "\n".join((proc.stdout + proc.stderr).strip().splitlines()[-6:])
                     print(f"{where}: `{text}` exited {proc.returncode}:\n{tail}")
-    print(f"check_doc_commands: {ran} command(s) run, {failures} failure(s)")
+    print(f"check_doc_commands: {ran} command(s) run, {checked} path(s) checked, {failures} failure(s)")
     return 1 if failures or ran == 0 else 0
 
 
