@@ -27,6 +27,8 @@ void GameManager::load() {
         log::error("GameManager on '" + object().name() +
                    "': no text label on the object to show the coin total (coins are still counted)");
     coins = prefs().get_int(k_coins_key);
+    // A fresh install's first pickup makes the total's entry; made ready here, the pickup allocates nothing.
+    prefs().prepare_key(k_coins_key);
     show();
 }
 

@@ -9,7 +9,8 @@
 // missing key reads 0). Before its first frame the counter reads the stored total and shows it on
 // the text label of its own object (coinText). Every AddCoins shows the new total and writes
 // "COINS" at once, so nothing is lost when the game is killed. Each scene's counter reloads the
-// total before its first frame.
+// total before its first frame, and makes the key's entry ready in the store then
+// (Prefs::prepare_key), so a fresh install's first pickup writes it without allocating.
 //
 // Guarantees beyond the plain arithmetic:
 //   - An AddCoins that arrives before the counter's first frame (a pickup touched in the frame

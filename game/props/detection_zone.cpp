@@ -19,8 +19,10 @@ void DetectionZone::describe(TypeInfo<DetectionZone>& t) {
     t.state("colliders", &DetectionZone::colliders);
 }
 
-// The per-step check only runs while something is inside.
+// The per-step check only runs while something is inside. The list has room for a few
+// occupants from the start (it keeps it as they leave), so an entry in play allocates nothing.
 void DetectionZone::wake() {
+    colliders.reserve(k_ready_room);
     set_enabled(false);
 }
 

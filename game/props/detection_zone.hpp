@@ -32,6 +32,9 @@ class DetectionZone : public Component {
     // Level data
     Event<> onFirstEnter;  ///< the zone went from empty to occupied
     Event<> onLastExit;    ///< the zone went from occupied to empty
+    /// Occupants the list has room for when the zone wakes (more grow it).
+    static constexpr std::size_t k_ready_room = 4;
+
     // State
     std::vector<Ref<physics::Collider>> colliders;  ///< inside, one entry per enter
 

@@ -72,7 +72,11 @@ VoiceId AudioSystem::play_clip_at_point(const ClipAsset& clip, Vec3 position, fl
 }
 
 void AudioSystem::preload(const ClipAsset& clip) {
-    if (!clip.empty()) backend_->preload(clip.path);
+    if (clip.empty()) return;
+    backend_->preload(clip.path);
+    // The one-shot block gets room for the longest path readied, so a pickup's first sound
+    // copies its path in place.
+    if (one_shot_.clip.capacity() < clip.path.size()) one_shot_.clip.reserve(clip.path.size());
 }
 
 void AudioSystem::frame_start(World& world) {

@@ -55,7 +55,8 @@ class AudioSystem : public WorldSystem {
     /// its clip). Returns its id, 0 for an empty clip.
     VoiceId play_clip_at_point(const ClipAsset& clip, Vec3 position, float volume = 1.0f);
     /// Readies a clip for its first play (AudioSource does it when woken; components that play
-    /// one-shot clips may do it when they wake). The OpenAL backend decodes it now.
+    /// one-shot clips may do it when they wake). The OpenAL backend decodes it now, and a
+    /// one-shot of a readied clip then starts without allocating.
     void preload(const ClipAsset& clip);
 
     // --- used by AudioSource ------------------------------------------------------------------

@@ -67,8 +67,9 @@ class OpenAlBackend : public AudioBackend {
     std::size_t source_count() const { return voices_.size(); }
     /// Voice slots reserved up front, so the pool grows without allocating up to this many.
     static constexpr std::size_t k_pooled_voices = 32;
-    /// Sources made when the device opens (the pool's first voices).
-    static constexpr std::size_t k_ready_voices = 8;
+    /// Sources made when the device opens (the pool's first voices): the busiest levels sound
+    /// ten at once (the music, a run of coin and fruit pickups, checkpoints), with room to spare.
+    static constexpr std::size_t k_ready_voices = 16;
     /// Characters of room for a voice's object name and clip path.
     static constexpr std::size_t k_name_room = 64;
 

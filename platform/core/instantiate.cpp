@@ -154,7 +154,7 @@ std::size_t World::pooled_copies(const SceneObject& original) const {
 void World::prewarm(const SceneObject& original, int count) {
     if (!original.is_template_) return;
     while (static_cast<int>(pooled_copies(original)) < count) {
-        if (std::find(unpoolable_.begin(), unpoolable_.end(), &original) != unpoolable_.end()) return;
+        if (std::find(unpoolable_.begin(), unpoolable_.end(), &original) != unpoolable_.end()) break;
         BuiltCopy copy;
         build_copy(original, copy);
         // A copy is pooled only when all its components can be reset; asking a new one costs
@@ -163,13 +163,34 @@ void World::prewarm(const SceneObject& original, int count) {
         for (auto& [c, src] : copy.components) all = c->reset_for_reuse() && all;
         if (!all) {
             unpoolable_.push_back(&original);
-            return;
+            break;
         }
         detail::PooledCopy* e = make_pool_entry(original, copy);
         for (std::size_t i = 0; i < copy.built.size(); ++i) e->parked[i] = std::move(copy.built[i]);
         e->parked_count = e->objects.size();
         e->in_use = false;
     }
+    make_room_for_waiting_copies();
+}
+
+void World::make_room_for_waiting_copies() {
+    // A copy that was never handed out has no place yet in the world's lists; one that came back
+    // left its place free, but the scene may have taken it since. Room for every waiting copy at
+    // once, made now, means handing them out in play moves no list.
+    std::size_t objects = 0, components = 0, roots = 0;
+    for (const auto& e : pool_) {
+        if (e->in_use) continue;
+        objects += e->objects.size();
+        components += e->components.size();
+        ++roots;  // at most: a copy handed out under a parent adds none
+    }
+    auto room = [](auto& list, std::size_t more) {
+        if (list.capacity() < list.size() + more) list.reserve(list.size() + more);
+    };
+    room(objects_, objects);
+    room(roots_, roots);
+    room(components_, components);
+    room(pending_starts_, components);
 }
 
 SceneObject& World::reuse_copy(detail::PooledCopy& e, Vec3 position, Quat rotation, Transform* parent) {

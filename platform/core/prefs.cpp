@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -372,6 +373,7 @@ Prefs::~Prefs() {
 
 Prefs::Prefs(Prefs&& other) noexcept
     : values_(std::move(other.values_)),
+      prepared_(std::move(other.prepared_)),
       dir_(std::move(other.dir_)),
       file_(std::move(other.file_)),
       tmp_file_(std::move(other.tmp_file_)),
@@ -389,6 +391,7 @@ Prefs& Prefs::operator=(Prefs&& other) noexcept {
     if (this == &other) return *this;
     if (dirty_) flush();
     values_ = std::move(other.values_);
+    prepared_ = std::move(other.prepared_);
     dir_ = std::move(other.dir_);
     file_ = std::move(other.file_);
     tmp_file_ = std::move(other.tmp_file_);
@@ -457,10 +460,28 @@ bool Prefs::store(std::string_view key, PrefValue value) {
         // Unchanged: nothing new to write (a store whose last write failed is still dirty).
         if (same_value(it->second, value)) return saved_;
         it->second = std::move(value);
+    } else if (auto ready = std::find_if(prepared_.begin(), prepared_.end(),
+                                         [&](const Values::node_type& n) { return n.key() == key; });
+               ready != prepared_.end()) {
+        // The entry prepared at load moves in: no allocation on a key's first set in play.
+        ready->mapped() = std::move(value);
+        values_.insert(std::move(*ready));
+        if (ready != prepared_.end() - 1) *ready = std::move(prepared_.back());
+        prepared_.pop_back();
     } else {
         values_.emplace(std::string(key), std::move(value));
     }
     return mark_dirty();
+}
+
+void Prefs::prepare_key(std::string_view key) {
+    if (values_.find(key) != values_.end()) return;
+    for (const Values::node_type& n : prepared_)
+        if (n.key() == key) return;
+    // A node is made by a map, so one is built in a scratch map and taken out of it.
+    Values scratch;
+    scratch.emplace(std::string(key), 0);
+    prepared_.push_back(scratch.extract(scratch.begin()));
 }
 
 int Prefs::get_int(std::string_view key, int fallback) const {

@@ -22,6 +22,11 @@
 // overwritten by the next write. Writing reuses one text buffer, so a steady game writes without
 // allocating. One process per data directory.
 //
+// Keys set in play. A key's first set makes its entry, which costs an allocation; a component
+// that will set a key mid-level (the coin counter on a pickup) names it with prepare_key() while
+// the level loads. A prepared key stays absent (not listed, not saved, not dirty) until it is set,
+// and its first set then takes the entry made ready for it.
+//
 // Damaged files. A prefs.json that cannot be read, is not valid JSON, or has the wrong shape is
 // never wiped: it is renamed to prefs.json.corrupt-<n> (the first unused n from 1), a warning
 // naming the file and the problem is logged, and the store starts empty. If it cannot be moved
@@ -105,6 +110,12 @@ class Prefs {
     /// Removes every key.
     bool delete_all();
 
+    /// Makes the entry of `key` ready for its first set without creating the key (see "Keys set in
+    /// play" above); nothing to do when the key is present or already prepared.
+    void prepare_key(std::string_view key);
+    /// Keys prepared and not set yet.
+    std::size_t prepared_keys() const { return prepared_.size(); }
+
     /// Every entry, ordered by key (byte order).
     std::vector<PrefEntry> entries() const;
     size_t size() const { return values_.size(); }
@@ -129,7 +140,9 @@ class Prefs {
     bool write_store();
     void load();
 
-    std::map<std::string, PrefValue, std::less<>> values_;
+    using Values = std::map<std::string, PrefValue, std::less<>>;
+    Values values_;
+    std::vector<Values::node_type> prepared_;  // entries made ready by prepare_key, keys unset
     std::filesystem::path dir_;
     std::filesystem::path file_;
     std::filesystem::path tmp_file_;

@@ -38,7 +38,8 @@
 // new copy. Refs to the old copy read as absent, as after any destroy. A copy whose tree changed
 // (a component added or destroyed, a part destroyed or moved out, an object put under it, kept
 // across scene loads) is freed as usual. A scene load empties the pool. prewarm() makes copies
-// ready ahead of play, so that even the first spawns allocate nothing. Together with the scratch
+// ready ahead of play, with room for them in the world's lists (objects, roots, components), so
+// that even the first spawns allocate nothing and move no list. Together with the scratch
 // lists of activation and destruction, spawning and destroying pooled copies, setting objects
 // active and destroying objects allocate nothing in steady play.
 
@@ -271,6 +272,9 @@ class World {
     /// free_dead of an object of a returning copy: parked; true when it was taken.
     bool park(std::unique_ptr<SceneObject>& o);
     void clear_pool();
+    /// Grows the lists a copy joins when handed out (objects, roots, components, pending
+    /// starts) so that every waiting copy fits at once.
+    void make_room_for_waiting_copies();
     void update_running(Component& c);
     void run_pending_starts();
     void run_physics(float scaled_seconds);

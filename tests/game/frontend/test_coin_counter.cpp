@@ -84,6 +84,11 @@ TEST(CoinCounter, AFreshInstallShowsZero) {
     EXPECT_EQ(s.text->text, "0");
     EXPECT_EQ(s.counter->GetCoins(), 0);
     EXPECT_FALSE(store.has_key("COINS")) << "showing the total writes nothing";
+    // The total's entry waits ready for the first pickup, which takes it.
+    EXPECT_EQ(store.prepared_keys(), 1u);
+    s.counter->AddCoins(20);
+    EXPECT_EQ(store.prepared_keys(), 0u);
+    EXPECT_EQ(store.get_int("COINS"), 20);
 }
 
 TEST(CoinCounter, EachAddWritesTheRunningTotal) {

@@ -238,3 +238,18 @@ TEST_F(PoolTest, PrewarmReadiesCopiesWithoutWakingThem) {
     frame();
     EXPECT_EQ(world.pooled_copies(live), 0u) << "copies of scene objects are never pooled";
 }
+
+TEST_F(PoolTest, PrewarmedCopiesJoinTheSceneWithoutMovingItsLists) {
+    // A scene whose list of roots is full to the last place it has room for.
+    while (world.roots().size() < world.roots().capacity()) world.create_object("Filler");
+    const std::size_t roots = world.roots().size();
+    world.prewarm(*spark_template, 3);
+    const Transform* const* first = world.roots().data();
+    for (int i = 0; i < 3; ++i) spawn(*spark_template);
+    EXPECT_EQ(world.roots().size(), roots + 3);
+    EXPECT_EQ(world.roots().data(), first)
+        << "the room for the waiting copies was made when they were readied";
+    frame();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(world.roots()[roots + i]->object().get_component<Spark>()->started, 1) << "copy " << i;
+}

@@ -170,6 +170,57 @@ TEST_F(PrefsTest, DeletesPersistAndEntriesAreListedInKeyOrder) {
     EXPECT_EQ(Prefs::open(dir_).size(), 0u);
 }
 
+TEST_F(PrefsTest, APreparedKeyStaysAbsentUntilItsFirstSet) {
+    const std::string long_key = "a key longer than the room of a short string";
+    Prefs p = Prefs::open(dir_);
+    p.set_int("LEVEL_NUMBER", 3);
+    ASSERT_TRUE(p.flush());
+    const std::string saved = read_text(file());
+    const auto writes = p.file_writes();
+
+    p.prepare_key("COINS");
+    p.prepare_key("COINS");         // once is enough
+    p.prepare_key("LEVEL_NUMBER");  // present already: nothing to make ready
+    p.prepare_key(long_key);
+    EXPECT_EQ(p.prepared_keys(), 2u);
+    Prefs moved = std::move(p);  // the prepared entries go with the store
+    EXPECT_EQ(moved.prepared_keys(), 2u);
+
+    // Absent in every way: not found, not listed, not written.
+    EXPECT_FALSE(moved.has_key("COINS"));
+    EXPECT_EQ(moved.type_of(long_key), std::nullopt);
+    EXPECT_EQ(moved.get_int("COINS", -1), -1);
+    EXPECT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved.entries().size(), 1u);
+    EXPECT_FALSE(moved.dirty());
+    EXPECT_TRUE(moved.flush());
+    EXPECT_EQ(moved.file_writes(), writes);
+    EXPECT_EQ(read_text(file()), saved);
+    EXPECT_TRUE(moved.delete_all());  // clears the keys; the prepared ones stay ready
+    EXPECT_EQ(moved.prepared_keys(), 2u);
+
+    // The first set of each takes its entry, with the type and value it is given.
+    EXPECT_TRUE(moved.set_int("COINS", 20));
+    EXPECT_TRUE(moved.set_string(long_key, "Ann"));
+    EXPECT_EQ(moved.prepared_keys(), 0u);
+    EXPECT_EQ(moved.get_int("COINS"), 20);
+    EXPECT_EQ(moved.get_string(long_key), "Ann");
+    EXPECT_EQ(moved.size(), 2u);
+    ASSERT_TRUE(moved.flush());
+
+    // The file is the one a store that prepared nothing writes for the same values.
+    const fs::path plain_dir = dir_ / "plain";
+    {
+        Prefs plain = Prefs::open(plain_dir);
+        plain.set_string(long_key, "Ann");
+        plain.set_int("COINS", 20);
+    }
+    EXPECT_EQ(read_text(file()), read_text(plain_dir / "prefs.json"));
+    Prefs reopened = Prefs::open(dir_);
+    EXPECT_EQ(reopened.get_int("COINS"), 20);
+    EXPECT_EQ(reopened.get_string(long_key), "Ann");
+}
+
 TEST_F(PrefsTest, FileHasTheDocumentedLayout) {
     Prefs p = Prefs::open(dir_);
     p.set_int("COINS", 120);
