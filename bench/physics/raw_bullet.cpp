@@ -12,8 +12,16 @@ namespace {
 constexpr btScalar k_friction = 0.6f;
 constexpr btScalar k_contact_offset = 0.01f;
 constexpr btScalar k_bounce_threshold = 2.0f;
+constexpr int k_contact_pool_size = 1024;  // the layer's manifold and pair-algorithm pools
 constexpr btScalar k_sleep_linear = 0.1f, k_sleep_angular = 0.1f;
 constexpr float k_angular_drag = 0.05f;
+
+btDefaultCollisionConstructionInfo contact_pools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = k_contact_pool_size;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = k_contact_pool_size;
+    return info;
+}
 
 void mix(std::uint64_t& h, btScalar v) {
     float f = static_cast<float>(v);
@@ -71,7 +79,8 @@ bool RawBulletWorld::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBr
     return !a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject();
 }
 
-RawBulletWorld::RawBulletWorld() : owned_(std::make_unique<Stepper>(*this)), world_(*owned_) {
+RawBulletWorld::RawBulletWorld()
+    : config_(contact_pools()), owned_(std::make_unique<Stepper>(*this)), world_(*owned_) {
     world_.setGravity(btVector3(0, btScalar(-9.81), 0));
     world_.setForceUpdateAllAabbs(false);
     broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&filter_);

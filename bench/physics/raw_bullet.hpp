@@ -75,7 +75,7 @@ class RawBulletWorld {
     };
     void walk_manifolds();
 
-    btDefaultCollisionConfiguration config_;
+    btDefaultCollisionConfiguration config_;  // pools sized as the layer's (raw_bullet.cpp)
     btCollisionDispatcher dispatcher_{&config_};
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;

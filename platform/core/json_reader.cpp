@@ -1,5 +1,7 @@
 #include "platform/core/json_reader.hpp"
 
+#include "platform/core/json_quick_reader.hpp"
+
 #include <algorithm>
 #include <exception>
 #include <optional>
@@ -182,6 +184,12 @@ std::pair<std::size_t, std::size_t> text_position(std::string_view text, std::si
 
 JsonRead parse_json_text(std::string_view text, std::string_view label, int max_depth) {
     JsonRead result;
+    // Most texts (every scene and level file) keep to the form the quick reader takes; it gives
+    // the same document, and for anything else the general parser below decides and explains.
+    if (auto quick = detail::parse_json_quick(text, max_depth)) {
+        result.value = std::move(*quick);
+        return result;
+    }
     if (auto deep = too_deep_at(text, max_depth)) {
         result.error = at(label, text, *deep) + depth_reason(max_depth);
         return result;

@@ -84,8 +84,18 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 
 // ---------------------------------------------------------------- construction
 
+namespace {
+btDefaultCollisionConstructionInfo contact_pools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = k_contact_pool_size;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = k_contact_pool_size;
+    return info;
+}
+}  // namespace
+
 Backend::Backend(World& world)
     : world_(world),
+      config_(contact_pools()),
       dispatcher_(&config_),
       dynamics_(&dispatcher_, &broadphase_, &solver_, &config_, tracker_) {
     dynamics_.setGravity(btVector3(0, btScalar(-9.81), 0));

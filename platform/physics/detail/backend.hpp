@@ -57,6 +57,10 @@ inline constexpr float k_sleep_angular = 0.1f;
 inline constexpr float k_static_friction_speed = 0.01f;
 /// Impacts slower than this do not bounce (m/s).
 inline constexpr float k_bounce_threshold = 2.0f;
+/// Contact manifolds and pair algorithms Bullet keeps ready in its pools (its default is 4096 of
+/// each, 3.6 MB written through when the world is made). The busiest level touches 42 pairs at
+/// once; past the pool Bullet takes further ones from the heap, so a huge world still works.
+inline constexpr int k_contact_pool_size = 1024;
 
 inline btVector3 bt(Vec3 v) {
     return {v.x, v.y, v.z};
