@@ -12,6 +12,7 @@
 //   median_fraction             median_ms / 16.67 (the 60 fps budget)
 //   p95_fraction                p95_ms / 16.67
 //   draw_calls, triangles       per frame (the median frame's counts)
+//   prepass_batches             opaque batches whose depth was drawn first (the median frame's)
 //   slow_frames                 frames over 16.67 ms
 //   cpu_ms_per_frame            processor time of every thread (llvmpipe's included) per frame:
 //                               the work a frame takes, steadier than wall time on a busy machine
@@ -77,6 +78,7 @@ struct FrameTimes {
     double cpu_ms = 0;
     std::vector<int> draw_calls;
     std::vector<long long> triangles;
+    std::vector<int> prepass_batches;
 
     void report(benchmark::State& state) const {
         if (ms.empty()) return;
@@ -92,6 +94,7 @@ struct FrameTimes {
         state.counters["p95_fraction"] = ms[p95] / k_budget_ms;
         state.counters["draw_calls"] = draw_calls[median];
         state.counters["triangles"] = static_cast<double>(triangles[median]);
+        state.counters["prepass_batches"] = prepass_batches[median];
         state.counters["slow_frames"] = static_cast<double>(
             std::count_if(ms.begin(), ms.end(), [](double v) { return v > k_budget_ms; }));
         state.counters["cpu_ms_per_frame"] = cpu_ms / static_cast<double>(ms.size());
@@ -168,6 +171,7 @@ void draw_frames(benchmark::State& state, const Run& run) {
         const auto& stats = view.renderer().last_frame();
         times.draw_calls.push_back(stats.draw_calls);
         times.triangles.push_back(stats.triangles);
+        times.prepass_batches.push_back(stats.prepass_batches);
     }
     times.cpu_ms = process_cpu_ms() - cpu0;
     times.report(state);

@@ -51,8 +51,9 @@ class Batcher {
         keys_.clear();
         items_.clear();
     }
-    /// Adds one instance under `key`; with `batching` off it starts a batch of its own.
-    void add(const Key& key, const MeshInstance& instance, bool batching) {
+    /// Adds one instance under `key`; with `batching` off it starts a batch of its own. Returns
+    /// the batch's number: flush() draws batch 0 first, then 1, and so on.
+    std::size_t add(const Key& key, const MeshInstance& instance, bool batching) {
         std::size_t batch = keys_.size();
         if (batching)
             for (std::size_t i = keys_.size(); i-- > 0;)
@@ -62,8 +63,10 @@ class Batcher {
                 }
         if (batch == keys_.size()) keys_.push_back(key);
         items_.push_back({batch, instance});
+        return batch;
     }
     std::size_t instances() const { return items_.size(); }
+    std::size_t batches() const { return keys_.size(); }
     /// Calls draw(key, first instance, count) for every batch, in order.
     template <class Draw>
     void flush(Draw&& draw) {

@@ -47,7 +47,7 @@ void queue_models(Renderer::Impl& r, const CameraView& v) {
                 k.mirrored = mirrored;
                 MeshInstance tinted = instance;
                 tint_instance(k, tinted);
-                r.mesh_batches.add(k, tinted, r.batching);
+                add_opaque(r, v, k, tinted, world, prim.mesh.bounds_min, prim.mesh.bounds_max);
                 drawn = true;
             }
             if (drawn) ++r.stats.meshes;

@@ -16,7 +16,7 @@
 namespace fr::render {
 namespace {
 
-CameraView make_view(view::Camera& c) {
+CameraView make_view(view::Camera& c, int width, int height) {
     CameraView v;
     v.camera = &c;
     v.view = c.view_matrix();
@@ -28,6 +28,11 @@ CameraView make_view(view::Camera& c) {
     v.right = t.right();
     v.up = t.up();
     v.forward = t.forward();
+    v.scale.orthographic = c.orthographic;
+    v.scale.screen_pixels = static_cast<float>(width) * static_cast<float>(height);
+    const float tan_half = std::tan(c.field_of_view * 0.5f * 3.14159265f / 180.0f);
+    v.scale.pixels_per_metre = c.orthographic ? static_cast<float>(height) / (2.0f * c.view_half_height())
+                                              : static_cast<float>(height) / (2.0f * tan_half);
     return v;
 }
 
@@ -150,25 +155,33 @@ MeshBatchKey batch_key(Renderer::Impl& r, const Renderer::Impl::Queued& q, const
 }
 
 /// The opaque meshes into the batches of one mesh and look (near to far within each).
-void queue_opaque(Renderer::Impl& r) {
+void queue_opaque(Renderer::Impl& r, const CameraView& v) {
     for (const auto& q : r.opaque) {
         const Mat4 model = q.renderer->transform().local_to_world();
         MeshBatchKey k = batch_key(r, q, model, false);
         MeshInstance instance = make_instance(model);
         tint_instance(k, instance);
-        r.mesh_batches.add(k, instance, r.batching);
+        const MeshData& shape = primitive_mesh(q.renderer->mesh);
+        add_opaque(r, v, k, instance, model, shape.bounds_min, shape.bounds_max);
     }
     r.stats.meshes += static_cast<int>(r.opaque.size());
 }
 
-/// The opaque batches: first (with the pre-pass on) their depth alone, so that the lit pass
-/// shades each pixel once, for the surface in front, however the meshes overlap on screen; then
-/// lit. Cutout batches keep their holes by writing depth only in the lit pass.
+/// The opaque batches: first (with the pre-pass on) the depth alone of those large enough on
+/// screen to pay for it (depth_prepass.hpp), so that the lit pass shades each pixel once, for the
+/// surface in front, however the meshes overlap on screen; then lit. Cutout batches keep their
+/// holes by writing depth only in the lit pass.
 void draw_opaque_batches(Renderer::Impl& r, const CameraView& v) {
     if (r.depth_prepass && r.mesh_batches.instances() > 0) {
         r.gpu.begin_depth_prepass(v.view_projection);
-        r.mesh_batches.flush([&r](const MeshBatchKey& k, const MeshInstance* first, int count) {
-            if (k.look.cutoff < 0) r.gpu.draw_depth(*k.mesh, first, count, k.mirrored);
+        std::size_t batch = 0;
+        r.mesh_batches.flush([&r, &batch](const MeshBatchKey& k, const MeshInstance* first, int count) {
+            const long long triangles = static_cast<long long>(k.mesh->index_count / 3) * count;
+            if (k.look.cutoff < 0 && worth_prepass(r.batch_pixels[batch], triangles)) {
+                r.gpu.draw_depth(*k.mesh, first, count, k.mirrored);
+                ++r.stats.prepass_batches;
+            }
+            ++batch;
         });
         r.gpu.end_depth_prepass();
     }
@@ -189,6 +202,15 @@ void draw_transparent(Renderer::Impl& r) {
 }
 
 }  // namespace
+
+void add_opaque(Renderer::Impl& r, const CameraView& v, const MeshBatchKey& key, const MeshInstance& instance,
+                const Mat4& to_world, Vec3 lo, Vec3 hi) {
+    const std::size_t batch = r.mesh_batches.add(key, instance, r.batching);
+    if (batch >= r.batch_pixels.size()) r.batch_pixels.resize(batch + 1, 0.0f);
+    float& pixels = r.batch_pixels[batch];
+    pixels = std::min(v.scale.screen_pixels,
+                      pixels + screen_pixels_bound(v.scale, v.position, v.forward, to_world, lo, hi));
+}
 
 // ---------------------------------------------------------------- frame
 
@@ -256,14 +278,15 @@ bool Renderer::draw(World& world, int width, int height) {
     const Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
     const ShadowMode shadows = shadow_mode(world);
     for (view::Camera* c : r.cameras) {
-        CameraView v = make_view(*c);
+        CameraView v = make_view(*c, width, height);
         r.gpu.set_shadow(draw_shadow_map(r, world, v));
         const std::shared_ptr<Material> sky = camera_sky(world, *c);
         clear_camera(r, v, sky != nullptr);
         queue_meshes(r, v);
         r.gpu.set_view_projection(v.view_projection);
         r.mesh_batches.clear();
-        queue_opaque(r);
+        r.batch_pixels.clear();
+        queue_opaque(r, v);
         queue_models(r, v);
         draw_opaque_batches(r, v);
         if (sky) draw_camera_sky(r, v, *sky);

@@ -10,8 +10,9 @@
 // drawn: that camera's clear would hide all they drew.
 // Opaque meshes and model primitives that share a mesh and a look, and the shadow casters of one
 // mesh, are drawn as instanced batches (batching.hpp): one draw call per batch. The opaque batches
-// draw their depth first and are then shaded where they are in front (a depth pre-pass), so
-// overlapping meshes — a hill under the track — cost one shaded layer.
+// that are large on screen for their triangles draw their depth first and are then shaded where
+// they are in front (a depth pre-pass, depth_prepass.hpp), so overlapping meshes — a hill under
+// the track — cost one shaded layer.
 // Lighting: the scene's first running Light and RenderSettings (light.hpp), with the light's
 // shadow map drawn for each camera before its meshes, or blob shadows (shadow_pass.cpp).
 //
@@ -42,10 +43,11 @@ struct FrameStats {
     int cameras = 0;  ///< cameras drawn (hidden ones not counted)
     int meshes = 0;   ///< meshes and model nodes drawn by the cameras (instances, not calls)
     int particles = 0;
-    int culled = 0;          ///< meshes and model primitives left out: wholly outside a camera's view
-    int casters = 0;         ///< meshes and model primitives drawn into the shadow map
-    int culled_casters = 0;  ///< shadow casters left out: wholly outside the light's volume
-    int state_changes = 0;   ///< GL state changes (see GlDevice::state_changes)
+    int culled = 0;           ///< meshes and model primitives left out: wholly outside a camera's view
+    int casters = 0;          ///< meshes and model primitives drawn into the shadow map
+    int culled_casters = 0;   ///< shadow casters left out: wholly outside the light's volume
+    int state_changes = 0;    ///< GL state changes (see GlDevice::state_changes)
+    int prepass_batches = 0;  ///< opaque batches whose depth was drawn first (depth_prepass.hpp)
 };
 
 class Renderer {
@@ -64,8 +66,9 @@ class Renderer {
     /// alone, with the same pixels — for tests and comparisons).
     void set_batching(bool on);
     bool batching() const;
-    /// The opaque meshes' depth is drawn first, then each pixel is shaded once (on by default:
-    /// under a software rasteriser shading costs far more than depth; off draws the same pixels).
+    /// The depth of the opaque batches large on screen is drawn first, then each pixel is shaded
+    /// once (on by default: under a software rasteriser shading costs far more than depth; off
+    /// draws the same pixels).
     void set_depth_prepass(bool on);
     /// Frees every GL object now (the context must be current); the next draw() rebuilds them.
     void release();

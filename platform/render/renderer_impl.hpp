@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/render/batching.hpp"
+#include "platform/render/depth_prepass.hpp"
 #include "platform/render/font.hpp"
 #include "platform/render/frustum.hpp"
 #include "platform/render/gl_device.hpp"
@@ -23,7 +24,8 @@ struct CameraView {
     view::Camera* camera = nullptr;
     Mat4 view, projection, view_projection;
     Vec3 position, right, up, forward;
-    Frustum frustum;  // what the camera can see: meshes wholly outside it are not drawn
+    Frustum frustum;    // what the camera can see: meshes wholly outside it are not drawn
+    ScreenScale scale;  // metres to pixels, for the depth pre-pass's choice (depth_prepass.hpp)
 };
 
 struct Renderer::Impl {
@@ -44,6 +46,7 @@ struct Renderer::Impl {
     bool batching = true;
     bool depth_prepass = true;
     Batcher<MeshBatchKey> mesh_batches;      // opaque meshes, then models, of one camera
+    std::vector<float> batch_pixels;         // per mesh batch: the screen area its instances can cover
     Batcher<CasterBatchKey> caster_batches;  // the shadow map's casters
     std::vector<SpriteVertex> sprites;
 
@@ -77,6 +80,10 @@ void flush_sprites(Renderer::Impl& r, std::size_t first, const Mat4& matrix, uns
 
 /// The interface over the whole screen (interface_pass.cpp).
 void draw_interface(Renderer::Impl& r, World& world, int width, int height);
+/// Adds an opaque instance (local bounds lo..hi, carried by `to_world`) to the camera's mesh
+/// batches, and its possible screen area to its batch's (renderer.cpp).
+void add_opaque(Renderer::Impl& r, const CameraView& view, const MeshBatchKey& key,
+                const MeshInstance& instance, const Mat4& to_world, Vec3 lo, Vec3 hi);
 /// Key of a model's primitive (or image) in the GPU caches.
 inline std::uint64_t model_key(const Model& m, std::size_t index) {
     return (m.serial << 24) | index;

@@ -110,13 +110,16 @@ TEST(Batching, RepeatedMeshesAndModelsDrawTheSamePixelsAsEachDrawnAlone) {
     EXPECT_EQ(batched_stats.meshes, alone_stats.meshes);
     EXPECT_EQ(batched_stats.casters, alone_stats.casters);
     EXPECT_EQ(batched_stats.triangles, alone_stats.triangles);
-    // Alone: 9 boxes and 4 coins of 2 primitives each, drawn into the map, the depth pre-pass
-    // and the lit pass.
+    // Alone: 9 boxes and 4 coins of 2 primitives each, drawn into the map and lit; the boxes'
+    // depth first too (the coins are too small on screen for their triangles to pay for it).
     ASSERT_EQ(alone_stats.culled, 0) << "the whole scene is in view";
-    EXPECT_EQ(alone_stats.draw_calls, 3 * (9 + 8));
+    EXPECT_EQ(alone_stats.prepass_batches, 9);
+    EXPECT_EQ(alone_stats.draw_calls, 2 * (9 + 8) + 9);
     // Batched, camera: the unmirrored boxes whatever their colour (the ground, the six, the blue
-    // one), the mirrored box, 2 coin parts, each in the pre-pass and lit; shadow map: the same four.
-    EXPECT_EQ(batched_stats.draw_calls, 2 * 4 + 4);
+    // one), the mirrored box, 2 coin parts, lit; the two box batches in the pre-pass; shadow
+    // map: the same four.
+    EXPECT_EQ(batched_stats.prepass_batches, 2);
+    EXPECT_EQ(batched_stats.draw_calls, 4 + 2 + 4);
 }
 
 TEST(Batching, ModelFilesThatDifferOnlyInColourShareTheirDraws) {

@@ -68,7 +68,10 @@ TEST_F(RendererTest, ObjectsAppearWhereTheCameraProjectsThem) {
     EXPECT_TRUE(near(pixel(img, static_cast<int>(red.x), static_cast<int>(red.y)), 255, 0, 0));
     EXPECT_TRUE(near(pixel(img, static_cast<int>(green.x), static_cast<int>(green.y)), 0, 255, 0));
     EXPECT_TRUE(near(pixel(img, 270, 480), 0, 0, 0)) << "the background between them";
-    EXPECT_EQ(view->renderer().last_frame().draw_calls, 4) << "each mesh: its depth first, then lit";
+    // The box is large on screen for its 12 triangles: its depth first, then lit; the sphere, a
+    // unit ball of 1024 triangles 10 m away, is only lit (depth_prepass.hpp).
+    EXPECT_EQ(view->renderer().last_frame().draw_calls, 3);
+    EXPECT_EQ(view->renderer().last_frame().prepass_batches, 1);
     EXPECT_EQ(view->renderer().last_frame().meshes, 2);
 }
 
