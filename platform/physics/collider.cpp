@@ -6,7 +6,9 @@
 
 namespace fr::physics {
 
-Collider::Collider(ColliderKind kind) : kind_(kind) {}
+// The state is made with the component, while the level loads, rather than when the collider
+// first joins the world in play (a ragdoll shown for the first time).
+Collider::Collider(ColliderKind kind) : kind_(kind), state_(std::make_unique<detail::ColliderState>(*this)) {}
 
 Collider::~Collider() {
     // Only reached in the world with the World's own teardown (which runs no hooks).

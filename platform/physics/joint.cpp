@@ -23,7 +23,9 @@ constexpr float k_pi = 3.14159265358979f;
 
 // ---------------------------------------------------------------- lifecycle
 
-Joint::Joint(JointKind kind) : kind_(kind) {}
+// The state is made with the component, while the level loads, rather than when the joint first
+// runs in play.
+Joint::Joint(JointKind kind) : kind_(kind), state_(std::make_unique<detail::JointState>(*this)) {}
 
 Joint::~Joint() {
     // Only reached in the world with the World's own teardown (which runs no hooks).

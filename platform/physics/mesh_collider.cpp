@@ -123,6 +123,7 @@ const std::vector<std::string>& MeshCollider::builtin_names() {
 }
 
 bool MeshCollider::check_mesh() {
+    ++revision_;  // the triangles may have changed: a kept shape is built again
     valid_ = false;
     const std::string where = "MeshCollider on '" + object().name() + "': ";
     if (!mesh_.empty()) {

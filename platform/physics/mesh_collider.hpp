@@ -41,6 +41,8 @@ class MeshCollider : public Collider {
     const std::vector<int>& mesh_indices() const;
     /// True when the mesh passed its checks and holds at least one triangle.
     bool mesh_valid() const { return valid_; }
+    /// Grows each time the mesh is set or its level data checked again.
+    unsigned mesh_revision() const { return revision_; }
 
     static void describe(TypeInfo<MeshCollider>& t);
     void validate() override;
@@ -55,6 +57,7 @@ class MeshCollider : public Collider {
     std::vector<int> indices_;
     bool convex_ = false;
     bool valid_ = false;
+    unsigned revision_ = 0;
 };
 
 }  // namespace fr::physics

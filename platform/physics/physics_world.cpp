@@ -79,4 +79,8 @@ void PhysicsWorld::object_destroyed(World&, SceneObject& object) {
     backend_->object_destroyed(object);
 }
 
+void PhysicsWorld::scene_loaded(World&) {
+    backend_->make_room_for_scene();
+}
+
 }  // namespace fr::physics

@@ -95,6 +95,8 @@ class PhysicsWorld : public WorldSystem {
     // --- WorldSystem ---------------------------------------------------------------------------
     void simulate(World& world, float step_seconds) override;
     void object_destroyed(World& world, SceneObject& object) override;
+    /// Makes room for every collider, body and joint of the new scene, shown or not.
+    void scene_loaded(World& world) override;
 
     /// The Bullet side (for this module's components only).
     detail::Backend& backend() { return *backend_; }

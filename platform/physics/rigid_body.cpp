@@ -56,7 +56,9 @@ void RigidBody::validate() {
 
 // ---------------------------------------------------------------- lifecycle
 
-RigidBody::RigidBody() = default;
+// The state is made with the component, while the level loads, rather than when the body first
+// joins the world in play.
+RigidBody::RigidBody() : state_(std::make_unique<detail::BodyState>(*this)) {}
 
 RigidBody::~RigidBody() {
     // Only reached in the world with the World's own teardown (which runs no hooks): the

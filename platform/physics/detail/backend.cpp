@@ -104,6 +104,9 @@ Backend::Backend(World& world)
     broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
     dynamics_.getSolverInfo().m_restitutionVelocityThreshold = k_bounce_threshold;
     candidates_.reserve(64);
+    // Made when the first collider, body or joint joins: the rest of the scene is there already
+    // (a level whose objects all start hidden makes it in play, once).
+    make_room_for_scene();
 }
 
 Backend::~Backend() {
@@ -132,6 +135,44 @@ Backend::~Backend() {
         b->compound.reset();
         b->list_index = -1;
     }
+}
+
+void Backend::make_room_for_scene() {
+    // Every collider, body and joint of the scene, inactive and disabled ones included: the
+    // lists only grow, so what joins in play (a ragdoll shown, a pickup switched on) finds room.
+    std::size_t colliders = 0, bodies = 0, joints = 0, most_below = 0;
+    auto count_collider = [&colliders](Collider&) {
+        ++colliders;
+        return false;
+    };
+    auto count_joint = [&joints](Joint&) {
+        ++joints;
+        return false;
+    };
+    auto size_body = [&bodies, &most_below](RigidBody& rb) {
+        ++bodies;
+        std::size_t below = 0;  // the colliders that may join it: on its object and below
+        auto count_below = [&below](Collider&) {
+            ++below;
+            return false;
+        };
+        rb.object().visit_components_in_children<Collider>(count_below, true);
+        most_below = std::max(most_below, below);
+        rb.state_->solids.reserve(below);
+        rb.state_->triggers.reserve(below);
+        return false;
+    };
+    world_.visit_components<Collider>(count_collider, true);
+    world_.visit_components<Joint>(count_joint, true);
+    world_.visit_components<RigidBody>(size_body, true);
+    for (auto* list : {&colliders_, &standalone_, &scratch_colliders_, &rehome_}) list->reserve(colliders);
+    bodies_.reserve(bodies);
+    scratch_bodies_.reserve(bodies);
+    write_order_.reserve(bodies);
+    joints_.reserve(joints);
+    scratch_below_.reserve(most_below);
+    scratch_members_.reserve(most_below);
+    tracker_.reserve_for(colliders);
 }
 
 void Backend::set_gravity(Vec3 g) {
@@ -181,7 +222,8 @@ void Backend::add_collider(Collider& c) {
     s.all_index = static_cast<int>(colliders_.size());
     colliders_.push_back(&s);
     tracker_.reserve_for(colliders_.size());
-    s.shape = build_shape(s, s.built_scale);
+    // The shape of an earlier stay serves again while nothing it was built from changed.
+    if (!s.shape || !(shape_key(s, s.built_scale) == s.built_key)) s.shape = build_shape(s, s.built_scale);
     attach(s);
 }
 
@@ -200,7 +242,7 @@ void Backend::attach(ColliderState& s) {
         rebuild_body_shape(*b);
         return;
     }
-    auto obj = std::make_unique<btCollisionObject>();
+    std::unique_ptr<btCollisionObject> obj = renew(std::move(s.kept_object));
     obj->setCollisionShape(s.shape.get());
     int flags = b ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -229,7 +271,7 @@ void Backend::detach(ColliderState& s) {
         standalone_[i]->list_index = static_cast<int>(i);
         standalone_.pop_back();
         s.list_index = -1;
-        s.object.reset();
+        s.kept_object = std::move(s.object);
         if (s.body) erase_value(s.body->triggers, &s);
     } else if (s.body) {
         erase_value(s.body->solids, &s);
@@ -247,8 +289,7 @@ void Backend::leave(ColliderState& s) {
     colliders_[i]->all_index = static_cast<int>(i);
     colliders_.pop_back();
     s.all_index = -1;
-    s.backend = nullptr;
-    s.shape.reset();
+    s.backend = nullptr;  // the shape stays for the next stay (see add_collider)
 }
 
 void Backend::collider_changed(Collider& c) {
@@ -329,7 +370,9 @@ void Backend::rebuild_body_shape(BodyState& b) {
     btRigidBody& r = *b.rigid;
     bool in_world = r.isInWorld();
     if (in_world) dynamics_.removeRigidBody(&r);
-    std::unique_ptr<btCompoundShape> old = std::move(b.compound);
+    // The compound is made again in its own memory (the body lets go of it below, and is out of
+    // the world meanwhile); one no longer needed is kept for later.
+    std::unique_ptr<btCompoundShape> old = b.compound ? std::move(b.compound) : std::move(b.kept_compound);
     btCollisionShape* shape = &b.empty;
     const SceneObject& own = b.owner->object();
     if (b.solids.size() == 1 && &b.solids[0]->owner->object() == &own &&
@@ -337,7 +380,7 @@ void Backend::rebuild_body_shape(BodyState& b) {
         shape = b.solids[0]->shape.get();
         b.solids[0]->child_index = -1;
     } else if (!b.solids.empty()) {
-        b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.solids.size()));
+        b.compound = renew(std::move(old), false, static_cast<int>(b.solids.size()));
         for (std::size_t i = 0; i < b.solids.size(); ++i) {
             ColliderState& s = *b.solids[i];
             b.compound->addChildShape(child_pose(b, s), s.shape.get());
@@ -346,6 +389,7 @@ void Backend::rebuild_body_shape(BodyState& b) {
         shape = b.compound.get();
     }
     r.setCollisionShape(shape);
+    if (old) b.kept_compound = std::move(old);
     update_mass(b);
     if (in_world) dynamics_.addRigidBody(&r);
 }
@@ -403,7 +447,7 @@ void Backend::add_body(RigidBody& rb) {
     b.backend = this;
     b.scene_object = &rb.object();
     btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, &b.empty, btVector3(1, 1, 1));
-    b.rigid = std::make_unique<btRigidBody>(info);
+    b.rigid = renew(std::move(b.kept_rigid), info);
     b.tag = {nullptr, &b};
     b.rigid->setUserPointer(&b.tag);
     if (++next_body_number_ <= 0) next_body_number_ = 1;
@@ -463,8 +507,8 @@ void Backend::leave(BodyState& b, bool place_colliders) {
         if (place_colliders && s->owner->object().active_in_hierarchy() && s->owner->enabled() &&
             !leaving(*s->owner))
             attach(*s);
-    b.rigid.reset();
-    b.compound.reset();
+    b.kept_rigid = std::move(b.rigid);
+    if (b.compound) b.kept_compound = std::move(b.compound);
 }
 
 void Backend::body_settings_changed(RigidBody& rb) {

@@ -15,6 +15,14 @@
 // offset, else as the children of a compound in `solids` order, so a contact's child index names the
 // collider).
 //
+// Reuse: a collider or body that leaves the world keeps its Bullet objects for the next time it
+// joins (a ragdoll hidden and shown again, a pickup switched off and on). A kept collision
+// object or rigid body is made again in its own memory when it re-joins, so that it holds
+// exactly what a new one would (poses, velocities, forces, sleep timers, flags); a kept shape
+// is used again only while everything it was built from (`ShapeKey`) still holds. Re-joining
+// still goes through Bullet's remove and add, so the world's order of objects and the broadphase
+// proxies are those a new object would get.
+//
 // Sections of the implementation: backend.cpp (membership, shapes of bodies, sync, step),
 // shapes.cpp (collider shapes), contacts.cpp (gathering, materials, enter/stay/exit),
 // queries.cpp (casts and overlaps).
@@ -23,6 +31,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/layer_mask.hpp"
@@ -83,6 +92,28 @@ inline btTransform bt_pose(Vec3 position, Quat rotation) {
 /// or scale of the transform may have changed.
 unsigned transform_signature(const Transform& t);
 
+/// A Bullet object as new: `kept` (one made earlier for the same component and out of every
+/// world now) made again in its own memory, or a fresh one when there is none. Bullet's objects
+/// hold no pointers into themselves, and no world or shape points at a kept one.
+template <class T, class... Args>
+std::unique_ptr<T> renew(std::unique_ptr<T> kept, Args&&... args) {
+    if (!kept) return std::unique_ptr<T>(new T(std::forward<Args>(args)...));
+    T* memory = kept.release();
+    std::destroy_at(memory);
+    return std::unique_ptr<T>(std::construct_at(memory, std::forward<Args>(args)...));
+}
+
+/// What a collider's Bullet shape was built from: a kept shape is used again only while all of
+/// it still holds (the trigger flag and centre only place the shape, they are not part of it).
+struct ShapeKey {
+    int kind = -1;  // ColliderKind; -1: nothing built yet
+    Vec3 size;      // sphere: radius; box: size; capsule: radius, height, direction
+    Vec3 scale;     // the object's lossy scale (absolute)
+    unsigned mesh_revision = 0;
+    bool convex = false;  // a mesh built as its convex hull
+    bool operator==(const ShapeKey&) const = default;
+};
+
 struct ProxyTag {
     ColliderState* collider = nullptr;  // standalone object: its collider; body object: nullptr
     BodyState* body = nullptr;          // the body the object moves with, if any
@@ -99,6 +130,9 @@ struct ColliderState {
     std::uint32_t id = 0;                       // fresh each time it enters the world; pairs are keyed by it
     std::unique_ptr<btCollisionShape> shape;    // own shape (never shared); null when unusable
     std::unique_ptr<btCollisionObject> object;  // standalone: static, or trigger follower of `body`
+    // Kept while out of the world or part of a body: the standalone object of an earlier stay.
+    std::unique_ptr<btCollisionObject> kept_object;
+    ShapeKey built_key;  // what `shape` was built from (kept with it while out of the world)
     ProxyTag tag;
     BodyState* body = nullptr;  // the body it moves with (solid part or follower)
     int child_index = -1;       // index in the body's compound; -1 otherwise
@@ -118,10 +152,13 @@ struct BodyState {
     BodyState& operator=(const BodyState&) = delete;
 
     RigidBody* owner;
-    SceneObject* scene_object = nullptr;  // the owner's object, read without the owner
-    Backend* backend = nullptr;           // set while in the world
-    std::unique_ptr<btRigidBody> rigid;
-    std::unique_ptr<btCompoundShape> compound;
+    SceneObject* scene_object = nullptr;        // the owner's object, read without the owner
+    Backend* backend = nullptr;                 // set while in the world
+    std::unique_ptr<btRigidBody> rigid;         // while in the world
+    std::unique_ptr<btCompoundShape> compound;  // while its solids need one
+    // Kept for the next time they are needed: the Bullet body and compound of an earlier stay.
+    std::unique_ptr<btRigidBody> kept_rigid;
+    std::unique_ptr<btCompoundShape> kept_compound;
     btEmptyShape empty;
     ProxyTag tag;
     std::vector<ColliderState*> solids;    // the shape, in compound child order
@@ -272,6 +309,11 @@ class Backend {
     /// Settings of a running joint changed: its constraint is made again (frames kept).
     void joint_changed(Joint& j);
 
+    /// Sizes the lists and contact buffers for every collider, body and joint of the scene,
+    /// inactive and disabled ones included, so that showing them in play (a ragdoll thrown in)
+    /// finds its room ready. Runs when the backend is made and after each scene load.
+    void make_room_for_scene();
+
     // --- stepping -----------------------------------------------------------------------------
     void step(float seconds);
     void sync_transforms();
@@ -303,7 +345,10 @@ class Backend {
     /// Rebuilds the collider's shape for its current size and scale; re-homes it if needed.
     void rebuild_shape(ColliderState& s);
     /// Builds a shape for the collider's fields and `scale` (shapes.cpp); null when unusable.
+    /// Notes what it was built from in the state's built_key.
     std::unique_ptr<btCollisionShape> build_shape(ColliderState& s, Vec3 scale);
+    /// What build_shape would build the collider's shape from now (shapes.cpp).
+    ShapeKey shape_key(const ColliderState& s, Vec3 scale) const;
     void rebuild_body_shape(BodyState& b);
     void update_mass(BodyState& b);
     void apply_settings(BodyState& b);

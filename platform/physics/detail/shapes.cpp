@@ -1,5 +1,7 @@
 // Bullet shapes for the collider components: every collider gets a shape of its own, built for
-// its size fields and its object's lossy scale (a resize never touches another collider).
+// its size fields and its object's lossy scale (a resize never touches another collider). What a
+// shape was built from is noted (ShapeKey), so that a collider re-joining the world keeps its
+// shape while that still holds.
 
 #include <algorithm>
 
@@ -55,7 +57,34 @@ bool Backend::wants_convex(const ColliderState& s, const BodyState* body) const 
     return m.convex() || (!s.trigger && dynamic_body(body));
 }
 
+ShapeKey Backend::shape_key(const ColliderState& s, Vec3 scale) const {
+    ShapeKey key;
+    key.kind = static_cast<int>(s.owner->kind());
+    key.scale = scale;
+    switch (s.owner->kind()) {
+        case ColliderKind::sphere:
+            key.size = {static_cast<const SphereCollider&>(*s.owner).radius(), 0, 0};
+            break;
+        case ColliderKind::box:
+            key.size = static_cast<const BoxCollider&>(*s.owner).size();
+            break;
+        case ColliderKind::capsule: {
+            const auto& c = static_cast<const CapsuleCollider&>(*s.owner);
+            key.size = {c.radius(), c.height(), static_cast<float>(c.direction())};
+            break;
+        }
+        case ColliderKind::mesh: {
+            const auto& m = static_cast<const MeshCollider&>(*s.owner);
+            key.mesh_revision = m.mesh_revision();
+            key.convex = m.mesh_valid() && wants_convex(s, body_for(m));
+            break;
+        }
+    }
+    return key;
+}
+
 std::unique_ptr<btCollisionShape> Backend::build_shape(ColliderState& s, Vec3 scale) {
+    s.built_key = shape_key(s, scale);
     switch (s.owner->kind()) {
         case ColliderKind::sphere: {
             const auto& c = static_cast<const SphereCollider&>(*s.owner);
