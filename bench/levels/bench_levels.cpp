@@ -19,6 +19,9 @@
 //   us_per_frame       the average cost of a counted frame
 // BM_GameSceneLoad: loading the game scene into a new world from a fresh data folder (the
 // scene file read, parsed and built, every component woken and enabled), in milliseconds.
+// BM_GameSceneJson/engine and /library: the game scene's JSON (the scene file, its level files and
+// the shared template files) read into documents by the engine's reader (parse_json_text, whose
+// quick path takes these files) and by the JSON library's own parser, with bytes per second.
 // FR_ALLOC_TRACE=N prints the stacks of the first N counted allocations (bench/common).
 
 #include <benchmark/benchmark.h>
@@ -40,6 +43,8 @@
 #include "game/flow/game_manager.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/audio/openal_backend.hpp"
+#include "platform/core/file_read.hpp"
+#include "platform/core/json_reader.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
 #include "platform/core/run_context.hpp"
@@ -224,6 +229,41 @@ void BM_GameSceneLoad(benchmark::State& state) {
     log::set_stdout_enabled(true);
 }
 BENCHMARK(BM_GameSceneLoad)->Unit(benchmark::kMillisecond);
+
+void BM_GameSceneJson(benchmark::State& state, bool engine) {
+    std::vector<std::string> texts;
+    std::size_t bytes = 0;
+    std::vector<fs::path> files = {fs::path(k_assets) / "scenes" / "Game.json"};
+    for (const char* folder : {"levels", "templates"})
+        for (const auto& entry : fs::directory_iterator(fs::path(k_assets) / folder))
+            if (entry.path().extension() == ".json") files.push_back(entry.path());
+    for (const fs::path& file : files) {
+        std::string error;
+        auto text = read_input_file(file, error);
+        if (!text) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        bytes += text->size();
+        texts.push_back(std::move(*text));
+    }
+    for (auto _ : state) {
+        for (const std::string& text : texts) {
+            if (engine) {
+                JsonRead read = parse_json_text(text, "bench");
+                if (!read) state.SkipWithError(read.error.c_str());
+                benchmark::DoNotOptimize(read.value);
+            } else {
+                Json document = Json::parse(text);
+                benchmark::DoNotOptimize(document);
+            }
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
+    state.counters["files"] = static_cast<double>(texts.size());
+}
+BENCHMARK_CAPTURE(BM_GameSceneJson, engine, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameSceneJson, library, false)->Unit(benchmark::kMillisecond);
 
 /// One BM_LevelAllocs per proving folder tests/levels/NN_name, in folder order.
 void register_levels() {

@@ -200,20 +200,24 @@ class QuickReader {
     }
 
     // ------------------------------------------------------------ arrays, objects
+    // Items and members gather on a stack shared by every level of nesting and move into their
+    // list once it is complete, at its exact size: a list grown item by item would move its items
+    // at every doubling (and an object's members, whose names are const, would be deep copies).
     bool array(Json& out, int depth) {
         if (depth > max_depth_) return false;
         ++p_;
         out = Json::array();
-        auto& items = out.get_ref<Json::array_t&>();
         skip_space();
         if (p_ != end_ && *p_ == ']') {
             ++p_;
             return true;
         }
+        const std::size_t base = items_.size();
         for (;;) {
             skip_space();
-            items.emplace_back();
-            if (!value(items.back(), depth)) return false;
+            Json item;
+            if (!value(item, depth)) return false;
+            items_.push_back(std::move(item));
             skip_space();
             if (p_ == end_) return false;
             if (*p_ == ',') {
@@ -222,6 +226,10 @@ class QuickReader {
             }
             if (*p_ != ']') return false;
             ++p_;
+            auto& list = out.get_ref<Json::array_t&>();
+            list.reserve(items_.size() - base);
+            for (std::size_t i = base; i < items_.size(); ++i) list.push_back(std::move(items_[i]));
+            items_.resize(base);
             return true;
         }
     }
@@ -230,26 +238,26 @@ class QuickReader {
         if (depth > max_depth_) return false;
         ++p_;
         out = Json::object();
-        // Members go in file order, straight into the map's list (every name was checked new).
-        auto& members = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
         skip_space();
         if (p_ != end_ && *p_ == '}') {
             ++p_;
             return true;
         }
+        const std::size_t base = members_.size();
         for (;;) {
             skip_space();
             if (p_ == end_ || *p_ != '"') return false;
             std::string name;
             if (!string(name)) return false;
-            for (const auto& member : members)
-                if (member.first == name) return false;  // a repeat: the general parser's rule
+            for (std::size_t i = base; i < members_.size(); ++i)
+                if (members_[i].first == name) return false;  // a repeat: the general parser's rule
             skip_space();
             if (p_ == end_ || *p_ != ':') return false;
             ++p_;
             skip_space();
-            members.emplace_back(std::move(name), nullptr);
-            if (!value(members.back().second, depth)) return false;
+            Json member;
+            if (!value(member, depth)) return false;
+            members_.emplace_back(std::move(name), std::move(member));
             skip_space();
             if (p_ == end_) return false;
             if (*p_ == ',') {
@@ -258,6 +266,12 @@ class QuickReader {
             }
             if (*p_ != '}') return false;
             ++p_;
+            // Members go in file order, straight into the map's list (every name was checked new).
+            auto& list = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
+            list.reserve(members_.size() - base);
+            for (std::size_t i = base; i < members_.size(); ++i)
+                list.emplace_back(std::move(members_[i].first), std::move(members_[i].second));
+            members_.resize(base);
             return true;
         }
     }
@@ -265,6 +279,8 @@ class QuickReader {
     const char* p_;
     const char* end_;
     int max_depth_;
+    std::vector<Json> items_;                            // items of the open arrays
+    std::vector<std::pair<std::string, Json>> members_;  // members of the open objects
 };
 
 }  // namespace
