@@ -170,6 +170,29 @@ std::string json_duplicate_member(std::string_view text) {
     return finder.problem;
 }
 
+namespace {
+void free_below(Json& value, int depth) {
+    if (depth < k_max_json_depth) {
+        if (value.is_array()) {
+            auto& items = value.get_ref<Json::array_t&>();
+            for (Json& item : items)
+                if (item.is_structured()) free_below(item, depth + 1);
+            items.clear();
+        } else if (value.is_object()) {
+            auto& members = static_cast<Json::object_t::Container&>(value.get_ref<Json::object_t&>());
+            for (auto& member : members)
+                if (member.second.is_structured()) free_below(member.second, depth + 1);
+            members.clear();
+        }
+    }
+    value = nullptr;
+}
+}  // namespace
+
+void free_json(Json& document) {
+    free_below(document, 0);
+}
+
 std::pair<std::size_t, std::size_t> text_position(std::string_view text, std::size_t offset) {
     offset = std::min(offset, text.size());
     std::size_t line = 1, line_start = 0;

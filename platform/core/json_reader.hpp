@@ -48,6 +48,12 @@ JsonRead parse_json_text(std::string_view text, std::string_view label, int max_
 JsonRead read_json_file(const std::filesystem::path& path, std::uintmax_t max_bytes = k_max_input_file_bytes,
                         int max_depth = k_max_json_depth);
 
+/// Frees a document leaves first and leaves it null. The library's own destructor first moves
+/// every nested value onto a list of its own; a scene's few hundred kilobytes free in about half
+/// the time this way. Nesting past k_max_json_depth (a document built by code) is left to the
+/// library, so the walk never runs out of stack.
+void free_json(Json& document);
+
 /// The first member that one object of `text` holds twice ("member \"idfa\" appears twice in the
 /// document", or "… in an object" below the top level), or "" when there is none or the text is
 /// malformed (parse_json_text reports that). A parsed value keeps only one of two equal members, so

@@ -1,5 +1,6 @@
 #include "platform/core/scene_loader.hpp"
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -95,6 +96,11 @@ struct SourceFile {
     Json root;          // the parsed file (levels and shared files)
     std::map<std::string, const Json*> templates;
     std::vector<std::size_t> shared;  // shared template files it uses, in order
+
+    SourceFile() = default;
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
+    ~SourceFile() { free_json(root); }  // the quick way: every load frees its whole scene's JSON
 };
 
 struct FieldJob {
@@ -141,18 +147,12 @@ class Loader : public LoadContext {
             build_object((*objs)[i], nullptr, "", "objects[" + std::to_string(i) + "]", result_.objects);
         // Fields after every object exists, so references may point forwards. Jobs may grow while
         // this runs (a field that names a spawn template builds it).
-        // Template overrides come after the template's own fields. Each job is copied out before
-        // it runs: building a template appends to both lists, which may move their storage.
+        // Template overrides come after the template's own fields. Building a template appends to
+        // both lists while a job runs; they are deques, so the running job stays where it is.
         std::size_t next_field = 0, next_override = 0;
         while (next_field < field_jobs_.size() || next_override < override_jobs_.size()) {
-            while (next_field < field_jobs_.size()) {
-                const FieldJob job = field_jobs_[next_field++];
-                read_fields(job);
-            }
-            if (next_override < override_jobs_.size()) {
-                const OverrideJob job = override_jobs_[next_override++];
-                apply_overrides(job);
-            }
+            while (next_field < field_jobs_.size()) read_fields(field_jobs_[next_field++]);
+            if (next_override < override_jobs_.size()) apply_overrides(override_jobs_[next_override++]);
         }
         file_ = 0;
         // One log sink for the whole pass: each component's errors are told apart by clearing
@@ -667,8 +667,8 @@ class Loader : public LoadContext {
     std::map<const SceneObject*, std::size_t> object_file_;
     std::map<std::string, SceneObject*> built_templates_;
     std::set<std::string> active_templates_;
-    std::vector<FieldJob> field_jobs_;
-    std::vector<OverrideJob> override_jobs_;
+    std::deque<FieldJob> field_jobs_;  // deques: a job runs in place while jobs are added
+    std::deque<OverrideJob> override_jobs_;
     std::string current_scope_;
     int anonymous_ = 0;
 };
@@ -683,6 +683,10 @@ std::optional<LoadedScene> load_scene_text(World& world, std::string_view text, 
         error = std::move(parsed.error);
         return std::nullopt;
     }
+    struct FreeDocument {
+        Json& document;
+        ~FreeDocument() { free_json(document); }
+    } free_document{parsed.value};
     const Json& root = parsed.value;
     try {
         Loader loader(world, std::string(label), registry, options);

@@ -171,5 +171,24 @@ TEST_F(InputFiles, ReadsAFileAtTheLimitAndNamesItInParseErrors) {
               bad.string() + ":2:8: malformed JSON: number overflow parsing '1e400'");
 }
 
+TEST(JsonReader, FreesDocumentsOfAnyDepth) {
+    JsonRead scene =
+        parse_json_text(R"({"objects": [{"id": "a", "children": [{"id": "b"}]}, [1, [2, {}]]]})", "t");
+    ASSERT_TRUE(scene) << scene.error;
+    free_json(scene.value);
+    EXPECT_TRUE(scene.value.is_null());
+    // Built by code far deeper than any text may nest: the walk stops at the limit and the
+    // library frees the rest without recursing.
+    Json deep = Json::array();
+    Json* innermost = &deep;
+    for (int i = 0; i < 100000; ++i) {
+        innermost->push_back(Json::object());
+        innermost = &(*innermost)[0]["next"];
+        *innermost = Json::array();
+    }
+    free_json(deep);
+    EXPECT_TRUE(deep.is_null());
+}
+
 }  // namespace
 }  // namespace fr
