@@ -4,7 +4,8 @@
 // Images draw their sprite or colour (whole, or filled part-way), raw images their texture, text
 // labels their text at their exact pixel size. A graphic on a button or toggle is tinted while
 // the widget is pressed or not interactable. Graphics outside any canvas, and TextLabel3D (drawn
-// in the world), are not drawn here. Runs of sprites with the same texture share one draw call.
+// in the world), are not drawn here. Sprites with the same texture share one draw call wherever
+// the order of blending allows (sprite_runs.hpp).
 
 #include <algorithm>
 #include <cmath>
@@ -28,35 +29,6 @@ constexpr Color k_disabled_tint{0.78f, 0.78f, 0.78f, 0.5f};
 Color multiply(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
-
-/// One run of sprites sharing a texture.
-class Batch {
-  public:
-    Batch(Renderer::Impl& r, const Mat4& matrix) : r_(r), matrix_(matrix) {}
-    ~Batch() { flush(); }
-    Batch(const Batch&) = delete;
-    Batch& operator=(const Batch&) = delete;
-
-    std::vector<SpriteVertex>& use(unsigned texture, SpriteTexture kind) {
-        if (texture != texture_ || kind != kind_) {
-            flush();
-            texture_ = texture;
-            kind_ = kind;
-        }
-        return r_.sprites;
-    }
-    void flush() {
-        flush_sprites(r_, first_, matrix_, texture_, kind_, false);
-        first_ = r_.sprites.size();
-    }
-
-  private:
-    Renderer::Impl& r_;
-    Mat4 matrix_;
-    unsigned texture_ = 0;
-    SpriteTexture kind_ = SpriteTexture::rgba;
-    std::size_t first_ = 0;
-};
 
 Vec3 at(Vec2 p) {
     return {p.x, p.y, 0};
@@ -94,8 +66,8 @@ void radial(std::vector<SpriteVertex>& out, const ui::Rect& rect, int origin, fl
     }
 }
 
-void draw_image(Renderer::Impl& r, Batch& batch, const ui::Image& img, const ui::Rect& rect, Color c) {
-    auto& out = batch.use(r.gpu.texture(img.sprite.path, false), SpriteTexture::rgba);
+void draw_image(Renderer::Impl& r, SpriteRuns& batch, const ui::Image& img, const ui::Rect& rect, Color c) {
+    auto& out = batch.begin(r.gpu.texture(img.sprite.path, false), SpriteTexture::rgba);
     const float f = img.fill_amount();
     if (img.image_type == ui::ImageType::simple || f >= 1.0f) {
         quad(out, rect.min, rect.max, {0, 0}, {1, 1}, c);
@@ -160,7 +132,7 @@ VAlign v_align(ui::TextAlignment a) {
     }
 }
 
-void draw_text(Renderer::Impl& r, Batch& batch, const ui::TextLabel& label, const ui::RectNode& node,
+void draw_text(Renderer::Impl& r, SpriteRuns& batch, const ui::TextLabel& label, const ui::RectNode& node,
                const ui::Rect& rect, Color c) {
     if (label.text.empty() || label.font_size <= 0) return;
     Font* font = r.text_font();
@@ -169,7 +141,7 @@ void draw_text(Renderer::Impl& r, Batch& batch, const ui::TextLabel& label, cons
     const FontAtlas& atlas = font->atlas(px);
     TextBox box{rect.min, rect.max, h_align(label.alignment), v_align(label.alignment), true};
     TextBlock block = layout_text(atlas, label.text, box);
-    auto& out = batch.use(r.atlas_texture(atlas), SpriteTexture::alpha);
+    auto& out = batch.begin(r.atlas_texture(atlas), SpriteTexture::alpha);
     auto copy = [&](Vec2 offset, Color tint) {
         for (const GlyphQuad& g : block.glyphs)
             quad(out, g.min + offset, g.max + offset, g.uv_min, g.uv_max, tint);
@@ -203,7 +175,7 @@ Color widget_tint(const SceneObject& o, const ui::UiSystem* ui, const World& wor
     return Color::white();
 }
 
-void draw_object(Renderer::Impl& r, Batch& batch, const World& world, const ui::UiSystem* ui,
+void draw_object(Renderer::Impl& r, SpriteRuns& batch, const World& world, const ui::UiSystem* ui,
                  const SceneObject& o, const SceneObject& canvas_object) {
     if (!o.active_in_hierarchy()) return;
     if (&o != &canvas_object && o.get_component<ui::Canvas>()) return;  // drawn as its own canvas
@@ -222,7 +194,7 @@ void draw_object(Renderer::Impl& r, Batch& batch, const World& world, const ui::
             if (const auto* img = dynamic_cast<const ui::Image*>(g))
                 draw_image(r, batch, *img, rect, color);
             else if (const auto* raw = dynamic_cast<const ui::RawImage*>(g))
-                quad(batch.use(r.gpu.texture(raw->texture().path, false), SpriteTexture::rgba), rect.min,
+                quad(batch.begin(r.gpu.texture(raw->texture().path, false), SpriteTexture::rgba), rect.min,
                      rect.max, {0, 0}, {1, 1}, color);
             else if (const auto* label = dynamic_cast<const ui::TextLabel*>(g))
                 draw_text(r, batch, *label, *node, rect, color);
@@ -246,10 +218,14 @@ void draw_interface(Renderer::Impl& r, World& world, int width, int height) {
     pixels.at(1, 1) = 2.0f / static_cast<float>(height);
     pixels.at(0, 3) = -1.0f;
     pixels.at(1, 3) = -1.0f;
-    r.sprites.clear();
     const ui::UiSystem* ui = world.find_system<ui::UiSystem>();
-    Batch batch(r, pixels);
+    SpriteRuns& batch = r.interface_runs;
+    batch.clear();
     for (const ui::Canvas* c : canvases) draw_object(r, batch, world, ui, c->object(), c->object());
+    batch.flush([&](unsigned texture, SpriteTexture kind, const std::vector<SpriteVertex>& vertices,
+                    std::size_t first, std::size_t count) {
+        r.gpu.draw_sprites(vertices, first, count, pixels, texture, kind, false);
+    });
 }
 
 }  // namespace fr::render

@@ -15,6 +15,7 @@
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/model.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/render/sprite_runs.hpp"
 #include "platform/view/camera.hpp"
 
 namespace fr::render {
@@ -49,6 +50,7 @@ struct Renderer::Impl {
     std::vector<float> batch_pixels;         // per mesh batch: the screen area its instances can cover
     Batcher<CasterBatchKey> caster_batches;  // the shadow map's casters
     std::vector<SpriteVertex> sprites;
+    SpriteRuns interface_runs;  // the interface's sprites of this frame (interface_pass.cpp)
 
     // Text: the game's font, and one GL texture per glyph atlas in use.
     std::shared_ptr<Font> font;

@@ -5,7 +5,8 @@
 // directions, with one line of text `characterSize` metres tall. Each label is rasterised at the
 // size it shows on screen this frame (rounded to whole pixels, in steps of about 5 % above 32
 // pixels so atlases are reused while things move), so it is crisp near and far. Depth-tested
-// against the scene, drawn after the opaque meshes of the camera.
+// against the scene, drawn after the opaque meshes of the camera. Labels one after another that
+// share an atlas are drawn in one call, in the same order.
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +76,8 @@ void draw_world_text(Renderer::Impl& r, World& world, const CameraView& v, Vec2 
     // Line height per em of the font, to turn a wanted line height in pixels into a size.
     const float line_per_em = font->atlas(64).line_height() / 64.0f;
 
+    std::size_t first = r.sprites.size();
+    unsigned texture = 0;
     for (ui::TextLabel3D* label : labels) {
         if (!label->is_active_and_enabled() || label->text.empty() || label->character_size <= 0) continue;
         if (!cam.culling_mask.contains(label->object().layer())) continue;
@@ -91,14 +94,19 @@ void draw_world_text(Renderer::Impl& r, World& world, const CameraView& v, Vec2 
         const float metres_per_pixel = label->character_size / atlas.line_height();
         const Vec3 right = v.right * metres_per_pixel, up = v.up * metres_per_pixel;
         const Color c = label->color;
-        const std::size_t first = r.sprites.size();
+        const unsigned atlas_texture = r.atlas_texture(atlas);
+        if (atlas_texture != texture) {
+            flush_sprites(r, first, v.view_projection, texture, SpriteTexture::alpha, true);
+            first = r.sprites.size();
+            texture = atlas_texture;
+        }
         for (const GlyphQuad& g : block.glyphs) {
             auto p = [&](float x, float y) { return anchor + right * x + up * y; };
             push_quad(r.sprites, p(g.min.x, g.min.y), p(g.max.x, g.min.y), p(g.max.x, g.max.y),
                       p(g.min.x, g.max.y), g.uv_min, g.uv_max, c);
         }
-        flush_sprites(r, first, v.view_projection, r.atlas_texture(atlas), SpriteTexture::alpha, true);
     }
+    flush_sprites(r, first, v.view_projection, texture, SpriteTexture::alpha, true);
 }
 
 }  // namespace fr::render

@@ -75,6 +75,34 @@ TEST_F(InterfaceTest, ImagesCoverTheirRectanglesLaterOnesOnTop) {
     EXPECT_EQ(view->renderer().last_frame().draw_calls, 1) << "untextured images share one draw call";
 }
 
+TEST_F(InterfaceTest, PanelsAndLabelsSideBySideShareDrawsAndOverlapsKeepTheirOrder) {
+    FR_REQUIRE_GL(view);
+    // Two panels, each with its label: the panels in one draw, the labels in another.
+    auto panel_with_label = [&](const char* name, Vec2 min, Vec2 max) {
+        image(name, min, max, {0.2f, 0.3f, 0.8f, 1});
+        auto& label = node("label", min, max).add_component<ui::TextLabel>();
+        label.text = "88";
+        label.font_size = 40;
+        return &label;
+    };
+    panel_with_label("left", {20, 800}, {220, 900});
+    panel_with_label("right", {320, 800}, {520, 900});
+    Image img = view->capture(world);
+    const Rgba panel{51, 77, 204, 255};
+    EXPECT_EQ(view->renderer().last_frame().draw_calls, 2);
+    EXPECT_GT(count_different(img, 20, 800, 220, 900, panel, 40), 100)
+        << "the left label shows over its panel";
+    EXPECT_GT(count_different(img, 320, 800, 520, 900, panel, 40), 100) << "so does the right one";
+
+    // A third panel over the left label hides it: it is drawn after the label, in a draw of its own.
+    image("cover", {10, 790}, {230, 910}, {0.9f, 0.2f, 0.2f, 1});
+    img = view->capture(world);
+    EXPECT_EQ(view->renderer().last_frame().draw_calls, 3);
+    EXPECT_EQ(count_different(img, 20, 800, 220, 900, {230, 51, 51, 255}, 12), 0)
+        << "the label is under the cover";
+    EXPECT_GT(count_different(img, 320, 800, 520, 900, panel, 40), 100);
+}
+
 TEST_F(InterfaceTest, CanvasesDrawInSortingOrderOverTheScene) {
     FR_REQUIRE_GL(view);
     auto& top = world.create_object("Top canvas");
@@ -266,6 +294,29 @@ TEST_F(InterfaceTest, WorldLabelsFaceTheCameraAtTheirObjects) {
     const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
     EXPECT_GT(count_different(img, x - 40, y - 40, x + 40, y + 40, black), 100);
     EXPECT_EQ(count_different(img, 0, 0, 540, y - 60, black), 0) << "nothing elsewhere";
+}
+
+TEST_F(InterfaceTest, WorldLabelsOfOneSizeShareADrawAndEachStillShows) {
+    FR_REQUIRE_GL(view);
+    Camera& cam = *world.find_object("Main Camera")->get_component<Camera>();
+    cam.transform().set_position({0, 0, -10});
+    const Vec3 spots[] = {{-2, 2, 0}, {2, 2, 0}, {0, -2, 0}, {0, -2, 12}};  // the last farther: smaller
+    for (const Vec3 at : spots) {
+        auto& o = world.create_object("Number");
+        o.transform().set_position(at);
+        auto& label = o.add_component<ui::TextLabel3D>();
+        label.text = "5";
+        label.character_size = 1;
+    }
+    Image img = view->capture(world);
+    // The three at the same depth share their atlas and one draw; the far one needs another.
+    EXPECT_EQ(view->renderer().last_frame().draw_calls, 2);
+    const Rgba black{0, 0, 0, 255};
+    for (const Vec3 at : spots) {
+        const Vec3 p = cam.world_to_screen_point(at);
+        const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+        EXPECT_GT(count_different(img, x - 20, y - 20, x + 20, y + 20, black), 30) << at.x << "," << at.y;
+    }
 }
 
 TEST(TextLayout, LinesBreakAtNewlinesAndBeforeWordsThatWouldOverflow) {
