@@ -112,6 +112,13 @@ function(fr_apply_common target)
                                              -fno-omit-frame-pointer -Wno-error=maybe-uninitialized)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all)
   endif()
+  if(FR_TSAN)
+    # Every target of ours is instrumented, so a race between our threads is reported with both
+    # stacks; a report makes the program exit with a failure status at its end.
+    target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer
+                                             -Wno-error=maybe-uninitialized)
+    target_link_options(${target} PRIVATE -fsanitize=thread)
+  endif()
   if(FR_FUZZ)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
                                              -fno-sanitize-recover=all -fno-omit-frame-pointer)
@@ -129,6 +136,20 @@ function(fr_module name)
   if(FR_SANITIZE)
     target_link_options(${name} PUBLIC -fsanitize=address,undefined)
   endif()
+  if(FR_TSAN)
+    target_link_options(${name} PUBLIC -fsanitize=thread)
+  endif()
+endfunction()
+
+# ThreadSanitizer builds: every program (tests, the game, the tools) carries its own default
+# options, so it reads tests/sanitizer/tsan.supp however it is started — by ctest, by a script
+# test, or by hand.
+function(fr_add_tsan_defaults target)
+  if(FR_TSAN)
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/sanitizer/tsan_default_options.cpp)
+    target_compile_definitions(${target} PRIVATE
+                               FR_TSAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/tests/sanitizer/tsan.supp")
+  endif()
 endfunction()
 
 function(fr_executable name)
@@ -137,6 +158,7 @@ function(fr_executable name)
   fr_declare(${name} executable SOURCES ${ARG_SOURCES} PRIVATE_DEPS ${ARG_DEPS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   fr_apply_common(${name})
+  fr_add_tsan_defaults(${name})
 endfunction()
 
 # USES_GL: the suite creates GL contexts. Under the sanitizers it keeps the leak check, with the
@@ -148,9 +170,10 @@ function(fr_test name)
   find_package(GTest REQUIRED)
   # Every test process keeps its scratch files in a temporary folder of its own.
   add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/private_temp_dir.cpp)
-  if(FR_SANITIZE AND ARG_USES_GL)
+  if((FR_SANITIZE OR FR_TSAN) AND ARG_USES_GL)
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/sanitizer/keep_libraries_loaded.cpp)
   endif()
+  fr_add_tsan_defaults(${name})
   fr_declare(${name} test SOURCES ${ARG_SOURCES} PRIVATE_DEPS ${ARG_DEPS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE FR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
