@@ -46,7 +46,14 @@ void LocalServer::start() {
     ASSERT_TRUE(server_->is_valid()) << "server could not be created (TLS set-up failed?)";
     port_ = server_->bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0) << "could not bind 127.0.0.1";
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    thread_ = std::thread([this] {
+        server_->listen_after_bind();
+        serving_ended_ = true;
+    });
+    // cpp-httplib ignores stop() until its accept loop runs, so a server destroyed before then
+    // would keep serving and its destructor would wait forever: return only once it serves (or
+    // has given up).
+    while (!server_->is_running() && !serving_ended_) std::this_thread::yield();
 }
 
 std::string LocalServer::url(std::string_view path, std::string_view scheme) const {

@@ -7,6 +7,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -43,7 +44,8 @@ class LocalServer {
     httplib::Server& http() { return *server_; }
     std::shared_ptr<Gate> gate() const { return gate_; }
 
-    /// Binds 127.0.0.1 on a free port and starts serving; the socket listens before this returns.
+    /// Binds 127.0.0.1 on a free port and starts serving; the accept loop runs before this
+    /// returns, so the server may be destroyed at once.
     void start();
     int port() const { return port_; }
     /// "<scheme>://127.0.0.1:<port>" + path.
@@ -53,6 +55,7 @@ class LocalServer {
     std::unique_ptr<httplib::Server> server_;
     std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
     std::thread thread_;
+    std::atomic<bool> serving_ended_{false};
     int port_ = -1;
 };
 
