@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -182,6 +184,57 @@ TEST(DevServer, AcceptsSignedDocumentsAndRejectsEverythingElseWithOneReason) {
             EXPECT_EQ(line.find(crypto::tracking_token(k_key, c.body)), std::string::npos) << line;
         }
     }
+}
+
+TEST(DevServer, RequestsServedAtOnceReachTheSinksOneAtATimeAndEachOnce) {
+    // Many connections at once are served by several of the server's worker threads; the sinks
+    // here keep no lock of their own, as the server promises to call them one at a time. A
+    // ThreadSanitizer build reports any overlap between them, and so does the count below.
+    std::atomic<int> inside{0};
+    std::atomic<int> overlaps{0};
+    std::vector<std::string> events, logs;
+    const auto sink_into = [&](std::vector<std::string>& to) {
+        return [&inside, &overlaps, &to](const std::string& line) {
+            if (inside.fetch_add(1) != 0) ++overlaps;
+            to.push_back(line);
+            inside.fetch_sub(1);
+        };
+    };
+    DevServer server(config_for_tests(), sink_into(events), sink_into(logs));
+    std::string error;
+    ASSERT_TRUE(server.bind(&error)) << error;
+    std::thread serving([&] { server.run(); });
+
+    // Each connection closes after its reply, so no worker waits out a keep-alive while others queue.
+    constexpr int k_pairs = 16;
+    net::RestClient client;
+    int answered = 0;
+    std::vector<std::string> sent;
+    for (int i = 0; i < k_pairs; ++i) {
+        std::string body = k_document;
+        body.replace(body.find("\"42\""), 4, "\"" + std::to_string(100 + i) + "\"");
+        const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/v1/tracking";
+        client.post(url,
+                    {{"Content-Type", "application/json"},
+                     {"Connection", "close"},
+                     {"Authorization", crypto::tracking_authorization(k_key, body)}},
+                    body, [&](const net::Response& r) { answered += r.status == 200; });
+        client.post(url, {{"Content-Type", "application/json"}, {"Connection", "close"}}, body,
+                    [&](const net::Response& r) { answered += r.status == 401; });
+        sent.push_back(body);
+    }
+    EXPECT_TRUE(client.poll_until_idle(600));
+    server.stop();
+    serving.join();
+
+    EXPECT_EQ(answered, 2 * k_pairs);
+    EXPECT_EQ(overlaps.load(), 0);
+    std::sort(events.begin(), events.end());
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(events, sent) << "every signed document arrives exactly once, as sent";
+    ASSERT_EQ(logs.size(), static_cast<std::size_t>(k_pairs));
+    for (const std::string& line : logs)
+        EXPECT_NE(line.find("(401): no Authorization header"), std::string::npos) << line;
 }
 
 TEST(DevServer, BindFailsClearlyOnAPortInUse) {
