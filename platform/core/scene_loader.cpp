@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/core/json_reader.hpp"
 #include "platform/core/log.hpp"
@@ -176,7 +177,7 @@ class Loader : public LoadContext {
             auto local = ids_.find(current_scope_ + std::string(id));
             if (local != ids_.end()) return local->second.object;
         }
-        auto it = ids_.find(std::string(id));
+        auto it = ids_.find(id);
         if (it == ids_.end()) return nullptr;
         // A level reaches its own objects and the scene's, never another level's: each level
         // must load (and be checked) without the others.
@@ -661,10 +662,15 @@ class Loader : public LoadContext {
     LoadedScene result_;
     std::vector<std::unique_ptr<SourceFile>> files_;  // [0] the scene; stable addresses for the JSON
     std::size_t file_ = 0;                            // the file being read
-    std::map<std::string, IdEntry> ids_;
+    /// Hashes names as views, so a reference is looked up without copying its id.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, IdEntry, NameHash, std::equal_to<>> ids_;
     std::map<std::string, std::string, std::less<>> checked_assets_;  // asset path -> "" or why not
     std::set<std::string> left_out_ids_;
-    std::map<const SceneObject*, std::size_t> object_file_;
+    std::unordered_map<const SceneObject*, std::size_t> object_file_;
     std::map<std::string, SceneObject*> built_templates_;
     std::set<std::string> active_templates_;
     std::deque<FieldJob> field_jobs_;  // deques: a job runs in place while jobs are added
