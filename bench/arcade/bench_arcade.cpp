@@ -16,6 +16,14 @@
 //   BM_RagdollPhysicsRaw    the same bodies, shapes, masses, damping and joints (frames, limits)
 //                           built directly in Bullet, stepped with stepSimulation(0.02, 0), the
 //                           same resets and the layer's angular speed cap
+//   BM_RagdollShow          the holder shows its ragdolls in turn, as the level's buttons do (one
+//                           shown and thrown, the others hidden), each put back at its start pose
+//                           while hidden and played for 0.75 s, after every one was shown twice:
+//                           allocs_per_show (global operator new, target 0: the ragdoll's bodies,
+//                           colliders and joints re-join the physics world with what they kept)
+//                           and bullet_allocs_per_show (Bullet's own btAlignedAlloc calls: the
+//                           broadphase proxies and tree nodes of objects re-added to the world,
+//                           the constraints and the bodies' constraint lists; not held to a goal)
 // After the runs the program prints the time ratio layer / raw (target ≤ 1.3).
 // Run from anywhere; the fixture is read from the source tree.
 
@@ -24,6 +32,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -185,6 +194,73 @@ void BM_ArcadeFrame(benchmark::State& state) {
     log::set_stdout_enabled(true);
 }
 BENCHMARK(BM_ArcadeFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// ---------------------------------------------------------------- showing ragdolls
+
+long long g_bullet_allocs = 0;
+void* counting_bullet_alloc(size_t size) {
+    ++g_bullet_allocs;
+    return std::malloc(size);
+}
+void counting_bullet_free(void* p) {
+    std::free(p);
+}
+
+/// Every ragdoll body's start pose, put back while its ragdoll is hidden.
+struct RagdollStarts {
+    struct Pose {
+        RigidBody* body;
+        Vec3 position;
+        Quat rotation;
+    };
+    std::vector<std::vector<Pose>> dolls;
+
+    explicit RagdollStarts(const game::Selected_RagDoll_and_Force& holder) {
+        for (const auto& doll : holder.All_RagDoll) {
+            dolls.emplace_back();
+            // Parents before children: a limb's pose is written after its pelvis moved it.
+            for (RigidBody* b : doll->get_components_in_children<RigidBody>(true))
+                dolls.back().push_back({b, b->position(), b->rotation()});
+        }
+    }
+    void put_back(std::size_t doll) {
+        for (const Pose& p : dolls[doll]) {
+            p.body->set_position(p.position);
+            p.body->set_rotation(p.rotation);
+            p.body->set_velocity({});
+            p.body->set_angular_velocity({});
+        }
+    }
+};
+
+void BM_RagdollShow(benchmark::State& state) {
+    log::set_stdout_enabled(false);
+    auto world = std::make_unique<World>();
+    load_ragdolls(*world);
+    auto* holder = world->find_component<game::Selected_RagDoll_and_Force>();
+    RagdollStarts starts(*holder);
+    std::size_t shows = 0;
+    auto show = [&] {
+        const std::size_t doll = shows++ % starts.dolls.size();
+        starts.put_back(doll);  // hidden since an earlier show chose another one
+        holder->Selected_RangDoll_Show(static_cast<int>(doll));
+        for (int f = 0; f < 45; ++f) world->step_frame(k_frame);
+    };
+    for (std::size_t i = 0; i < 2 * starts.dolls.size(); ++i) show();
+    const auto before = bench::allocations();
+    const long long bullet_before = g_bullet_allocs;
+    long long n = 0;
+    for (auto _ : state) {
+        show();
+        ++n;
+    }
+    state.counters["allocs_per_show"] =
+        static_cast<double>(bench::allocations() - before) / static_cast<double>(n);
+    state.counters["bullet_allocs_per_show"] =
+        static_cast<double>(g_bullet_allocs - bullet_before) / static_cast<double>(n);
+    log::set_stdout_enabled(true);
+}
+BENCHMARK(BM_RagdollShow)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // ---------------------------------------------------------------- ragdoll physics, layer
 
@@ -403,6 +479,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any Bullet object exists, so that every Bullet allocation and free goes through it.
+    btAlignedAllocSetCustom(counting_bullet_alloc, counting_bullet_free);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
