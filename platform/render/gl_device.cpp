@@ -386,6 +386,13 @@ unsigned GlDevice::upload_alpha(unsigned existing, int w, int h, const std::uint
     return t;
 }
 
+void GlDevice::upload_alpha_rows(unsigned texture, int y, int w, int h, const std::uint8_t* pixels) {
+    if (!texture || w <= 0 || h <= 0) return;
+    bind_texture(0, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, w, h, GL_RED, GL_UNSIGNED_BYTE, pixels);
+}
+
 void GlDevice::delete_texture(unsigned texture) {
     if (!texture || texture == white_) return;
     for (auto it = textures_.begin(); it != textures_.end(); ++it)

@@ -101,6 +101,8 @@ class GlDevice {
     unsigned white_texture() const { return white_; }
     /// Makes or refills a one-channel texture (w × h bytes, rows bottom first).
     unsigned upload_alpha(unsigned existing, int w, int h, const std::uint8_t* pixels);
+    /// Refills rows [y, y + h) of a one-channel texture made here, w bytes a row, from `pixels`.
+    void upload_alpha_rows(unsigned texture, int y, int w, int h, const std::uint8_t* pixels);
     /// Makes or refills an RGBA texture from an image.
     unsigned upload_rgba(unsigned existing, const Image& image, bool repeat);
     void delete_texture(unsigned texture);

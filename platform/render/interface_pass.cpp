@@ -8,7 +8,9 @@
 // the order of blending allows (sprite_runs.hpp).
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/scene_object.hpp"
 #include "platform/core/world.hpp"
@@ -141,26 +143,41 @@ void draw_text(Renderer::Impl& r, SpriteRuns& batch, const ui::TextLabel& label,
     const FontAtlas& atlas = font->atlas(px);
     TextBox box{rect.min, rect.max, h_align(label.alignment), v_align(label.alignment), true};
     TextBlock block = layout_text(atlas, label.text, box);
-    auto& out = batch.begin(r.atlas_texture(atlas), SpriteTexture::alpha);
-    auto copy = [&](Vec2 offset, Color tint) {
-        for (const GlyphQuad& g : block.glyphs)
-            quad(out, g.min + offset, g.max + offset, g.uv_min, g.uv_max, tint);
-    };
     // The widget's tint (pressed, disabled) fades the ring and the shadow with the text.
     const float s = node.scale_factor();
-    if (label.shadow_color.a > 0) copy(label.shadow_offset * s, multiply(label.shadow_color, {1, 1, 1, c.a}));
-    if (label.outline_color.a > 0 && label.outline_width > 0) {
+    const bool outlined = label.outline_color.a > 0 && label.outline_width > 0;
+    const float w = std::max(1.0f, std::round(label.outline_width * s));
+    const Color ring = multiply(label.outline_color, {1, 1, 1, c.a});
+    // An opaque ring is drawn from its coverage, one quad a glyph (outline_ring.hpp), out of the
+    // ring's texture, which holds the atlas too: shadow, ring and text stay one piece.
+    Renderer::Impl::RingTexture* rt = outlined && ring.a >= 1.0f ? &r.outline_ring(atlas, w) : nullptr;
+    auto& out = batch.begin(rt ? rt->texture : r.atlas_texture(atlas), SpriteTexture::alpha);
+    auto copy = [&](const GlyphQuad& glyph, Vec2 offset, Color tint) {
+        const GlyphQuad g = rt ? rt->ring->in_texture(glyph) : glyph;
+        quad(out, g.min + offset, g.max + offset, g.uv_min, g.uv_max, tint);
+    };
+    if (label.shadow_color.a > 0)
+        for (const GlyphQuad& g : block.glyphs)
+            copy(g, label.shadow_offset * s, multiply(label.shadow_color, {1, 1, 1, c.a}));
+    if (outlined) {
         // Eight copies round the text: a ring of even width for the thin widths a HUD uses.
-        const float w = std::max(1.0f, std::round(label.outline_width * s));
-        const Color ring = multiply(label.outline_color, {1, 1, 1, c.a});
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (dx || dy) {
-                    const float k = dx && dy ? 0.7071f : 1.0f;
-                    copy({std::round(dx * w * k), std::round(dy * w * k)}, ring);
-                }
+        const std::array<Vec2, 8> offsets = outline_offsets(w);
+        bool all_ringed = rt != nullptr;
+        if (rt) {
+            for (const GlyphQuad& g : block.glyphs) {
+                if (const std::optional<GlyphQuad> q = rt->ring->ring_of(atlas, g))
+                    quad(out, q->min, q->max, q->uv_min, q->uv_max, ring);
+                else
+                    all_ringed = false;
+            }
+            r.refresh_ring(*rt);
+        }
+        if (!all_ringed)  // glyphs the ring has no cell for, or every glyph of a see-through ring
+            for (const Vec2 o : offsets)
+                for (const GlyphQuad& g : block.glyphs)
+                    if (!rt || !rt->ring->ring_of(atlas, g)) copy(g, o, ring);
     }
-    copy({0, 0}, c);
+    for (const GlyphQuad& g : block.glyphs) copy(g, {0, 0}, c);
 }
 
 /// The tint of a graphic: pressed or not interactable, for the button or toggle on its object.

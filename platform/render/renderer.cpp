@@ -235,9 +235,12 @@ void Renderer::set_depth_prepass(bool on) {
 
 void Renderer::release() {
     impl_->particle_texture = 0;  // deleted with the device's textures below
-    if (impl_->gpu.ready())
+    if (impl_->gpu.ready()) {
         for (auto& [serial, t] : impl_->atlas_textures) impl_->gpu.delete_texture(t.texture);
+        for (auto& [key, t] : impl_->outline_rings) impl_->gpu.delete_texture(t.texture);
+    }
     impl_->atlas_textures.clear();
+    impl_->outline_rings.clear();
     impl_->gpu.shutdown();
     impl_->failed = false;
 }

@@ -14,6 +14,7 @@
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/model.hpp"
+#include "platform/render/outline_ring.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/sprite_runs.hpp"
 #include "platform/view/camera.hpp"
@@ -60,6 +61,12 @@ struct Renderer::Impl {
         long long last_used = 0;
     };
     std::unordered_map<unsigned, AtlasTexture> atlas_textures;  // by FontAtlas::serial
+    struct RingTexture {
+        std::unique_ptr<OutlineRing> ring;
+        unsigned texture = 0;
+        long long last_used = 0;
+    };
+    std::unordered_map<std::uint64_t, RingTexture> outline_rings;  // by atlas serial and width
     long long frame = 0;
     unsigned particle_texture = 0;
 
@@ -67,6 +74,10 @@ struct Renderer::Impl {
     Font* text_font();
     /// The GL texture of an atlas (uploaded on first use; unused ones are dropped over time).
     unsigned atlas_texture(const FontAtlas& atlas);
+    /// The outline ring of an atlas for a width in whole pixels (made on first use); after adding
+    /// glyphs to it, refresh_ring() uploads what changed.
+    RingTexture& outline_ring(const FontAtlas& atlas, float width);
+    void refresh_ring(RingTexture& ring);
     void drop_unused_atlases();
 };
 

@@ -1,6 +1,8 @@
 // Shared pieces of the sprite passes (interface, world text): the font and its atlas textures,
 // quads, and handing a run of sprites to the GL device.
 
+#include <algorithm>
+
 #include "platform/core/log.hpp"
 #include "platform/render/renderer_impl.hpp"
 
@@ -25,17 +27,44 @@ unsigned Renderer::Impl::atlas_texture(const FontAtlas& atlas) {
     return t.texture;
 }
 
-void Renderer::Impl::drop_unused_atlases() {
-    // An atlas not drawn for a few seconds goes (3D labels change size as things move).
-    constexpr long long k_keep_frames = 300;
-    for (auto it = atlas_textures.begin(); it != atlas_textures.end();) {
-        if (frame - it->second.last_used > k_keep_frames) {
-            gpu.delete_texture(it->second.texture);
-            it = atlas_textures.erase(it);
-        } else {
-            ++it;
-        }
+Renderer::Impl::RingTexture& Renderer::Impl::outline_ring(const FontAtlas& atlas, float width) {
+    const std::uint64_t key = (static_cast<std::uint64_t>(atlas.serial) << 16) |
+                              static_cast<std::uint64_t>(std::clamp(width, 1.0f, 255.0f));
+    RingTexture& t = outline_rings[key];
+    if (!t.ring) {
+        t.ring = std::make_unique<OutlineRing>(atlas, width);
+        // The atlas's pixels on top, then the cells' rows (cleared, filled as glyphs come).
+        t.texture = gpu.upload_alpha(0, t.ring->texture_width(), t.ring->texture_height(), nullptr);
+        gpu.upload_alpha_rows(t.texture, 0, atlas.width, atlas.height, atlas.pixels.data());
     }
+    t.last_used = frame;
+    return t;
+}
+
+void Renderer::Impl::refresh_ring(RingTexture& t) {
+    const auto [first, end] = t.ring->take_changed_rows();
+    if (first == end) return;
+    const std::size_t row_bytes = static_cast<std::size_t>(t.ring->texture_width());
+    gpu.upload_alpha_rows(t.texture, t.ring->atlas_height() + first, t.ring->texture_width(), end - first,
+                          t.ring->cell_pixels().data() + static_cast<std::size_t>(first) * row_bytes);
+}
+
+void Renderer::Impl::drop_unused_atlases() {
+    // An atlas not drawn for a few seconds goes (3D labels change size as things move), and so
+    // does an outline ring.
+    constexpr long long k_keep_frames = 300;
+    auto drop = [&](auto& textures) {
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (frame - it->second.last_used > k_keep_frames) {
+                gpu.delete_texture(it->second.texture);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    drop(atlas_textures);
+    drop(outline_rings);
 }
 
 void push_quad(std::vector<SpriteVertex>& out, Vec3 bl, Vec3 br, Vec3 tr, Vec3 tl, Vec2 uv_bl, Vec2 uv_tr,
