@@ -21,9 +21,11 @@
 //                           while hidden and played for 0.75 s, after every one was shown twice:
 //                           allocs_per_show (global operator new, target 0: the ragdoll's bodies,
 //                           colliders and joints re-join the physics world with what they kept)
-//                           and bullet_allocs_per_show (Bullet's own btAlignedAlloc calls: the
-//                           broadphase proxies and tree nodes of objects re-added to the world,
-//                           the constraints and the bodies' constraint lists; not held to a goal)
+//                           and bullet_allocs_per_show (blocks Bullet's own allocations took new
+//                           from the system, target 0: the physics heap recycles the broadphase
+//                           proxies and tree nodes of objects re-added to the world, the
+//                           constraints and the bodies' constraint lists), with
+//                           bullet_requests_per_show (those allocations, recycled ones included)
 // After the runs the program prints the time ratio layer / raw (target ≤ 1.3).
 // Run from anywhere; the fixture is read from the source tree.
 
@@ -31,6 +33,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -40,6 +43,7 @@
 
 #include "app/register_types.hpp"
 #include "bench/common/alloc_counter.hpp"
+#include "bench/common/bullet/bullet_alloc_counter.hpp"
 #include "game/arcade/ragdoll_hazards.hpp"
 #include "game/arcade/skat_tap_control.hpp"
 #include "platform/core/log.hpp"
@@ -197,15 +201,6 @@ BENCHMARK(BM_ArcadeFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // ---------------------------------------------------------------- showing ragdolls
 
-long long g_bullet_allocs = 0;
-void* counting_bullet_alloc(size_t size) {
-    ++g_bullet_allocs;
-    return std::malloc(size);
-}
-void counting_bullet_free(void* p) {
-    std::free(p);
-}
-
 /// Every ragdoll body's start pose, put back while its ragdoll is hidden.
 struct RagdollStarts {
     struct Pose {
@@ -248,7 +243,8 @@ void BM_RagdollShow(benchmark::State& state) {
     };
     for (std::size_t i = 0; i < 2 * starts.dolls.size(); ++i) show();
     const auto before = bench::allocations();
-    const long long bullet_before = g_bullet_allocs;
+    const std::uint64_t bullet_before = bench::bullet_allocations();
+    const std::uint64_t requests_before = bench::bullet_requests();
     long long n = 0;
     for (auto _ : state) {
         show();
@@ -257,7 +253,9 @@ void BM_RagdollShow(benchmark::State& state) {
     state.counters["allocs_per_show"] =
         static_cast<double>(bench::allocations() - before) / static_cast<double>(n);
     state.counters["bullet_allocs_per_show"] =
-        static_cast<double>(g_bullet_allocs - bullet_before) / static_cast<double>(n);
+        static_cast<double>(bench::bullet_allocations() - bullet_before) / static_cast<double>(n);
+    state.counters["bullet_requests_per_show"] =
+        static_cast<double>(bench::bullet_requests() - requests_before) / static_cast<double>(n);
     log::set_stdout_enabled(true);
 }
 BENCHMARK(BM_RagdollShow)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
@@ -479,8 +477,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Before any Bullet object exists, so that every Bullet allocation and free goes through it.
-    btAlignedAllocSetCustom(counting_bullet_alloc, counting_bullet_free);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -13,6 +13,11 @@
 //   steady_allocs      their total (scripts/bench holds it to exactly 0: an average can round
 //                      a few allocations away)
 //   worst_frame        the most allocations of one of those frames
+//   steady_bullet_allocs  blocks Bullet's allocations took new from the system in those frames
+//                      (target 0; Bullet allocates through the physics heap, which recycles
+//                      freed blocks, and not through operator new, so allocs_per_frame misses it)
+//   steady_bullet_requests  Bullet's allocations in those frames, recycled blocks included (what
+//                      went to the system before Bullet's blocks were recycled)
 //   frames, pickups    counted frames; points scored and coins added in them
 //   logging_frames     counted frames that wrote a log line (a runner's debug lines), with
 //   allocs_logging     the allocations of those frames, lines and all
@@ -40,6 +45,7 @@
 #include "app/input_script.hpp"
 #include "app/register_types.hpp"
 #include "bench/common/alloc_counter.hpp"
+#include "bench/common/bullet/bullet_alloc_counter.hpp"
 #include "game/flow/game_manager.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/audio/openal_backend.hpp"
@@ -119,6 +125,7 @@ void BM_Level(benchmark::State& state, const std::string& folder, int level) {
     }
     std::uint64_t counted_frames = 0, allocations = 0, worst = 0, pickups = 0;
     std::uint64_t logging_frames = 0, logging_allocations = 0, lines = 0;
+    std::uint64_t bullet_allocations = 0, bullet_requests = 0;
     double seconds = 0;
     struct CountLines {
         int token;
@@ -158,6 +165,8 @@ void BM_Level(benchmark::State& state, const std::string& folder, int level) {
             const int coins = store.get_int("COINS");
             const std::uint64_t lines_before = lines;
             const std::uint64_t before = bench::allocations();
+            const std::uint64_t bullet_before = bench::bullet_allocations();
+            const std::uint64_t requests_before = bench::bullet_requests();
             const auto t0 = std::chrono::steady_clock::now();
             {
                 std::optional<bench::AllocationTrace> trace;
@@ -166,6 +175,8 @@ void BM_Level(benchmark::State& state, const std::string& folder, int level) {
             }
             const auto t1 = std::chrono::steady_clock::now();
             const std::uint64_t made = bench::allocations() - before;
+            const std::uint64_t bullet_made = bench::bullet_allocations() - bullet_before;
+            const std::uint64_t bullet_asked = bench::bullet_requests() - requests_before;
             if (!started && gm->IS_GAME_RUNNING) {
                 started = true;
                 count_from = frame + 60;
@@ -181,6 +192,8 @@ void BM_Level(benchmark::State& state, const std::string& folder, int level) {
             } else {
                 allocations += made;
                 worst = std::max(worst, made);
+                bullet_allocations += bullet_made;
+                bullet_requests += bullet_asked;
             }
             seconds += std::chrono::duration<double>(t1 - t0).count();
             pickups += static_cast<std::uint64_t>(std::max(0.0f, gm->Current_Score - score)) +
@@ -194,6 +207,10 @@ void BM_Level(benchmark::State& state, const std::string& folder, int level) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / quiet;
     state.counters["steady_allocs"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["steady_bullet_allocs"] =
+        static_cast<double>(bullet_allocations) / static_cast<double>(state.iterations());
+    state.counters["steady_bullet_requests"] =
+        static_cast<double>(bullet_requests) / static_cast<double>(state.iterations());
     state.counters["logging_frames"] = static_cast<double>(logging_frames);
     state.counters["allocs_logging"] = static_cast<double>(logging_allocations);
     state.counters["worst_frame"] = static_cast<double>(worst);

@@ -1,10 +1,10 @@
 #pragma once
-// Counts heap allocations for the physics benchmarks: every global operator new (the shared
-// counter of fr_bench_alloc) and, once count_bullet_allocations() ran before any Bullet object
-// exists, every allocation Bullet makes through btAlignedAlloc.
+// Heap allocations for the physics benchmarks, forwarded from the shared counters of bench/common
+// (kept in namespace ::bench so that these files' `using namespace fr` stays unambiguous): every
+// global operator new, and the blocks Bullet's allocations took new from the system (recycled
+// blocks cost the system nothing).
 
 namespace bench {
 long long new_calls();
 long long bullet_allocs();
-void count_bullet_allocations();
 }  // namespace bench

@@ -16,10 +16,10 @@
 //                     then for every crate overlapping the water the same 4 rays (and sphere tests)
 //                     against the water alone.
 // bench_physics prints the time ratio layer / raw after the runs (target ≤ 1.3). Counters:
-// new_per_step counts global operator new calls, bullet_alloc_per_step Bullet's aligned
-// allocations, both per step after the warm-up (target 0); submerged_probes and mean_height show
-// that the crates really float (all four probes in the water, the centres about at the surface,
-// where buoyancy 2 × submergence 0.5 balances gravity).
+// new_per_step counts global operator new calls, bullet_alloc_per_step the blocks Bullet's
+// allocations took new from the system, both per step after the warm-up (target 0); submerged_probes and
+// mean_height show that the crates really float (all four probes in the water, the centres about at the
+// surface, where buoyancy 2 × submergence 0.5 balances gravity).
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>

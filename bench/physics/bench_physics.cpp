@@ -9,7 +9,7 @@
 //             and after the timed rounds both worlds must hold the same touching pairs, contact
 //             points and sphere states: otherwise the benchmark reports an error, not a ratio.
 //   BM_Layer / BM_Raw  200 spheres, each side on its own: new_per_step counts global operator new
-//             calls, bullet_alloc_per_step Bullet's own aligned allocations (btAlignedAlloc), per
+//             calls, bullet_alloc_per_step the blocks Bullet's allocations took new from the system, per
 //             step after 300 warm-up steps (target 0).
 //   BM_Queries casts and overlaps against the 200-sphere scene.
 // bench_floating.cpp adds the game's floating crates against raw Bullet (BM_FloatingLayer /
@@ -207,8 +207,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Before any Bullet object exists, so that every Bullet allocation and free goes through it.
-    bench::count_bullet_allocations();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;

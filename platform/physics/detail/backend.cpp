@@ -12,6 +12,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/time.hpp"
 #include "platform/core/world.hpp"
+#include "platform/physics/bullet_heap.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/joint.hpp"
 #include "platform/physics/physics_world.hpp"
@@ -98,6 +99,14 @@ Backend::Backend(World& world)
       config_(contact_pools()),
       dispatcher_(&config_),
       dynamics_(&dispatcher_, &broadphase_, &solver_, &config_, tracker_) {
+    // Bullet's blocks are recycled by the physics heap so that play allocates nothing new; a
+    // program that set Bullet's allocator itself loses that (said once).
+    static const bool heap_checked = [] {
+        if (!BulletHeap::installed())
+            log::error("physics: Bullet does not allocate through the physics heap");
+        return true;
+    }();
+    (void)heap_checked;
     dynamics_.setGravity(btVector3(0, btScalar(-9.81), 0));
     // Static objects get their bounds refreshed when they move (sync), not every step.
     dynamics_.setForceUpdateAllAabbs(false);
