@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/core/world.hpp"
+#include "platform/render/light.hpp"
+#include "platform/view/camera.hpp"
+
 namespace fr::test {
 
 window::OffscreenView* shared_view(std::string& why, int width, int height) {
@@ -16,6 +20,21 @@ window::OffscreenView* shared_view(std::string& why, int width, int height) {
     }
     why = failure;
     return view.get();
+}
+
+void add_camera_and_sun(World& world, Vec3 camera_position, float camera_pitch) {
+    auto& cam_obj = world.create_object("Main Camera");
+    cam_obj.transform().set_position(camera_position);
+    cam_obj.transform().set_euler_angles({camera_pitch, 0, 0});
+    auto& cam = cam_obj.add_component<view::Camera>();
+    cam.clear_flags = view::ClearFlags::solid_color;
+    cam.background_color = {0.1f, 0.1f, 0.2f, 1};
+    auto& sun = world.create_object("Sun");
+    sun.transform().set_euler_angles({50, 30, 0});
+    sun.add_component<render::Light>();
+    auto& settings = sun.add_component<render::RenderSettings>();
+    settings.shadows = render::ShadowMode::map;
+    settings.validate();
 }
 
 Rgba pixel(const render::Image& image, int x, int y) {

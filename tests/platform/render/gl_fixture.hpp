@@ -7,10 +7,19 @@
 
 #include <string>
 
+#include "platform/math/vec.hpp"
 #include "platform/render/texture.hpp"
 #include "platform/window/offscreen_view.hpp"
 
+namespace fr {
+class World;
+}
+
 namespace fr::test {
+
+/// The drawing tests' usual stage: a main camera at `camera_position` looking down by
+/// `camera_pitch` degrees, clearing to a dark blue, and a sun with the shadow map on.
+void add_camera_and_sun(World& world, Vec3 camera_position, float camera_pitch);
 
 /// The process-wide view (540 × 960 unless first opened with another size), or nullptr with
 /// `why` set.

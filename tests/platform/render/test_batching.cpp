@@ -57,18 +57,7 @@ TEST(Batching, RepeatedMeshesAndModelsDrawTheSamePixelsAsEachDrawnAlone) {
     FR_REQUIRE_GL(view);
     World world;
     world.run().set_assets_dir(FR_SOURCE_DIR "/assets");
-    auto& cam_obj = world.create_object("Main Camera");
-    cam_obj.transform().set_position({0, 7, -9});
-    cam_obj.transform().set_euler_angles({35, 0, 0});
-    auto& cam = cam_obj.add_component<view::Camera>();
-    cam.clear_flags = view::ClearFlags::solid_color;
-    cam.background_color = {0.1f, 0.1f, 0.2f, 1};
-    auto& sun = world.create_object("Sun");
-    sun.transform().set_euler_angles({50, 30, 0});
-    sun.add_component<Light>();
-    auto& settings = sun.add_component<RenderSettings>();
-    settings.shadows = ShadowMode::map;
-    settings.validate();
+    fr::test::add_camera_and_sun(world, {0, 7, -9}, 35);
 
     auto box = [&](Vec3 position, Vec3 euler, Vec3 scale, Color color) {
         auto& o = world.create_object("Box");
@@ -169,16 +158,7 @@ TEST(Batching, TheDepthPrepassLeavesThePixelsAsTheyWere) {
     FR_REQUIRE_GL(view);
     World world;
     world.run().set_assets_dir(FR_SOURCE_DIR "/tests/fixtures/render");
-    auto& cam_obj = world.create_object("Main Camera");
-    cam_obj.transform().set_position({0, 4, -8});
-    cam_obj.transform().set_euler_angles({25, 0, 0});
-    auto& cam = cam_obj.add_component<view::Camera>();
-    cam.clear_flags = view::ClearFlags::solid_color;
-    cam.background_color = {0.1f, 0.1f, 0.2f, 1};
-    auto& sun = world.create_object("Sun");
-    sun.transform().set_euler_angles({50, 30, 0});
-    sun.add_component<Light>();
-    sun.add_component<RenderSettings>().validate();
+    fr::test::add_camera_and_sun(world, {0, 4, -8}, 25);
     auto mesh = [&](PrimitiveMesh kind, Vec3 position, Vec3 scale, Color color) -> MeshRenderer& {
         auto& o = world.create_object("Mesh");
         o.transform().set_position(position);

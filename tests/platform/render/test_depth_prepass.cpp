@@ -13,9 +13,7 @@
 #include "gl_fixture.hpp"
 #include "platform/core/run_context.hpp"
 #include "platform/core/world.hpp"
-#include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
-#include "platform/view/camera.hpp"
 
 using namespace fr;
 using namespace fr::render;
@@ -92,18 +90,7 @@ TEST(DepthPrepass, ASmallFinelyDividedMeshIsLeftOutAndThePictureStaysTheSame) {
     FR_REQUIRE_GL(view);
     World world;
     world.run().set_assets_dir(FR_SOURCE_DIR "/tests/fixtures/render");
-    auto& cam_obj = world.create_object("Main Camera");
-    cam_obj.transform().set_position({0, 4, -8});
-    cam_obj.transform().set_euler_angles({20, 0, 0});
-    auto& cam = cam_obj.add_component<view::Camera>();
-    cam.clear_flags = view::ClearFlags::solid_color;
-    cam.background_color = {0.1f, 0.1f, 0.2f, 1};
-    auto& sun = world.create_object("Sun");
-    sun.transform().set_euler_angles({50, 30, 0});
-    sun.add_component<Light>();
-    auto& settings = sun.add_component<RenderSettings>();
-    settings.shadows = ShadowMode::map;
-    settings.validate();
+    fr::test::add_camera_and_sun(world, {0, 4, -8}, 20);
     auto mesh = [&](PrimitiveMesh kind, Vec3 position, Vec3 scale, Color color) -> SceneObject& {
         auto& o = world.create_object("Mesh");
         o.transform().set_position(position);
