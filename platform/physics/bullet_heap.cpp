@@ -62,6 +62,7 @@ std::size_t size_of_class(std::size_t c) {
 struct FreeList {
     std::mutex mutex;
     void* head = nullptr;
+    std::size_t count = 0;
 };
 
 std::array<FreeList, k_classes> g_lists;
@@ -116,6 +117,7 @@ void* BulletHeap::allocate(std::size_t size) {
             h = static_cast<Header*>(list.head) - 1;
             FR_UNPOISON(h + 1, size_of_class(c));
             list.head = next_of(h);
+            --list.count;
         }
     }
     if (!h) return take_from_system(c, size);
@@ -151,6 +153,7 @@ void BulletHeap::release(void* block) {
     std::lock_guard lock(list.mutex);
     next_of(h) = list.head;
     list.head = block;
+    ++list.count;
     FR_POISON(static_cast<char*>(block) + sizeof(void*), size_of_class(c) - sizeof(void*));
 }
 
@@ -171,6 +174,7 @@ std::size_t BulletHeap::trim() {
             std::lock_guard lock(g_lists[c].mutex);
             head = g_lists[c].head;
             g_lists[c].head = nullptr;
+            g_lists[c].count = 0;
         }
         while (head) {
             Header* h = static_cast<Header*>(head) - 1;
@@ -184,6 +188,44 @@ std::size_t BulletHeap::trim() {
         }
     }
     return freed;
+}
+
+namespace {
+/// What Bullet's aligned wrapper asks the heap for on btAlignedAlloc(bytes, alignment): the block,
+/// room to move it to the alignment, and the pointer it keeps in front of it.
+std::size_t wrapped_size(std::size_t bytes, std::size_t alignment) {
+    return bytes + sizeof(void*) + (alignment - 1);
+}
+}  // namespace
+
+void BulletHeap::keep_free(std::span<const Need> needs) {
+    std::array<std::size_t, k_classes> wanted{};
+    for (const Need& n : needs) {
+        const std::size_t c = class_of(wrapped_size(n.bytes, n.alignment));
+        if (c != k_direct) wanted[c] += n.count;  // larger blocks are not kept
+    }
+    for (std::size_t c = 0; c < k_classes; ++c) {
+        std::size_t have = 0;
+        {
+            std::lock_guard lock(g_lists[c].mutex);
+            have = g_lists[c].count;
+        }
+        // Taken from the system as a request of that class would be, then freed into the list.
+        for (; have < wanted[c]; ++have) {
+            const std::size_t bytes = sizeof(Header) + size_of_class(c);
+            if (g_kept_bytes.load(std::memory_order_relaxed) + bytes > k_keep_limit) return;
+            void* block = take_from_system(c, size_of_class(c));
+            if (!block) return;
+            release(block);
+        }
+    }
+}
+
+std::size_t BulletHeap::free_blocks(std::size_t bytes, std::size_t alignment) {
+    const std::size_t c = class_of(wrapped_size(bytes, alignment));
+    if (c == k_direct) return 0;
+    std::lock_guard lock(g_lists[c].mutex);
+    return g_lists[c].count;
 }
 
 std::size_t BulletHeap::block_size(std::size_t size) {

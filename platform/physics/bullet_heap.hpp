@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace fr::physics {
 
@@ -42,6 +43,19 @@ class BulletHeap {
 
     /// The heap's counters since the program started.
     static BulletHeapStats stats();
+    /// Blocks of one kind Bullet will allocate: btAlignedAlloc(bytes, alignment), `count` at once.
+    struct Need {
+        std::size_t bytes;
+        std::size_t count;
+        std::size_t alignment = 16;
+    };
+    /// Room made at load for what joins in play: makes sure that enough free blocks are kept for
+    /// all of `needs` at once (needs of the same size class add up), taking the missing ones from
+    /// the system now. Bullet's wrapper asks the heap for more than `bytes` (room to align and
+    /// its own pointer); that is accounted for. Kept blocks count against the 64 MiB.
+    static void keep_free(std::span<const Need> needs);
+    /// The free blocks kept for Bullet allocations of `bytes` bytes at `alignment`.
+    static std::size_t free_blocks(std::size_t bytes, std::size_t alignment = 16);
     /// Gives every kept block back to the system; returns the bytes given back.
     static std::size_t trim();
     /// The size of the block a request of `size` bytes gets (its size class), or 0 when it is

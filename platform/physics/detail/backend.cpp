@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/core/log.hpp"
 #include "platform/core/time.hpp"
@@ -150,12 +151,20 @@ void Backend::make_room_for_scene() {
     // Every collider, body and joint of the scene, inactive and disabled ones included: the
     // lists only grow, so what joins in play (a ragdoll shown, a pickup switched on) finds room.
     std::size_t colliders = 0, bodies = 0, joints = 0, most_below = 0;
-    auto count_collider = [&colliders](Collider&) {
+    BulletRoom room;
+    auto count_collider = [&colliders, &room](Collider& c) {
         ++colliders;
+        if (c.kind() == ColliderKind::sphere) ++room.spheres;
+        if (c.kind() == ColliderKind::box) ++room.boxes;
+        if (c.kind() == ColliderKind::capsule) ++room.capsules;
         return false;
     };
-    auto count_joint = [&joints](Joint&) {
+    std::unordered_map<const RigidBody*, int> joints_on;  // nullptr: the world's fixed body
+    auto count_joint = [&joints, &room, &joints_on](Joint& j) {
         ++joints;
+        ++(j.kind() == JointKind::hinge ? room.hinges : room.cones);
+        if (j.body()) ++joints_on[j.body()];
+        ++joints_on[j.connected_body.get()];
         return false;
     };
     auto size_body = [&bodies, &most_below](RigidBody& rb) {
@@ -182,6 +191,14 @@ void Backend::make_room_for_scene() {
     scratch_below_.reserve(most_below);
     scratch_members_.reserve(most_below);
     tracker_.reserve_for(colliders);
+    room.colliders = static_cast<int>(colliders);
+    room.bodies = static_cast<int>(bodies);
+    for (const auto& [body, count] : joints_on) {
+        if (room.bodies_by_joints.size() <= static_cast<std::size_t>(count))
+            room.bodies_by_joints.resize(static_cast<std::size_t>(count) + 1, 0);
+        ++room.bodies_by_joints[static_cast<std::size_t>(count)];
+    }
+    make_bullet_room(room);
 }
 
 void Backend::set_gravity(Vec3 g) {

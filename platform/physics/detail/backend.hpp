@@ -262,11 +262,40 @@ class ContactTracker {
     static constexpr std::size_t k_points_per_collider = 8;
 };
 
+/// What the scene may put into the Bullet world at once (inactive and disabled parts included):
+/// the room made at load so that showing them in play takes no new memory (bullet_room.cpp).
+struct BulletRoom {
+    int colliders = 0;
+    int bodies = 0;
+    int hinges = 0;
+    int cones = 0;
+    int spheres = 0;
+    int boxes = 0;
+    int capsules = 0;
+    /// Bodies by the joints that hold them (index: joints; the world's fixed body included).
+    std::vector<int> bodies_by_joints;
+};
+
+/// The contact solver, with room made for its per-step lists.
+class Solver : public btSequentialImpulseConstraintSolver {
+  public:
+    void make_room(const BulletRoom& room);
+};
+
+/// The narrow phase, with room made for its list of contact manifolds.
+class Dispatcher : public btCollisionDispatcher {
+  public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    void make_room(int manifolds) { m_manifoldsPtr.reserve(manifolds); }
+};
+
 class DynamicsWorld : public btDiscreteDynamicsWorld {
   public:
     DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
                   btCollisionConfiguration* config, ContactTracker& tracker)
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), tracker_(tracker) {}
+    /// Room in the world's lists of objects, moving bodies and constraints.
+    void make_room(const BulletRoom& room);
     void solveConstraints(btContactSolverInfo& info) override {
         tracker_.gather(*getDispatcher());
         btDiscreteDynamicsWorld::solveConstraints(info);
@@ -313,6 +342,9 @@ class Backend {
     /// inactive and disabled ones included, so that showing them in play (a ragdoll thrown in)
     /// finds its room ready. Runs when the backend is made and after each scene load.
     void make_room_for_scene();
+    /// The Bullet side of make_room_for_scene: the lists of the world, the narrow phase and the
+    /// solver, and the physics heap's blocks for what joins in play (bullet_room.cpp).
+    void make_bullet_room(const BulletRoom& room);
 
     // --- stepping -----------------------------------------------------------------------------
     void step(float seconds);
@@ -373,9 +405,9 @@ class Backend {
 
     World& world_;
     btDefaultCollisionConfiguration config_;
-    btCollisionDispatcher dispatcher_;
+    Dispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
+    Solver solver_;
     PairFilter filter_;
     ContactTracker tracker_;
     DynamicsWorld dynamics_;

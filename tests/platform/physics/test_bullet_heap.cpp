@@ -152,6 +152,67 @@ TEST(BulletHeap, AWorldMadeAgainTakesNothingNew) {
     EXPECT_EQ(takes(), kept.system_takes);
 }
 
+TEST(BulletHeap, BlocksKeptAtLoadServeBulletsRequestsOfTheirClass) {
+    BulletHeap::trim();
+    // 100 and 90 bytes land in one size class once Bullet's wrapper adds its room: 3 + 2 = 5 kept.
+    const BulletHeap::Need needs[] = {{100, 3}, {90, 2}, {5000, 1}};
+    BulletHeap::keep_free(needs);
+    EXPECT_EQ(BulletHeap::free_blocks(100), 5u);
+    EXPECT_EQ(BulletHeap::free_blocks(5000), 1u);
+    BulletHeap::keep_free(needs);  // enough are kept already
+    EXPECT_EQ(BulletHeap::free_blocks(90), 5u);
+    const std::uint64_t before = takes();
+    std::vector<void*> blocks;
+    for (int i = 0; i < 5; ++i) blocks.push_back(btAlignedAlloc(i % 2 ? 90 : 100, 16));
+    blocks.push_back(btAlignedAlloc(5000, 16));
+    EXPECT_EQ(takes(), before);
+    blocks.push_back(btAlignedAlloc(100, 16));  // the sixth of its class
+    EXPECT_EQ(takes(), before + 1);
+    for (void* p : blocks) {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u);
+        btAlignedFree(p);
+    }
+}
+
+TEST(BulletHeap, ARagdollShownInPlayFindsItsRoomMadeAtLoad) {
+    World world;
+    // A hidden ragdoll: a pelvis, and limbs jointed to it and to each other.
+    SceneObject& doll = world.create_object("doll");
+    doll.set_active(false);
+    doll.transform().set_position({0, 3, 0});
+    doll.add_component<RigidBody>();
+    doll.add_component<CapsuleCollider>();
+    RigidBody* parent = doll.get_component<RigidBody>();
+    for (int i = 0; i < 4; ++i) {
+        SceneObject& limb = world.create_object("limb");
+        limb.transform().set_parent(&doll.transform(), false);
+        limb.transform().set_position({0.5f * float(i % 2 ? 1 : -1), -0.6f * float(1 + i / 2), 0});
+        RigidBody& body = limb.add_component<RigidBody>();
+        limb.add_component<BoxCollider>().set_size({0.3f, 0.5f, 0.3f});
+        if (i < 2)
+            limb.add_component<ConeTwistJoint>().connected_body = parent;
+        else
+            limb.add_component<HingeJoint>().connected_body = &body == parent ? nullptr : parent;
+        if (i == 1) parent = &body;
+    }
+    SceneObject& floor = world.create_object("floor");
+    floor.transform().set_position({0, -0.5f, 0});
+    floor.add_component<BoxCollider>().set_size({20, 1, 20});
+    // As after a scene load: room made for everything in it, shown or not.
+    world.system<PhysicsWorld>().scene_loaded(world);
+    for (int step = 0; step < 30; ++step) world.step_frame(Time::k_fixed_step);
+    const std::uint64_t before = takes();
+    const std::uint64_t asked = BulletHeap::stats().requests;
+    doll.set_active(true);
+    for (int step = 0; step < 120; ++step) world.step_frame(Time::k_fixed_step);
+    EXPECT_GT(BulletHeap::stats().requests, asked + 10) << "the ragdoll joined Bullet's world";
+    // Its bodies, shapes, proxies, tree nodes and constraints, and the world's and the solver's
+    // lists, had their room: without it this takes over 70 new blocks. Left are the few lists
+    // Bullet keeps out of reach (its pair table and island lists), which grow once to the new
+    // peak, and small lists whose size class other Bullet lists of that peak share.
+    EXPECT_LE(takes() - before, 10u);
+}
+
 TEST(BulletHeap, TrimGivesEveryKeptBlockBack) {
     void* p = BulletHeap::allocate(5000);
     BulletHeap::release(p);
