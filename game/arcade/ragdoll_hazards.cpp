@@ -25,6 +25,11 @@ void Selected_RagDoll_and_Force::describe(TypeInfo<Selected_RagDoll_and_Force>& 
 }
 
 void Selected_RagDoll_and_Force::start() {
+    // Room for every body under the holder, hidden ragdolls included: showing one in play then
+    // grows neither list.
+    scratch_.clear();
+    object().get_components_in_children(scratch_, true);
+    childArray.reserve(scratch_.size());
     collect_bodies();
 }
 
@@ -77,6 +82,10 @@ SceneObject& RagDoll_Collider::ragdoll_entry() const {
         entry = &o;
     }
     return *entry;
+}
+
+void RagDoll_Collider::prepare_systems() {
+    world().prepare_system<DelayedDestruction>();  // the removal after touching water
 }
 
 void RagDoll_Collider::on_collision_enter(const physics::Collision& collision) {

@@ -66,6 +66,7 @@ class RagDoll_Collider : public Component {
     static constexpr float k_removal_seconds = 2.0f;
 
     static void describe(TypeInfo<RagDoll_Collider>& t);
+    void prepare_systems() override;
     void on_collision_enter(const physics::Collision& collision) override;
 
     /// Run-time: this part has touched water.

@@ -13,7 +13,9 @@
 // (world.time().delta()), so time scale 0 freezes clips, state machines and particles. A component
 // that is played in some frame takes no time in that frame's pass (it starts at time 0 and moves
 // from the next frame on), like a tween.
-// Components join when enabled and leave when disabled; the system is made by the first one.
+// Components join when enabled and leave when disabled. The system is made ready when a scene
+// bringing any of them loads (Component::prepare_systems; pooled effects included) and joins the
+// frame with the first one enabled, in that place of the systems' order.
 
 #include <cstdint>
 #include <vector>

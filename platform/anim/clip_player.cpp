@@ -91,6 +91,10 @@ void ClipPlayer::bind() {
     if (!current_) playing_ = false;
 }
 
+void ClipPlayer::prepare_systems() {
+    world().prepare_system<AnimSystem>();
+}
+
 void ClipPlayer::on_enable() {
     AnimSystem::of(world()).clip_players().add(this);
     if (play_automatically && !playing_ && !bound_.empty()) {

@@ -52,6 +52,7 @@ class ClipPlayer : public Component {
     static void describe(TypeInfo<ClipPlayer>& t);
 
     void wake() override;
+    void prepare_systems() override;
     void on_enable() override;
     void on_disable() override;
     void validate() override;

@@ -95,6 +95,10 @@ void ParticleEffect::wake() {
     allocate();
 }
 
+void ParticleEffect::prepare_systems() {
+    world().prepare_system<AnimSystem>();
+}
+
 void ParticleEffect::on_enable() {
     AnimSystem::of(world()).particle_effects().add(this);
     if (play_on_enable) play();

@@ -91,6 +91,7 @@ class ParticleEffect : public Component {
     static void describe(TypeInfo<ParticleEffect>& t);
 
     void wake() override;
+    void prepare_systems() override;
     void on_enable() override;
     void on_disable() override;
     void validate() override;

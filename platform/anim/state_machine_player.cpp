@@ -76,6 +76,10 @@ void StateMachinePlayer::wake() {
     }
 }
 
+void StateMachinePlayer::prepare_systems() {
+    world().prepare_system<AnimSystem>();
+}
+
 void StateMachinePlayer::on_enable() {
     AnimSystem::of(world()).state_machines().add(this);
     if (entered_ || states.empty()) return;

@@ -60,6 +60,7 @@ class StateMachinePlayer : public Component {
     static void describe(TypeInfo<StateMachinePlayer>& t);
 
     void wake() override;
+    void prepare_systems() override;
     void on_enable() override;
     void on_disable() override;
 

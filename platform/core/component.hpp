@@ -95,6 +95,12 @@ class Component : public EngineObject {
     /// The application went to the background (true) or returned to the foreground (false);
     /// see World::set_application_paused.
     virtual void on_application_pause(bool /*paused*/) {}
+    /// Called at scene load on every component the scene brings, on hidden objects and templates
+    /// too, before any wake: a component makes ready (World::prepare_system) the world systems it
+    /// will join when it is switched on, so that joining them in play allocates nothing. Only
+    /// that: it must not touch other objects or change what the frame does. It may be called
+    /// more than once.
+    virtual void prepare_systems() {}
 
     // --- delayed steps -----------------------------------------------------------------------
     /// Runs the task at once up to its first wait; it then belongs to this component. On an

@@ -13,7 +13,9 @@
 // or past t + seconds (so time scale 0 freezes it); the object is then queued for destruction as
 // by World::destroy (it goes at the end of that frame). A second request for the same object
 // keeps the earlier time. An object destroyed some other way meanwhile simply drops out.
-// Memory: requests live in one reused list; a steady frame allocates nothing.
+// Memory: requests live in one reused list with room for a few made with the system, so a
+// steady frame, and the first requests in play, allocate nothing. Components that will ask for
+// removals prepare the system at scene load (World::prepare_system in prepare_systems).
 
 #include <cstdint>
 #include <vector>
@@ -26,7 +28,8 @@ namespace fr {
 
 class DelayedDestruction : public WorldSystem {
   public:
-    explicit DelayedDestruction(World& world) : world_(world) {}
+    static constexpr std::size_t k_ready_requests = 16;
+    explicit DelayedDestruction(World& world) : world_(world) { requests_.reserve(k_ready_requests); }
     static DelayedDestruction& of(World& world) { return world.system<DelayedDestruction>(); }
 
     /// Queues `object` (and its subtree) for destruction `seconds` of scaled time from now.

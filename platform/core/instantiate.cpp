@@ -120,7 +120,11 @@ SceneObject& World::instantiate(const SceneObject& original, Vec3 position, Quat
     }
     root.transform_.set_position(position);
     root.transform_.set_rotation(rotation);
-    attach_loaded(std::move(copy.built));
+    // Attached as the loader's objects are, minus the systems' preparation: the original's
+    // components prepared theirs when its scene loaded.
+    const std::size_t first = objects_.size();
+    for (auto& owned : copy.built) objects_.push_back(std::move(owned));
+    attach_appended(first);
     return root;
 }
 

@@ -45,6 +45,7 @@ World::~World() {
     objects_.clear();
     templates_.clear();
     systems_.clear();
+    prepared_systems_.clear();
 }
 
 // ---------------------------------------------------------------- objects and components
@@ -75,6 +76,8 @@ void World::register_object(SceneObject& o) {
 }
 
 void World::attach_loaded(std::vector<std::unique_ptr<SceneObject>> objects) {
+    // Hidden objects too: a ragdoll or effect switched on in play then finds its systems ready.
+    for (auto& owned : objects) prepare_systems_of(*owned);
     const std::size_t first = objects_.size();
     for (auto& owned : objects) objects_.push_back(std::move(owned));
     attach_appended(first);
@@ -110,6 +113,8 @@ void World::component_attached(Component& c) {
 SceneObject& World::add_template(std::unique_ptr<SceneObject> object) {
     SceneObject& o = *object;
     std::function<void(SceneObject&)> mark = [&](SceneObject& x) {
+        // The loader adds a template's parts one by one as well: each prepares once.
+        if (!x.is_template_) prepare_systems_of(x);
         x.is_template_ = true;
         x.active_in_hierarchy_ = false;
         for (Transform* c : x.transform_.children_) mark(c->object());
@@ -338,14 +343,30 @@ void World::run_physics(float scaled_seconds) {
     if (time_.accumulator_ < 0) time_.accumulator_ = 0;
 }
 
+void World::prepare_systems_of(SceneObject& o) {
+    for (auto& c : o.components_) c->prepare_systems();
+}
+
+void World::make_room_for_prepared_systems() {
+    const std::size_t all = systems_.size() + prepared_systems_.size();
+    if (systems_.capacity() < all) systems_.reserve(all);
+    if (tap_order_.capacity() < all) tap_order_.reserve(all);
+}
+
 void World::route_taps() {
     if (!input_.pointer_down()) return;
     if (tap_order_.size() != systems_.size()) {
+        // Descending priority; equal priorities keep the order of first use. An insertion sort in
+        // place (the list is a handful long) keeps a system joining in play from allocating.
         tap_order_.clear();
         for (auto& e : systems_) tap_order_.push_back(e.system.get());
-        std::stable_sort(tap_order_.begin(), tap_order_.end(), [](WorldSystem* a, WorldSystem* b) {
-            return a->tap_priority() > b->tap_priority();
-        });
+        for (std::size_t i = 1; i < tap_order_.size(); ++i) {
+            WorldSystem* s = tap_order_[i];
+            std::size_t j = i;
+            for (; j > 0 && tap_order_[j - 1]->tap_priority() < s->tap_priority(); --j)
+                tap_order_[j] = tap_order_[j - 1];
+            tap_order_[j] = s;
+        }
     }
     for (WorldSystem* s : tap_order_)
         if (s->tap(*this, input_.pointer_position())) return;

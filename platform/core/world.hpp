@@ -194,20 +194,58 @@ class World {
     /// nullptr stops it. One observer.
     void set_pause_observer(std::function<void(bool)> observer) { pause_observer_ = std::move(observer); }
 
+    /// The world's one system S, made on first use. Systems run their frame hooks in the order
+    /// of their first use here (see world_system.hpp); a prepared one joins the frame now.
     template <class S>
     S& system() {
+        const std::type_index type(typeid(S));
         for (auto& e : systems_)
-            if (e.type == std::type_index(typeid(S))) return static_cast<S&>(*e.system);
+            if (e.type == type) return static_cast<S&>(*e.system);
+        for (std::size_t i = 0; i < prepared_systems_.size(); ++i)
+            if (prepared_systems_[i].type == type) {
+                // Room was made when it was prepared: joining moves no list.
+                systems_.push_back(std::move(prepared_systems_[i]));
+                prepared_systems_.erase(prepared_systems_.begin() + static_cast<std::ptrdiff_t>(i));
+                return static_cast<S&>(*systems_.back().system);
+            }
         auto owned = std::make_unique<S>(*this);
         S& ref = *owned;
-        systems_.push_back({std::type_index(typeid(S)), std::move(owned)});
+        systems_.push_back({type, std::move(owned)});
+        make_room_for_prepared_systems();
         return ref;
     }
+    /// Makes system S ahead of its first use without letting it into the frame: it runs no hook
+    /// (not even object_destroyed or scene_loaded) until its first system<S>(), where it joins
+    /// the frame in that place of the order, exactly as if it were made then. Loading a scene
+    /// has its components prepare the systems they will need (Component::prepare_systems), so
+    /// the first effect or removal in play allocates nothing. The system made already (joined or
+    /// prepared) is returned as it is.
+    template <class S>
+    S& prepare_system() {
+        const std::type_index type(typeid(S));
+        for (auto& e : systems_)
+            if (e.type == type) return static_cast<S&>(*e.system);
+        for (auto& e : prepared_systems_)
+            if (e.type == type) return static_cast<S&>(*e.system);
+        auto owned = std::make_unique<S>(*this);
+        S& ref = *owned;
+        prepared_systems_.push_back({type, std::move(owned)});
+        make_room_for_prepared_systems();
+        return ref;
+    }
+    /// The system S when it has joined the frame (prepared ones are not found), else nullptr.
     template <class S>
     S* find_system() const {
         for (auto& e : systems_)
             if (e.type == std::type_index(typeid(S))) return static_cast<S*>(e.system.get());
         return nullptr;
+    }
+    /// True while S is made ready by prepare_system and has not joined the frame yet.
+    template <class S>
+    bool system_prepared() const {
+        for (auto& e : prepared_systems_)
+            if (e.type == std::type_index(typeid(S))) return true;
+        return false;
     }
 
     /// The registry instantiate() copies fields with (default: TypeRegistry::global()).
@@ -279,6 +317,10 @@ class World {
     void run_pending_starts();
     void run_physics(float scaled_seconds);
     void route_taps();
+    /// Grows the system and tap lists so that every prepared system can join without moving them.
+    void make_room_for_prepared_systems();
+    /// Component::prepare_systems of every component on `o` (not its children).
+    static void prepare_systems_of(SceneObject& o);
     template <class Hook>
     void for_each_running(Hook hook);
     void flush_destructions();
@@ -296,7 +338,8 @@ class World {
     std::vector<Component*> pending_starts_;
     std::vector<EngineObject*> destroy_queue_;
     std::vector<EngineObject*> destroy_batch_;
-    std::vector<SystemEntry> systems_;
+    std::vector<SystemEntry> systems_;           // in the frame, in the order of first use
+    std::vector<SystemEntry> prepared_systems_;  // made ahead, not in the frame yet
     std::vector<WorldSystem*> tap_order_;
     // Scratch lists reused by every activation change and destruction (stacked: a nested use
     // appends after its caller's part and trims back to it).

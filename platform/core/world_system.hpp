@@ -4,7 +4,9 @@
 //
 // A module defines a subclass and reaches its one instance per world with
 // `world.system<MySystem>()` (made on first use, kept until the world ends). The World calls
-// every system's hooks at fixed points of the frame, systems in the order they were made:
+// every system's hooks at fixed points of the frame, systems in the order of their first use (one
+// made ahead with World::prepare_system counts from its first system<S>(), so preparing a system
+// early never moves it in the frame):
 //   frame_start      step 1, after input is latched (network polling, audio bookkeeping)
 //   simulate         step 3, once per fixed step, after the components' physics_step hooks:
 //                    the physics simulation and its contact callbacks

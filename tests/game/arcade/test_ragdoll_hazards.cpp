@@ -14,6 +14,7 @@
 #include "game/arcade/arcade_glue.hpp"
 #include "game/arcade/ragdoll_hazards.hpp"
 #include "game/flow/game_manager.hpp"
+#include "platform/core/delayed_destruction.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/scene_loader.hpp"
 #include "platform/core/world.hpp"
@@ -159,6 +160,8 @@ TEST_F(RagdollScene, WaterRemovesOnlyTheRagdollThatTouchedIt2SecondsLaterEvenIfH
     for (bool hide : {false, true}) {
         RagdollLevel s;
         s.move(*s.doll(1), {11, 0.5f, 0});  // over the water, whose top is at y = −1
+        EXPECT_TRUE(s.world.system_prepared<DelayedDestruction>())
+            << "the parts made their removal ready at load, hidden ragdolls included";
         int touched = -1;
         for (int i = 1; i <= 180 && touched < 0; ++i) {
             s.frame();
@@ -166,6 +169,7 @@ TEST_F(RagdollScene, WaterRemovesOnlyTheRagdollThatTouchedIt2SecondsLaterEvenIfH
                 if (part->touched_water()) touched = i;
         }
         ASSERT_GT(touched, 0) << "the ragdoll reached the water";
+        EXPECT_NE(s.world.find_system<DelayedDestruction>(), nullptr) << "the touch put it in the frame";
         Ref<SceneObject> gone(s.doll(1));
         if (hide) gone->set_active(false);
         s.seconds(1.9f);

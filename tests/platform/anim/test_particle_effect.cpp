@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/anim/anim_system.hpp"
 #include "platform/anim/clip_player.hpp"
 #include "platform/anim/particle_effect.hpp"
 #include "platform/core/type_registry.hpp"
@@ -167,6 +168,8 @@ TEST(ParticleEffect, ACopyOfAnEffectTemplateIsReusedAndPlaysLikeANewOne) {
     e.stop_action = StopAction::destroy;
     e.validate();
     SceneObject& effect_template = world.add_template(std::move(owned));
+    EXPECT_TRUE(world.system_prepared<AnimSystem>()) << "the template made the animation system ready";
+    EXPECT_EQ(world.find_system<AnimSystem>(), nullptr) << "but nothing runs it before a copy plays";
 
     // One play from spawn to self-destruction, sampled every frame.
     auto play_once = [&](Vec3 at) {
@@ -183,6 +186,7 @@ TEST(ParticleEffect, ACopyOfAnEffectTemplateIsReusedAndPlaysLikeANewOne) {
         return std::make_pair(&copy, trace);
     };
     auto [first, first_trace] = play_once({0, 1, 0});
+    EXPECT_FALSE(world.system_prepared<AnimSystem>()) << "the first copy put it in the frame";
     EXPECT_EQ(world.pooled_copies(effect_template), 1u);
     world.prewarm(effect_template, 1);
     EXPECT_EQ(world.pooled_copies(effect_template), 1u) << "already one ready";
