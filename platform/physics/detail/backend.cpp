@@ -99,6 +99,7 @@ Backend::Backend(World& world)
     : world_(world),
       config_(contact_pools()),
       dispatcher_(&config_),
+      broadphase_(&pairs_),
       dynamics_(&dispatcher_, &broadphase_, &solver_, &config_, tracker_) {
     // Bullet's blocks are recycled by the physics heap so that play allocates nothing new; a
     // program that set Bullet's allocator itself loses that (said once).

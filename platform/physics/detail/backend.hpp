@@ -282,6 +282,14 @@ class Solver : public btSequentialImpulseConstraintSolver {
     void make_room(const BulletRoom& room);
 };
 
+/// The broadphase's pairs, with room made for their list and its hash table.
+class PairCache : public btHashedOverlappingPairCache {
+  public:
+    /// Grows the list and the table to `pairs` (a power of two) while no pair is in it; Bullet
+    /// grows them to the same lengths itself, so pairs keep their order and lookups their results.
+    void make_room(int pairs);
+};
+
 /// The narrow phase, with room made for its list of contact manifolds.
 class Dispatcher : public btCollisionDispatcher {
   public:
@@ -406,6 +414,7 @@ class Backend {
     World& world_;
     btDefaultCollisionConfiguration config_;
     Dispatcher dispatcher_;
+    PairCache pairs_;  // the broadphase's
     btDbvtBroadphase broadphase_;
     Solver solver_;
     PairFilter filter_;

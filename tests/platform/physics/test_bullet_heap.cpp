@@ -174,7 +174,7 @@ TEST(BulletHeap, BlocksKeptAtLoadServeBulletsRequestsOfTheirClass) {
     }
 }
 
-TEST(BulletHeap, ARagdollShownInPlayFindsItsRoomMadeAtLoad) {
+TEST(BulletHeap, ARagdollShownInPlayTakesNothingNew) {
     World world;
     // A hidden ragdoll: a pelvis, and limbs jointed to it and to each other.
     SceneObject& doll = world.create_object("doll");
@@ -206,11 +206,10 @@ TEST(BulletHeap, ARagdollShownInPlayFindsItsRoomMadeAtLoad) {
     doll.set_active(true);
     for (int step = 0; step < 120; ++step) world.step_frame(Time::k_fixed_step);
     EXPECT_GT(BulletHeap::stats().requests, asked + 10) << "the ragdoll joined Bullet's world";
-    // Its bodies, shapes, proxies, tree nodes and constraints, and the world's and the solver's
-    // lists, had their room: without it this takes over 70 new blocks. Left are the few lists
-    // Bullet keeps out of reach (its pair table and island lists), which grow once to the new
-    // peak, and small lists whose size class other Bullet lists of that peak share.
-    EXPECT_LE(takes() - before, 10u);
+    // Its bodies, shapes, proxies, tree nodes, constraints and constraint lists, the world's,
+    // the solver's and the islands' lists and the pair table had their room (without it, this
+    // takes over 70 new blocks).
+    EXPECT_EQ(takes(), before);
 }
 
 TEST(BulletHeap, TrimGivesEveryKeptBlockBack) {
