@@ -16,6 +16,10 @@
 //   steady_bullet_allocs  blocks Bullet's allocations took new from the system in those frames
 //                      (target 0; Bullet allocates through the physics heap, which recycles
 //                      freed blocks, and not through operator new, so allocs_per_frame misses it)
+//   steady_mallocs     every C heap allocation of the main thread in those frames (target 0):
+//                      malloc and its family, which operator new, the physics heap, OpenAL
+//                      and the C library all end in (bench/common/malloc; absent in sanitizer
+//                      builds, whose runtime owns malloc)
 //   steady_bullet_requests  Bullet's allocations in those frames, recycled blocks included (what
 //                      went to the system before Bullet's blocks were recycled)
 //   frames, pickups    counted frames; points scored and coins added in them
@@ -46,6 +50,7 @@
 #include "app/register_types.hpp"
 #include "bench/common/alloc_counter.hpp"
 #include "bench/common/bullet/bullet_alloc_counter.hpp"
+#include "bench/common/malloc/malloc_counter.hpp"
 #include "game/flow/game_manager.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/audio/openal_backend.hpp"
@@ -125,7 +130,8 @@ void BM_Level(benchmark::State& state, const std::string& folder, int level) {
     }
     std::uint64_t counted_frames = 0, allocations = 0, worst = 0, pickups = 0;
     std::uint64_t logging_frames = 0, logging_allocations = 0, lines = 0;
-    std::uint64_t bullet_allocations = 0, bullet_requests = 0;
+    std::uint64_t bullet_allocations = 0, bullet_requests = 0, mallocs = 0;
+    bench::count_mallocs_on_this_thread();
     double seconds = 0;
     struct CountLines {
         int token;
@@ -167,6 +173,7 @@ void BM_Level(benchmark::State& state, const std::string& folder, int level) {
             const std::uint64_t before = bench::allocations();
             const std::uint64_t bullet_before = bench::bullet_allocations();
             const std::uint64_t requests_before = bench::bullet_requests();
+            const std::uint64_t mallocs_before = bench::mallocs();
             const auto t0 = std::chrono::steady_clock::now();
             {
                 std::optional<bench::AllocationTrace> trace;
@@ -177,6 +184,7 @@ void BM_Level(benchmark::State& state, const std::string& folder, int level) {
             const std::uint64_t made = bench::allocations() - before;
             const std::uint64_t bullet_made = bench::bullet_allocations() - bullet_before;
             const std::uint64_t bullet_asked = bench::bullet_requests() - requests_before;
+            const std::uint64_t malloced = bench::mallocs() - mallocs_before;
             if (!started && gm->IS_GAME_RUNNING) {
                 started = true;
                 count_from = frame + 60;
@@ -194,6 +202,7 @@ void BM_Level(benchmark::State& state, const std::string& folder, int level) {
                 worst = std::max(worst, made);
                 bullet_allocations += bullet_made;
                 bullet_requests += bullet_asked;
+                mallocs += malloced;
             }
             seconds += std::chrono::duration<double>(t1 - t0).count();
             pickups += static_cast<std::uint64_t>(std::max(0.0f, gm->Current_Score - score)) +
@@ -209,6 +218,9 @@ void BM_Level(benchmark::State& state, const std::string& folder, int level) {
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["steady_bullet_allocs"] =
         static_cast<double>(bullet_allocations) / static_cast<double>(state.iterations());
+    if (bench::mallocs_counted())
+        state.counters["steady_mallocs"] =
+            static_cast<double>(mallocs) / static_cast<double>(state.iterations());
     state.counters["steady_bullet_requests"] =
         static_cast<double>(bullet_requests) / static_cast<double>(state.iterations());
     state.counters["logging_frames"] = static_cast<double>(logging_frames);
