@@ -9,6 +9,7 @@ void MeshRenderer::describe(TypeInfo<MeshRenderer>& t) {
     t.field("mesh", &MeshRenderer::mesh);
     t.field("material", &MeshRenderer::material_);
     t.field("inlineMaterial", &MeshRenderer::inline_material);
+    t.field("castShadows", &MeshRenderer::cast_shadows);
     // The main texture offset of the material drawn now (scrolling textures change it).
     t.state("textureOffset", [](const MeshRenderer& r) {
         return const_cast<MeshRenderer&>(r).shared_material()->main_texture_offset();

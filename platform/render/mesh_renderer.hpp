@@ -4,7 +4,9 @@
 //   {"type": "MeshRenderer", "mesh": "Box", "inlineMaterial": {"color": "#ff8800"}}
 // "mesh" is a built-in primitive (Sphere, Box or Cube, Capsule, Cylinder, Plane, Quad; see mesh.hpp);
 // "material" a material file (material.hpp); without one the renderer draws its own material made
-// from "inlineMaterial" (white and lit when that is absent too).
+// from "inlineMaterial" (white and lit when that is absent too). "castShadows" (default true):
+// false keeps the mesh out of the shadow map; for paint-thin things on the ground (lane marks,
+// zebra stripes) whose shadow no player can see but which the map would still draw every frame.
 //
 // Materials at run time, as game code expects of a renderer:
 //   shared_material()  the material drawn now (shared with every renderer of the same file);
@@ -29,6 +31,7 @@ class MeshRenderer : public Component {
     PrimitiveMesh mesh = PrimitiveMesh::box;
     Asset<Material> material_;
     MaterialSettings inline_material;
+    bool cast_shadows = true;
 
     static void describe(TypeInfo<MeshRenderer>& t);
     void validate() override;

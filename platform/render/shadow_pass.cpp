@@ -83,7 +83,7 @@ ShadowState draw_shadow_map(Renderer::Impl& r, World& world, const CameraView& v
     const Frustum volume = Frustum::from_view_projection(light_vp);
     r.caster_batches.clear();
     for (MeshRenderer* m : r.renderers) {
-        if (!m->is_active_and_enabled() || m->mesh == PrimitiveMesh::none) continue;
+        if (!m->is_active_and_enabled() || m->mesh == PrimitiveMesh::none || !m->cast_shadows) continue;
         const MaterialSettings& s = m->shared_material()->settings();
         if (s.mode == BlendMode::transparent || s.color.a < 1.0f) continue;  // glass and fades cast none
         const Mat4 model = m->transform().local_to_world();

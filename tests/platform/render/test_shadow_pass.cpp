@@ -128,3 +128,14 @@ TEST(ShadowPass, ACasterOutOfTheCamerasViewButInTheLightsVolumeStillCasts) {
     EXPECT_EQ(view->renderer().last_frame().casters, 1);
     EXPECT_NEAR(s.red_at({0, 0, 2}), 255 * (0.2f + 0.8f * 0.7071f), 8);
 }
+
+TEST(ShadowPass, AMeshThatCastsNoShadowIsLitAndLeavesTheGroundLit) {
+    FR_REQUIRE_GL(view);
+    ShadowScene s(ShadowMode::map, 1.0f);
+    s.world.find_object("Box")->get_component<MeshRenderer>()->cast_shadows = false;
+    s.shot = view->capture(s.world);
+    const float lit = 0.2f + 0.8f * 0.7071f;
+    EXPECT_EQ(view->renderer().last_frame().casters, 1) << "the ground alone casts";
+    EXPECT_NEAR(s.red_at({0, 0, 2}), 255 * lit, 8) << "where its shadow would fall: lit";
+    EXPECT_NEAR(s.red_at({0, 2.5f, 0}), 255 * lit, 8) << "the box itself is still drawn";
+}
