@@ -3,7 +3,8 @@
 // BM_LevelAllocs/NN_name plays environment NN of the game scene (assets/build.json's "Game") from a
 // fresh data folder with the level's winning input script (tests/levels/NN_name/win.json): the
 // start tap, the scripted taps on walkers, lifts and runners, the drags that roll the ball through
-// its coins and fruit. Sound goes to OpenAL's loopback device, as a phone's would to its speaker
+// its coins and fruit. Sound goes to OpenAL's loopback device, mixed every frame as a phone's
+// would be for its speaker
 // (the silent recording backend when the machine has no OpenAL). The clock is long and the lives
 // many, so the attempt runs until the script wins it. Counted are the frames from one second
 // after the start tap up to the last frame before the outcome (the win's dialogs, reports and
@@ -69,6 +70,9 @@ using namespace fr;
 namespace fs = std::filesystem;
 
 constexpr float k_dt = 1.0f / 60.0f;
+// The loopback device's rate, and the sound frames mixed per game frame.
+constexpr int k_mix_rate = 48000;
+constexpr int k_mix_frames_per_frame = k_mix_rate / 60;
 constexpr Vec2 k_screen{540, 960};
 const fs::path k_source = FR_SOURCE_DIR;
 const std::string k_assets = (k_source / "assets").string();
@@ -137,6 +141,7 @@ void BM_Level(benchmark::State& state, const std::string& folder, int level) {
         int token;
         ~CountLines() { log::remove_sink(token); }
     } count_lines{log::add_sink([&lines](const log::Line&) { ++lines; })};
+    std::vector<float> mix(2 * k_mix_frames_per_frame);
     for (auto _ : state) {
         FreshDataDir data;
         Prefs store = Prefs::open(data.path());
@@ -145,8 +150,11 @@ void BM_Level(benchmark::State& state, const std::string& folder, int level) {
         run.seed(1);
         auto world = game.make_world(run);
         std::string why;
-        if (auto al = audio::OpenAlBackend::open_loopback(48000, why))
+        audio::OpenAlBackend* loopback = nullptr;
+        if (auto al = audio::OpenAlBackend::open_loopback(k_mix_rate, why)) {
+            loopback = al.get();
             world->system<audio::AudioSystem>().set_backend(std::move(al));
+        }
         if (!world->load_scene_now("Game")) {
             state.SkipWithError("the game scene did not load");
             break;
@@ -181,6 +189,9 @@ void BM_Level(benchmark::State& state, const std::string& folder, int level) {
                 world->step_frame(k_dt);
             }
             const auto t1 = std::chrono::steady_clock::now();
+            // The frame's sound mixed, as a phone's mixer thread would meanwhile: outside the
+            // counts, which are the main thread's (the mix recycles OpenAL's source updates).
+            if (loopback) loopback->render_into(mix.data(), k_mix_frames_per_frame);
             const std::uint64_t made = bench::allocations() - before;
             const std::uint64_t bullet_made = bench::bullet_allocations() - bullet_before;
             const std::uint64_t bullet_asked = bench::bullet_requests() - requests_before;

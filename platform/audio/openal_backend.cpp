@@ -111,8 +111,13 @@ std::vector<float> OpenAlBackend::render(int frames) {
     std::vector<float> out;
     if (!loopback_ || frames <= 0) return out;
     out.resize(static_cast<std::size_t>(frames) * 2);
-    device_->render(device_->device, out.data(), frames);
+    render_into(out.data(), frames);
     return out;
+}
+
+void OpenAlBackend::render_into(float* out, int frames) {
+    if (!loopback_ || frames <= 0) return;
+    device_->render(device_->device, out, frames);
 }
 
 std::string OpenAlBackend::device_name() const {
@@ -185,18 +190,26 @@ std::size_t OpenAlBackend::voice_count() const {
 }
 
 void OpenAlBackend::release(Voice& v) {
-    // The source goes back to the pool: silent, without a buffer, ready for the next voice.
-    if (v.source) {
-        alSourceStop(v.source);
-        alSourcei(v.source, AL_BUFFER, 0);
-    }
+    // The source goes back to the pool silent, still holding its clip's buffer: OpenAL makes a
+    // new buffer list each time a source is given a buffer, so the next voice of the same clip
+    // (a coin after a coin) takes this source as it is.
+    if (v.source) alSourceStop(v.source);
     v.id = 0;
 }
 
-OpenAlBackend::Voice* OpenAlBackend::take_voice() {
+OpenAlBackend::Voice* OpenAlBackend::take_voice(unsigned buffer) {
+    // Best a source that holds this clip already; then one that never held any, so each clip
+    // keeps sources of its own; a source holding another clip last.
+    Voice* unused = nullptr;
+    Voice* other = nullptr;
     for (Voice& v : voices_)
-        if (v.id == 0) return &v;
-    return add_voice();
+        if (v.id == 0) {
+            if (v.buffer == buffer) return &v;
+            if (v.buffer == 0 && !unused) unused = &v;
+            if (!other) other = &v;
+        }
+    if (unused) return unused;
+    return other ? other : add_voice();
 }
 
 OpenAlBackend::Voice* OpenAlBackend::add_voice() {
@@ -221,7 +234,7 @@ VoiceId OpenAlBackend::play(const VoiceSettings& s, VoiceId restart) {
     const VoiceId id = next_++;
     const unsigned buffer = buffer_for(s.clip);
     if (!buffer) return id;  // never plays: reads as stopped
-    Voice* taken = take_voice();
+    Voice* taken = take_voice(buffer);
     if (!taken) {
         log::warning("audio: OpenAL has no free source for " + s.clip);
         return id;
@@ -230,8 +243,11 @@ VoiceId OpenAlBackend::play(const VoiceSettings& s, VoiceId restart) {
     v.id = id;
     v.settings = s;  // copied into the slot's strings: no allocation once they have grown
     // Every setting of a fresh voice is written, so nothing of the source's last voice lingers.
-    alSourceRewind(v.source);
-    alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourceRewind(v.source);  // back to the clip's start, as a source given its buffer anew
+    if (v.buffer != buffer) {
+        alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
+        v.buffer = buffer;
+    }
     alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSourcef(v.source, AL_GAIN, std::clamp(s.volume, 0.0f, 1.0f));
     alSourcef(v.source, AL_PITCH, s.pitch > 0 ? s.pitch : 1.0f);

@@ -42,6 +42,11 @@ class OpenAlBackend : public AudioBackend {
 
     /// Loopback only: mixes the next `frames` frames; interleaved left, right samples in −1..1.
     std::vector<float> render(int frames);
+    /// Loopback only: mixes the next `frames` frames into `out` (room for 2 × frames samples),
+    /// allocating nothing: what a sound device's mixer does every few milliseconds. The mix also
+    /// hands OpenAL's used source updates back to it, so a loopback device that is never mixed
+    /// makes every later source change allocate.
+    void render_into(float* out, int frames);
     bool is_loopback() const { return loopback_; }
     int sample_rate() const { return sample_rate_; }
     /// The device's name, for the start-up log line.
@@ -79,13 +84,14 @@ class OpenAlBackend : public AudioBackend {
     struct Voice {
         VoiceId id = 0;
         unsigned source = 0;
+        unsigned buffer = 0;  ///< the clip's buffer the source holds (kept while it waits)
         VoiceSettings settings;
     };
     Voice* find(VoiceId id);
     const Voice* find(VoiceId id) const;
-    /// A waiting voice of the pool, or a new one when all are in use (nullptr: OpenAL has no
-    /// more sources).
-    Voice* take_voice();
+    /// A waiting voice of the pool (one that already holds `buffer` first, then one that never
+    /// held a clip), or a new one when all are in use (nullptr: OpenAL has no more sources).
+    Voice* take_voice(unsigned buffer);
     /// A new source for the pool (nullptr: OpenAL has no more sources).
     Voice* add_voice();
     OpenAlBackend();

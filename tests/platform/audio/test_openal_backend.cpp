@@ -266,3 +266,30 @@ TEST_F(OpenAlTest, APooledVoiceIsReusedAndSoundsLikeANewOne) {
     EXPECT_EQ(backend_->voice_count(), 0u);
     EXPECT_EQ(backend_->source_count(), ready + 1);
 }
+
+TEST_F(OpenAlTest, AWaitingSourceKeepsItsClipYetAnotherClipOnItIsHeardAsThatClip) {
+    REQUIRE_LOOPBACK();
+    const std::string low = write_sine(assets, "Low", 220, 2.0);
+    const std::string high = write_sine(assets, "High", 660, 0.3);
+    AudioSource& a = source(low);
+    AudioSource& b = source(high);
+    // Every waiting source holds the low clip, then the high one is played on one of them.
+    std::vector<AudioSource*> lows;
+    for (std::size_t i = 0; i < OpenAlBackend::k_ready_voices; ++i) {
+        lows.push_back(&source(low));
+        lows.back()->play();
+    }
+    for (AudioSource* s : lows) s->stop();
+    b.play();
+    EXPECT_NEAR(hear(0.2).hz, 660, 660 * 0.02) << "the high clip, not the buffer the source held";
+    b.stop();
+    // The same clip again on its waiting source starts from the beginning: heard whole, and over
+    // when its 0.3 s are.
+    b.play();
+    EXPECT_NEAR(hear(0.2).hz, 660, 660 * 0.02);
+    hear(0.2);
+    EXPECT_FALSE(b.is_playing()) << "and it ends with its clip";
+    a.play();
+    EXPECT_NEAR(hear(0.2).hz, 220, 220 * 0.02);
+    EXPECT_EQ(backend_->source_count(), OpenAlBackend::k_ready_voices);
+}
