@@ -164,7 +164,19 @@ unsigned OpenAlBackend::buffer_for(const std::string& clip) {
 }
 
 void OpenAlBackend::preload(const std::string& clip) {
-    if (!clip.empty()) buffer_for(clip);
+    if (clip.empty()) return;
+    const unsigned buffer = buffer_for(clip);
+    if (!buffer) return;
+    // A source that never held a clip is given this one now, at load: giving a source a buffer
+    // is when OpenAL allocates, and the clip's first play then finds its source ready.
+    Voice* unused = nullptr;
+    for (Voice& v : voices_) {
+        if (v.buffer == buffer) return;
+        if (v.id == 0 && v.buffer == 0 && !unused) unused = &v;
+    }
+    if (!unused) return;
+    alSourcei(unused->source, AL_BUFFER, static_cast<ALint>(buffer));
+    unused->buffer = buffer;
 }
 
 void OpenAlBackend::place(const Voice& v) const {

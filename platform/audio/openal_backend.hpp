@@ -15,6 +15,8 @@
 // sound at once than ever before (k_pooled_voices are kept ready).
 // A clip that cannot be read is reported once (naming the file); its voices read as not playing.
 //
+// preload() decodes a clip and gives it to a source that never held one, at load: OpenAL
+// allocates when a source is given a buffer, so the clip's first play in the level does not.
 // Devices: open_default() opens the system's sound device; where there is none (containers, CI)
 // it fails, and the caller keeps the silent recording backend after one warning. open_loopback()
 // opens OpenAL Soft's loopback device (ALC_SOFT_loopback): nothing reaches a speaker, and

@@ -293,3 +293,19 @@ TEST_F(OpenAlTest, AWaitingSourceKeepsItsClipYetAnotherClipOnItIsHeardAsThatClip
     EXPECT_NEAR(hear(0.2).hz, 220, 220 * 0.02);
     EXPECT_EQ(backend_->source_count(), OpenAlBackend::k_ready_voices);
 }
+
+TEST_F(OpenAlTest, APreloadedClipIsHeardOnTheSourceItWasGivenAtLoad) {
+    REQUIRE_LOOPBACK();
+    const std::string low = write_sine(assets, "Low", 220, 2.0);
+    const std::string high = write_sine(assets, "High", 660, 2.0);
+    world.system<AudioSystem>().preload({low});
+    world.system<AudioSystem>().preload({high});
+    AudioSource& b = source(high);
+    b.play();
+    EXPECT_NEAR(hear(0.2).hz, 660, 660 * 0.02);
+    AudioSource& a = source(low);
+    a.play();
+    b.stop();
+    EXPECT_NEAR(hear(0.2).hz, 220, 220 * 0.02);
+    EXPECT_EQ(backend_->source_count(), OpenAlBackend::k_ready_voices) << "preloading made no source";
+}
