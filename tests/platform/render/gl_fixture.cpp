@@ -37,6 +37,18 @@ void add_camera_and_sun(World& world, Vec3 camera_position, float camera_pitch) 
     settings.validate();
 }
 
+render::MeshRenderer& add_mesh(World& world, render::PrimitiveMesh kind, Vec3 position, Vec3 scale,
+                               Color color) {
+    auto& o = world.create_object("Mesh");
+    o.transform().set_position(position);
+    o.transform().set_local_scale(scale);
+    auto& r = o.add_component<render::MeshRenderer>();
+    r.mesh = kind;
+    r.inline_material.color = color;
+    r.validate();
+    return r;
+}
+
 Rgba pixel(const render::Image& image, int x, int y) {
     const std::size_t i =
         (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) *

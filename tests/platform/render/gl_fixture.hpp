@@ -7,7 +7,10 @@
 
 #include <string>
 
+#include "platform/math/color.hpp"
 #include "platform/math/vec.hpp"
+#include "platform/render/mesh.hpp"
+#include "platform/render/mesh_renderer.hpp"
 #include "platform/render/texture.hpp"
 #include "platform/window/offscreen_view.hpp"
 
@@ -20,6 +23,9 @@ namespace fr::test {
 /// The drawing tests' usual stage: a main camera at `camera_position` looking down by
 /// `camera_pitch` degrees, clearing to a dark blue, and a sun with the shadow map on.
 void add_camera_and_sun(World& world, Vec3 camera_position, float camera_pitch);
+/// A primitive mesh of one colour placed in the world.
+render::MeshRenderer& add_mesh(World& world, render::PrimitiveMesh kind, Vec3 position, Vec3 scale,
+                               Color color);
 
 /// The process-wide view (540 × 960 unless first opened with another size), or nullptr with
 /// `why` set.

@@ -160,14 +160,7 @@ TEST(Batching, TheDepthPrepassLeavesThePixelsAsTheyWere) {
     world.run().set_assets_dir(FR_SOURCE_DIR "/tests/fixtures/render");
     fr::test::add_camera_and_sun(world, {0, 4, -8}, 25);
     auto mesh = [&](PrimitiveMesh kind, Vec3 position, Vec3 scale, Color color) -> MeshRenderer& {
-        auto& o = world.create_object("Mesh");
-        o.transform().set_position(position);
-        o.transform().set_local_scale(scale);
-        auto& r = o.add_component<MeshRenderer>();
-        r.mesh = kind;
-        r.inline_material.color = color;
-        r.validate();
-        return r;
+        return fr::test::add_mesh(world, kind, position, scale, color);
     };
     // A big hill mostly under a track (its nearer centre draws it first), a box standing on the
     // track, a cutout quad with holes (Holes.png: a checker of opaque and clear texels) in front,

@@ -92,14 +92,7 @@ TEST(DepthPrepass, ASmallFinelyDividedMeshIsLeftOutAndThePictureStaysTheSame) {
     world.run().set_assets_dir(FR_SOURCE_DIR "/tests/fixtures/render");
     fr::test::add_camera_and_sun(world, {0, 4, -8}, 20);
     auto mesh = [&](PrimitiveMesh kind, Vec3 position, Vec3 scale, Color color) -> SceneObject& {
-        auto& o = world.create_object("Mesh");
-        o.transform().set_position(position);
-        o.transform().set_local_scale(scale);
-        auto& r = o.add_component<MeshRenderer>();
-        r.mesh = kind;
-        r.inline_material.color = color;
-        r.validate();
-        return o;
+        return fr::test::add_mesh(world, kind, position, scale, color).object();
     };
     // The ground and a post (one batch of boxes), and a small sphere lamp on the post: half hidden
     // by a second post in front of it, the rest over the ground.
