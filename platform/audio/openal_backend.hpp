@@ -10,9 +10,10 @@
 // OpenAL's clamped inverse distance from 1 m, up to 500 m. Stereo clips are not placed (OpenAL
 // places mono clips only). A finished non-looping voice's source is given back at the next frame.
 // Voices are pooled: a source given back (stopped, finished, cut off by a restart) waits in the
-// pool and the next play takes it, with every setting of the new voice written afresh, so steady
-// play makes no OpenAL sources and no heap allocations; the pool grows only while more voices
-// sound at once than ever before (k_pooled_voices are kept ready).
+// pool, still holding its clip's buffer, and the next play takes it (one holding the same clip
+// first), with every setting of the new voice written afresh, so steady play makes no OpenAL
+// sources and no heap allocations; the pool grows only while more voices sound at once than ever
+// before (k_ready_voices are made when the device opens).
 // A clip that cannot be read is reported once (naming the file); its voices read as not playing.
 //
 // preload() decodes a clip and gives it to a source that never held one, at load: OpenAL
