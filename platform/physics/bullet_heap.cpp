@@ -75,7 +75,10 @@ void*& next_of(Header* h) {
 }
 
 void* take_from_system(std::size_t c, std::size_t size) {
-    const std::size_t payload = c == k_direct ? size : size_of_class(c);
+    // aligned_alloc takes whole multiples of the alignment only: a large block's odd size is
+    // rounded up (class sizes are multiples already).
+    const std::size_t asked = c == k_direct ? size : size_of_class(c);
+    const std::size_t payload = (asked + alignof(Header) - 1) / alignof(Header) * alignof(Header);
     auto* h = static_cast<Header*>(std::aligned_alloc(alignof(Header), sizeof(Header) + payload));
     if (!h) return nullptr;
     g_takes.fetch_add(1, std::memory_order_relaxed);
