@@ -49,6 +49,12 @@ render::MeshRenderer& add_mesh(World& world, render::PrimitiveMesh kind, Vec3 po
     return r;
 }
 
+std::size_t differing_bytes(const render::Image& a, const render::Image& b) {
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i) differing += a.rgba[i] != b.rgba[i];
+    return differing;
+}
+
 Rgba pixel(const render::Image& image, int x, int y) {
     const std::size_t i =
         (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) *

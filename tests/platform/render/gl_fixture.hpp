@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 #include "platform/math/color.hpp"
@@ -40,6 +41,8 @@ Rgba pixel(const render::Image& image, int x, int y);
 /// `tolerance` in any channel.
 int count_different(const render::Image& image, int x0, int y0, int x1, int y1, Rgba background,
                     int tolerance = 24);
+/// How many bytes of two pictures of the same size differ (0: the very same pixels).
+std::size_t differing_bytes(const render::Image& a, const render::Image& b);
 /// True when some two pixels of the rectangle differ by more than `tolerance`.
 bool has_variation(const render::Image& image, int x0, int y0, int x1, int y1, int tolerance = 24);
 

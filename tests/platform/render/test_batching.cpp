@@ -93,9 +93,7 @@ TEST(Batching, RepeatedMeshesAndModelsDrawTheSamePixelsAsEachDrawnAlone) {
     ASSERT_TRUE(fr::test::has_variation(batched, 0, 0, batched.width, batched.height))
         << "something is drawn";
     ASSERT_EQ(alone.rgba.size(), batched.rgba.size());
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < alone.rgba.size(); ++i) differing += alone.rgba[i] != batched.rgba[i];
-    EXPECT_EQ(differing, 0u) << "the same pixels";
+    EXPECT_EQ(fr::test::differing_bytes(alone, batched), 0u) << "the same pixels";
     EXPECT_EQ(batched_stats.meshes, alone_stats.meshes);
     EXPECT_EQ(batched_stats.casters, alone_stats.casters);
     EXPECT_EQ(batched_stats.triangles, alone_stats.triangles);
@@ -144,9 +142,7 @@ TEST(Batching, ModelFilesThatDifferOnlyInColourShareTheirDraws) {
     ASSERT_TRUE(fr::test::has_variation(batched, 0, 0, batched.width, batched.height))
         << "something is drawn";
     ASSERT_EQ(alone.rgba.size(), batched.rgba.size());
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < alone.rgba.size(); ++i) differing += alone.rgba[i] != batched.rgba[i];
-    EXPECT_EQ(differing, 0u) << "the same pixels";
+    EXPECT_EQ(fr::test::differing_bytes(alone, batched), 0u) << "the same pixels";
     EXPECT_EQ(batched_stats.triangles, alone_stats.triangles);
     ASSERT_EQ(alone_stats.culled, 0) << "all three arms are in view";
     ASSERT_GT(alone_stats.draw_calls, 0);
@@ -183,7 +179,5 @@ TEST(Batching, TheDepthPrepassLeavesThePixelsAsTheyWere) {
     const Image prepassed = view->capture(world);
     ASSERT_TRUE(fr::test::has_variation(prepassed, 0, 0, prepassed.width, prepassed.height));
     ASSERT_EQ(plain.rgba.size(), prepassed.rgba.size());
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < plain.rgba.size(); ++i) differing += plain.rgba[i] != prepassed.rgba[i];
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(fr::test::differing_bytes(plain, prepassed), 0u);
 }

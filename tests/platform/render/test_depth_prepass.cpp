@@ -122,8 +122,6 @@ TEST(DepthPrepass, ASmallFinelyDividedMeshIsLeftOutAndThePictureStaysTheSame) {
         EXPECT_EQ(renderer.last_frame().prepass_batches, s.prepassed) << s.what;
         ASSERT_TRUE(fr::test::has_variation(prepassed, 0, 0, prepassed.width, prepassed.height)) << s.what;
         ASSERT_EQ(plain.rgba.size(), prepassed.rgba.size());
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < plain.rgba.size(); ++i) differing += plain.rgba[i] != prepassed.rgba[i];
-        EXPECT_EQ(differing, 0u) << s.what;
+        EXPECT_EQ(fr::test::differing_bytes(plain, prepassed), 0u) << s.what;
     }
 }
