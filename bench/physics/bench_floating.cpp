@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
+#include <cstdint>
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +37,8 @@
 #include "platform/physics/primitive_colliders.hpp"
 #include "platform/physics/rigid_body.hpp"
 
-#include "allocation_counter.hpp"
+#include "bench/common/alloc_counter.hpp"
+#include "bench/common/bullet/bullet_alloc_counter.hpp"
 #include "raw_bullet.hpp"
 
 namespace {
@@ -122,15 +124,16 @@ Floating floating(World& world) {
 void BM_FloatingLayer(benchmark::State& state) {
     auto world = build_layer_world();
     for (int i = 0; i < k_warmup_steps; ++i) world->step_frame(k_step);
-    long long new_before = bench::new_calls(), bt_before = bench::bullet_allocs(), steps = 0;
+    const std::uint64_t new_before = fr::bench::allocations(), bt_before = fr::bench::bullet_allocations();
+    long long steps = 0;
     for (auto _ : state) {
         world->step_frame(k_step);
         ++steps;
     }
     state.counters["new_per_step"] =
-        static_cast<double>(bench::new_calls() - new_before) / static_cast<double>(steps);
+        static_cast<double>(fr::bench::allocations() - new_before) / static_cast<double>(steps);
     state.counters["bullet_alloc_per_step"] =
-        static_cast<double>(bench::bullet_allocs() - bt_before) / static_cast<double>(steps);
+        static_cast<double>(fr::bench::bullet_allocations() - bt_before) / static_cast<double>(steps);
     const Floating f = floating(*world);
     state.counters["submerged_probes"] = f.submerged_probes;
     state.counters["mean_height"] = f.mean_height;
@@ -169,7 +172,7 @@ struct WaterOverlap : btCollisionWorld::ContactResultCallback {
 };
 
 struct RawWorld {
-    bench::RawBulletWorld raw;
+    ::bench::RawBulletWorld raw;
     btDiscreteDynamicsWorld& world = raw.world();
     btCollisionObject* water = nullptr;
     btSphereShape probe_sphere{0.01f};
@@ -243,15 +246,16 @@ struct RawWorld {
 void BM_FloatingRaw(benchmark::State& state) {
     auto raw = std::make_unique<RawWorld>();
     for (int i = 0; i < k_warmup_steps; ++i) raw->step();
-    long long new_before = bench::new_calls(), bt_before = bench::bullet_allocs(), steps = 0;
+    const std::uint64_t new_before = fr::bench::allocations(), bt_before = fr::bench::bullet_allocations();
+    long long steps = 0;
     for (auto _ : state) {
         raw->step();
         ++steps;
     }
     state.counters["new_per_step"] =
-        static_cast<double>(bench::new_calls() - new_before) / static_cast<double>(steps);
+        static_cast<double>(fr::bench::allocations() - new_before) / static_cast<double>(steps);
     state.counters["bullet_alloc_per_step"] =
-        static_cast<double>(bench::bullet_allocs() - bt_before) / static_cast<double>(steps);
+        static_cast<double>(fr::bench::bullet_allocations() - bt_before) / static_cast<double>(steps);
 }
 BENCHMARK(BM_FloatingRaw)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

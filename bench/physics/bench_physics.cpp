@@ -16,6 +16,7 @@
 // BM_FloatingRaw); the program prints their ratio and every BM_PhysicsRatio after the runs.
 
 #include <benchmark/benchmark.h>
+#include <cstdint>
 
 #include <algorithm>
 #include <chrono>
@@ -28,7 +29,8 @@
 #include "platform/core/world.hpp"
 #include "platform/physics/physics_world.hpp"
 
-#include "allocation_counter.hpp"
+#include "bench/common/alloc_counter.hpp"
+#include "bench/common/bullet/bullet_alloc_counter.hpp"
 #include "rolling_scene.hpp"
 
 namespace {
@@ -125,15 +127,16 @@ BENCHMARK(BM_PhysicsRatio)
 template <class Side>
 void steady_steps(benchmark::State& state, Side& side) {
     for (int i = 0; i < k_warmup_steps; ++i) side.step();
-    long long new_before = bench::new_calls(), bt_before = bench::bullet_allocs(), steps = 0;
+    const std::uint64_t new_before = fr::bench::allocations(), bt_before = fr::bench::bullet_allocations();
+    long long steps = 0;
     for (auto _ : state) {
         side.step();
         ++steps;
     }
     state.counters["new_per_step"] =
-        static_cast<double>(bench::new_calls() - new_before) / static_cast<double>(steps);
+        static_cast<double>(fr::bench::allocations() - new_before) / static_cast<double>(steps);
     state.counters["bullet_alloc_per_step"] =
-        static_cast<double>(bench::bullet_allocs() - bt_before) / static_cast<double>(steps);
+        static_cast<double>(fr::bench::bullet_allocations() - bt_before) / static_cast<double>(steps);
     state.counters["touching_pairs"] = side.state().touching_pairs;
 }
 
@@ -157,7 +160,8 @@ void BM_Queries(benchmark::State& state) {
     PhysicsWorld& physics = layer.world().system<PhysicsWorld>();
     std::vector<Collider*> found;
     found.reserve(64);
-    long long new_before = bench::new_calls(), bt_before = bench::bullet_allocs(), n = 0;
+    const std::uint64_t new_before = fr::bench::allocations(), bt_before = fr::bench::bullet_allocations();
+    long long n = 0;
     for (auto _ : state) {
         float x = static_cast<float>(n % 50) - 25;
         RaycastHit hit;
@@ -168,9 +172,9 @@ void BM_Queries(benchmark::State& state) {
         ++n;
     }
     state.counters["new_per_query_set"] =
-        static_cast<double>(bench::new_calls() - new_before) / static_cast<double>(n);
+        static_cast<double>(fr::bench::allocations() - new_before) / static_cast<double>(n);
     state.counters["bullet_alloc_per_query_set"] =
-        static_cast<double>(bench::bullet_allocs() - bt_before) / static_cast<double>(n);
+        static_cast<double>(fr::bench::bullet_allocations() - bt_before) / static_cast<double>(n);
 }
 BENCHMARK(BM_Queries)->Unit(benchmark::kMicrosecond);
 
