@@ -1,4 +1,4 @@
-// RestClient on libcurl's multi interface.
+// RestClient on libcurl's multi interface, loaded with the first request (curl_library.hpp).
 //
 // Sections: transfer record and curl callbacks · request set-up · completion · RestClient.
 //
@@ -9,17 +9,21 @@
 
 #include "platform/net/rest_client.hpp"
 
-#include <curl/curl.h>
+#include "platform/net/curl_library.hpp"
 
 #include <algorithm>
 #include <cassert>
 #include <cctype>
 #include <map>
-#include <mutex>
 
 namespace fr::net {
 
 namespace {
+
+/// The loaded library; only called once a request has loaded it (RestClient::Impl::multi_handle).
+const CurlLibrary& curl() {
+    return *load_curl();
+}
 
 // ---- transfer record and curl callbacks -----------------------------------------------------
 
@@ -39,8 +43,8 @@ struct Transfer {
     char error_buffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        curl_slist_free_all(header_list);
+        if (easy) curl().easy_cleanup(easy);
+        if (header_list) curl().slist_free_all(header_list);
     }
 };
 
@@ -118,17 +122,12 @@ std::string check_header(const std::string& name, const std::string& value) {
 }
 
 std::string describe(CURLcode code, const char* detail_buffer) {
-    const std::string summary = curl_easy_strerror(code);
+    const std::string summary = curl().easy_strerror(code);
     std::string detail(detail_buffer);
     while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) detail.pop_back();
     if (detail.empty() || detail == summary) return summary;
     if (detail.find(summary) != std::string::npos) return detail;
     return summary + ": " + detail;
-}
-
-void ensure_curl_global_init() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 }  // namespace
@@ -150,15 +149,18 @@ struct RestClient::Impl {
     RequestId next_id = 1;
     FinishedHook hook;
     bool in_poll = false;
-    bool curl_tried = false;  // libcurl is set up on the first request, not before
+    bool curl_tried = false;  // libcurl is loaded by the first request, not before
+    std::string curl_error;   // why it could not be, for every request after
 
-    /// The multi handle, made with the first request: setting up libcurl loads and initialises
-    /// the TLS library (several megabytes), which a run that sends nothing never needs.
+    /// The multi handle, made with the first request: loading libcurl brings in the TLS library
+    /// and the rest of curl's stack (megabytes), which a run that sends nothing never needs.
     CURLM* multi_handle() {
         if (!curl_tried) {
             curl_tried = true;
-            ensure_curl_global_init();
-            multi = curl_multi_init();
+            if (const CurlLibrary* lib = load_curl(&curl_error)) {
+                multi = lib->multi_init();
+                if (!multi) curl_error = "curl_multi_init failed";
+            }
         }
         return multi;
     }
@@ -187,7 +189,7 @@ RequestId RestClient::Impl::start(std::string method, std::string url, Headers h
         fail_early(t, std::move(error));
         return t.id;
     }
-    if (curl_multi_add_handle(multi, t.easy) != CURLM_OK) {
+    if (curl().multi_add_handle(multi, t.easy) != CURLM_OK) {
         fail_early(t, "the transfer could not be started (curl_multi_add_handle failed)");
         return t.id;
     }
@@ -196,11 +198,11 @@ RequestId RestClient::Impl::start(std::string method, std::string url, Headers h
 }
 
 std::string RestClient::Impl::set_up(Transfer& t, const Headers& headers) {
-    if (!multi_handle()) return "networking is unavailable: libcurl could not be initialised";
+    if (!multi_handle()) return "networking is unavailable: " + curl_error;
     for (const auto& [name, value] : headers) {
         if (std::string error = check_header(name, value); !error.empty()) return error;
     }
-    t.easy = curl_easy_init();
+    t.easy = curl().easy_init();
     if (!t.easy) return "networking is unavailable: curl_easy_init failed";
 
     bool has_expect = false;
@@ -208,13 +210,13 @@ std::string RestClient::Impl::set_up(Transfer& t, const Headers& headers) {
         has_expect = has_expect || equal_ignoring_case(name, "Expect");
         // curl drops a header given as "Name:" with nothing after it; "Name;" sends it empty.
         const std::string line = value.empty() ? name + ";" : name + ": " + value;
-        curl_slist* grown = curl_slist_append(t.header_list, line.c_str());
+        curl_slist* grown = curl().slist_append(t.header_list, line.c_str());
         if (!grown) return "out of memory while building request headers";
         t.header_list = grown;
     }
     if (t.method == "POST" && !has_expect) {
         // Without this curl waits for "100 Continue" before sending larger bodies.
-        curl_slist* grown = curl_slist_append(t.header_list, "Expect:");
+        curl_slist* grown = curl().slist_append(t.header_list, "Expect:");
         if (!grown) return "out of memory while building request headers";
         t.header_list = grown;
     }
@@ -222,7 +224,7 @@ std::string RestClient::Impl::set_up(Transfer& t, const Headers& headers) {
     CURL* e = t.easy;
     CURLcode rc = CURLE_OK;
     const auto set = [&](CURLoption option, auto value) {
-        if (rc == CURLE_OK) rc = curl_easy_setopt(e, option, value);
+        if (rc == CURLE_OK) rc = curl().easy_setopt(e, option, value);
     };
     set(CURLOPT_URL, t.url.c_str());
     set(CURLOPT_PROTOCOLS_STR, "http,https");
@@ -258,14 +260,14 @@ std::string RestClient::Impl::set_up(Transfer& t, const Headers& headers) {
     } else {
         set(CURLOPT_HTTPGET, 1L);
     }
-    if (rc != CURLE_OK) return "the transfer could not be set up: " + std::string(curl_easy_strerror(rc));
+    if (rc != CURLE_OK) return "the transfer could not be set up: " + std::string(curl().easy_strerror(rc));
     return {};
 }
 
 void RestClient::Impl::finish(Transfer& t, CURLcode result) {
     if (result == CURLE_OK && !t.over_limit) {
         long status = 0;
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
         t.response.status = status;
         return;
     }
@@ -274,7 +276,7 @@ void RestClient::Impl::finish(Transfer& t, CURLcode result) {
         t.response.error = "reply is larger than the limit of " + std::to_string(t.max_body_bytes) + " bytes";
         // The status line came before the body; keep it for callers that never read the body.
         long status = 0;
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
         t.response.status = status;
     } else {
         t.response.error = describe(result, t.error_buffer);
@@ -289,7 +291,7 @@ void RestClient::Impl::fail_early(Transfer& t, std::string error) {
 
 void RestClient::Impl::detach(Transfer& t) {
     if (t.in_multi) {
-        curl_multi_remove_handle(multi, t.easy);
+        curl().multi_remove_handle(multi, t.easy);
         t.in_multi = false;
     }
 }
@@ -302,7 +304,7 @@ RestClient::~RestClient() {
     assert(!impl_->in_poll && "RestClient destroyed from inside one of its own callbacks");
     for (auto& [id, t] : impl_->transfers) impl_->detach(*t);
     impl_->transfers.clear();
-    if (impl_->multi) curl_multi_cleanup(impl_->multi);
+    if (impl_->multi) curl().multi_cleanup(impl_->multi);
 }
 
 RequestId RestClient::get(std::string url, Headers headers, Callback callback) {
@@ -329,12 +331,12 @@ void RestClient::poll() {
     }
     if (im.multi && !im.transfers.empty()) {
         int running = 0;
-        curl_multi_perform(im.multi, &running);
+        curl().multi_perform(im.multi, &running);
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(im.multi, &left)) {
+        while (CURLMsg* msg = curl().multi_info_read(im.multi, &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             void* user = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &user);
+            curl().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &user);
             Transfer& t = *static_cast<Transfer*>(user);
             im.finish(t, msg->data.result);
             im.detach(t);
@@ -373,7 +375,7 @@ bool RestClient::poll_until_idle(int max_iterations, std::chrono::milliseconds w
         poll();
         if (im.transfers.empty()) return true;
         if (!im.ready.empty() || !im.multi) continue;
-        curl_multi_poll(im.multi, nullptr, 0, static_cast<int>(wait_per_iteration.count()), nullptr);
+        curl().multi_poll(im.multi, nullptr, 0, static_cast<int>(wait_per_iteration.count()), nullptr);
     }
     return im.transfers.empty();
 }

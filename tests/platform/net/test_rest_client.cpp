@@ -3,6 +3,8 @@
 
 #include "platform/net/rest_client.hpp"
 
+#include "platform/net/curl_library.hpp"
+
 #include "local_server.hpp"
 
 #include <gtest/gtest.h>
@@ -40,6 +42,28 @@ Outcome run(RestClient& client, const std::string& method, const std::string& ur
     EXPECT_TRUE(client.poll_until_idle(k_max_polls)) << method << " " << url << " did not finish";
     EXPECT_EQ(out.calls, 1) << method << " " << url;
     return out;
+}
+
+// libcurl and its TLS stack come into the process with the first request, not with the client or
+// its polling. Checked in a fresh process (the threadsafe death-test style re-runs the test binary),
+// so no earlier test in the same run has loaded it.
+TEST(RestClient, LibcurlIsLoadedByTheFirstRequestNotBefore) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            LocalServer server;
+            server.http().Get("/hi", [](const httplib::Request&, httplib::Response& res) {
+                res.set_content("hi", "text/plain");
+            });
+            server.start();
+            RestClient client;
+            client.poll();
+            if (curl_is_loaded()) std::exit(2);
+            Outcome out = run(client, "GET", server.url("/hi"));
+            if (!curl_is_loaded()) std::exit(3);
+            std::exit(out.response.ok() && out.response.body == "hi" ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(RestClient, GetAndPostRoundTripWithHeaders) {
