@@ -5,6 +5,7 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/audio/wav.hpp"
 #include "platform/core/log.hpp"
@@ -51,7 +52,39 @@ bool OpenAlBackend::make_context(const int* attributes, std::string& error) {
     // A few sources made now, waiting in the pool: the first sounds of a level make none.
     for (std::size_t i = 0; i < k_ready_voices; ++i)
         if (!add_voice()) break;
+    warm_update_stock();
     return true;
+}
+
+void OpenAlBackend::warm_update_stock() {
+    // Each change to a playing source (its start, a new position, gain or pitch) hands the mixer
+    // an update record, which OpenAL takes from a stock it keeps per context and grows with a
+    // malloc whenever more playing sources change at once than ever before; the mixer gives
+    // them back. Playing every ready source at once here, on a moment of silence, with one
+    // change more, grows the stock at load to what the pool can ask for in one frame, so a
+    // level's first busy moment (the rolling ball's sound moving while pickups chime) takes no
+    // allocation.
+    const std::int16_t silence[64] = {};
+    ALuint buffer = 0;
+    alGetError();
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, AL_FORMAT_MONO16, silence, sizeof silence, 22050);
+    if (alGetError() != AL_NO_ERROR) {
+        if (buffer) alDeleteBuffers(1, &buffer);
+        return;  // only a warm-up: sounds play as before, the first busy frame allocates
+    }
+    for (const Voice& v : voices_) {
+        alSourcef(v.source, AL_GAIN, 0.0f);
+        alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
+        alSourcePlay(v.source);
+        alSource3f(v.source, AL_POSITION, 0, 0, 0);
+    }
+    for (const Voice& v : voices_) {
+        alSourceStop(v.source);
+        alSourcei(v.source, AL_BUFFER, 0);  // the pool's sources hold no clip yet (see preload)
+    }
+    alDeleteBuffers(1, &buffer);
+    alGetError();
 }
 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::open_default(std::string& error) {

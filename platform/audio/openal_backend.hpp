@@ -97,6 +97,8 @@ class OpenAlBackend : public AudioBackend {
     Voice* take_voice(unsigned buffer);
     /// A new source for the pool (nullptr: OpenAL has no more sources).
     Voice* add_voice();
+    /// Grows OpenAL's own stock of source updates to what the ready voices can use at once.
+    void warm_update_stock();
     OpenAlBackend();
     bool make_context(const int* attributes, std::string& error);
     unsigned buffer_for(const std::string& clip);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -111,6 +112,16 @@ class OpenAlTest : public ::testing::Test {
     if (!backend_) GTEST_SKIP() << "OpenAL Soft's loopback device is not available: " << why_
 
 }  // namespace
+
+// Opening plays every ready source once on silence (to grow OpenAL's stock of updates at load):
+// nothing of that may be heard, hold a voice, or leave a clip on a source.
+TEST_F(OpenAlTest, AFreshDeviceIsSilentWithEveryReadySourceWaiting) {
+    REQUIRE_LOOPBACK();
+    EXPECT_EQ(backend_->source_count(), OpenAlBackend::k_ready_voices);
+    EXPECT_EQ(backend_->voice_count(), 0u);
+    const std::vector<float> out = backend_->render(k_rate / 10);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float s) { return s == 0.0f; }));
+}
 
 TEST_F(OpenAlTest, AClipIsHeardAtItsPitch) {
     REQUIRE_LOOPBACK();
