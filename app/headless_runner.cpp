@@ -13,7 +13,6 @@
 #include "app/input_map_file.hpp"
 #include "app/input_script.hpp"
 #include "app/label_text.hpp"
-#include "app/register_types.hpp"
 #include "app/report_json.hpp"
 #include "app/run_report.hpp"
 #include "app/run_setup.hpp"
@@ -127,20 +126,12 @@ int run_headless(const RunOptions& given, const AppSetup& setup, std::ostream& o
     };
 
     // 1. registry, names, script, scene
-    auto registry = std::make_unique<TypeRegistry>();
-    register_all_types(*registry);
-    if (setup.extra_types) setup.extra_types(*registry);
-    LabelTextReaders labels;
-    register_all_label_readers(labels);
-    if (setup.extra_label_readers) setup.extra_label_readers(labels);
+    RunTypes types = make_run_types(setup);
+    const std::unique_ptr<TypeRegistry>& registry = types.registry;
+    const LabelTextReaders& labels = types.labels;
 
-    auto name_errors = check_field_names(given.fields, *registry);
-    for (auto& e : check_count_names(given.counts, *registry)) name_errors.push_back(std::move(e));
-    if (!name_errors.empty()) {
-        for (std::size_t i = 0; i + 1 < name_errors.size(); ++i)
-            err << "fruitroll: " << name_errors[i] << '\n';
-        return fail(name_errors.back());
-    }
+    if (std::string name_error = check_query_names(given, *registry, err); !name_error.empty())
+        return fail(name_error);
     if (!given.report_path.empty() && given.report_path != "-") {
         fs::path parent = fs::path(given.report_path).parent_path();
         std::error_code ec;

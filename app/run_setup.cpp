@@ -2,6 +2,8 @@
 
 #include <variant>
 
+#include "app/register_types.hpp"
+#include "app/run_report.hpp"
 #include "platform/core/text_format.hpp"
 
 namespace fr::app {
@@ -20,6 +22,23 @@ std::string build_list_names(const SceneLibrary& library) {
 }
 
 }  // namespace
+
+RunTypes make_run_types(const AppSetup& setup) {
+    RunTypes types{std::make_unique<TypeRegistry>(), {}};
+    register_all_types(*types.registry);
+    if (setup.extra_types) setup.extra_types(*types.registry);
+    register_all_label_readers(types.labels);
+    if (setup.extra_label_readers) setup.extra_label_readers(types.labels);
+    return types;
+}
+
+std::string check_query_names(const RunOptions& options, const TypeRegistry& registry, std::ostream& err) {
+    auto errors = check_field_names(options.fields, registry);
+    for (auto& e : check_count_names(options.counts, registry)) errors.push_back(std::move(e));
+    if (errors.empty()) return {};
+    for (std::size_t i = 0; i + 1 < errors.size(); ++i) err << "fruitroll: " << errors[i] << '\n';
+    return errors.back();
+}
 
 int resolve_scene(const RunOptions& options, SceneLibrary& library, std::string& error, std::string& note) {
     namespace fs = std::filesystem;

@@ -1,20 +1,37 @@
 #pragma once
 // What every run of the game sets up the same way, in a window or headless: the run context
 // (the assets folder, the preference store of the data folder with the --pref presets written
-// into it before the first scene loads, the seed of the run's random numbers), and the scene
-// --scene names.
+// into it before the first scene loads, the seed of the run's random numbers), the scene
+// --scene names, and the component types and label readers the run knows.
 
 #include <filesystem>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/app_setup.hpp"
 #include "app/command_line.hpp"
 #include "app/input_script.hpp"
+#include "app/label_text.hpp"
 #include "platform/core/prefs.hpp"
 #include "platform/core/run_context.hpp"
 #include "platform/core/scene_library.hpp"
+#include "platform/core/type_registry.hpp"
 
 namespace fr::app {
+
+/// The component types and label readers of a run: all the game registers, then what `setup` adds.
+struct RunTypes {
+    std::unique_ptr<TypeRegistry> registry;  // on the heap: the scene library keeps a reference
+    LabelTextReaders labels;
+};
+RunTypes make_run_types(const AppSetup& setup);
+
+/// Checks the --field and --count names against the registry before the play begins, so that no
+/// play is lost to a typo. Each fault but the last goes to `err` as its own "fruitroll: " line;
+/// the last is returned for the caller to fail with ("" when every name is known).
+std::string check_query_names(const RunOptions& options, const TypeRegistry& registry, std::ostream& err);
 
 /// Fills a fresh run context from the command line: --assets, the store of --data-dir (the
 /// user's data folder when empty) with the --pref presets written, and --seed.

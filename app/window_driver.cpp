@@ -14,7 +14,6 @@
 #include "app/headless_runner.hpp"
 #include "app/input_recorder.hpp"
 #include "app/label_text.hpp"
-#include "app/register_types.hpp"
 #include "app/run_report.hpp"
 #include "app/run_setup.hpp"
 #include "app/run_trace.hpp"
@@ -132,20 +131,12 @@ int run_window(const RunOptions& o, const AppSetup& setup, std::ostream& out, st
         return 2;
     };
 
-    auto registry = std::make_unique<TypeRegistry>();
-    register_all_types(*registry);
-    if (setup.extra_types) setup.extra_types(*registry);
-    LabelTextReaders labels;
-    register_all_label_readers(labels);
-    if (setup.extra_label_readers) setup.extra_label_readers(labels);
+    RunTypes types = make_run_types(setup);
+    const std::unique_ptr<TypeRegistry>& registry = types.registry;
+    const LabelTextReaders& labels = types.labels;
     // What the end of the play writes is checked before it begins, so no play is lost to a typo.
-    auto name_errors = check_field_names(o.fields, *registry);
-    for (auto& e : check_count_names(o.counts, *registry)) name_errors.push_back(std::move(e));
-    if (!name_errors.empty()) {
-        for (std::size_t i = 0; i + 1 < name_errors.size(); ++i)
-            err << "fruitroll: " << name_errors[i] << '\n';
-        return fail(name_errors.back());
-    }
+    if (std::string name_error = check_query_names(o, *registry, err); !name_error.empty())
+        return fail(name_error);
     for (const auto& [option, path] : {std::pair<std::string, std::string>{"--report", o.report_path},
                                        {"--record", o.record_path},
                                        {"--state-hashes", o.state_hashes_path}}) {
