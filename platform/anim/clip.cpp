@@ -34,6 +34,7 @@ std::string read_track(const Json& j, ClipTrack& out) {
     auto k = j.find("keys");
     if (k == j.end() || !k->is_array() || k->empty()) return "\"keys\" must be a list of [time, x, y, z]";
     out.keys.clear();
+    out.keys.reserve(k->size());
     for (std::size_t i = 0; i < k->size(); ++i) {
         float v[4];
         if (auto e = codec_detail::read_vec((*k)[i], v, 4); !e.empty())
@@ -55,17 +56,20 @@ std::string read_clip(const Json& j, AnimationClip& out) {
     AnimationClip c;
     if (auto e = json_read::required_string(j, "name", c.name); !e.empty()) return e;
     if (c.name.empty()) return "a clip needs a name";
-    std::string where = "clip \"" + c.name + "\": ";
-    if (auto e = json_read::optional_bool(j, "loop", c.loop); !e.empty()) return where + e;
-    if (auto e = json_read::optional_number(j, "speed", c.speed); !e.empty()) return where + e;
-    if (auto e = json_read::optional_number(j, "length", c.length); !e.empty()) return where + e;
-    if (c.length < 0) return where + "\"length\" must not be negative";
+    // The clip's name heads a message; made only when there is one (clips are read by the
+    // hundred on every scene load).
+    auto where = [&c] { return "clip \"" + c.name + "\": "; };
+    if (auto e = json_read::optional_bool(j, "loop", c.loop); !e.empty()) return where() + e;
+    if (auto e = json_read::optional_number(j, "speed", c.speed); !e.empty()) return where() + e;
+    if (auto e = json_read::optional_number(j, "length", c.length); !e.empty()) return where() + e;
+    if (c.length < 0) return where() + "\"length\" must not be negative";
     if (auto t = j.find("tracks"); t != j.end()) {
-        if (!t->is_array()) return where + "\"tracks\" must be a list";
+        if (!t->is_array()) return where() + "\"tracks\" must be a list";
+        c.tracks.reserve(t->size());
         for (std::size_t i = 0; i < t->size(); ++i) {
             ClipTrack track;
             if (auto e = read_track((*t)[i], track); !e.empty())
-                return where + "track [" + std::to_string(i) + "]: " + e;
+                return where() + "track [" + std::to_string(i) + "]: " + e;
             c.length = std::max(c.length, track.keys.back().time);
             c.tracks.push_back(std::move(track));
         }

@@ -19,11 +19,13 @@ LoadContext& no_context() {
 
 std::string check_object(const Json& j, const char* what, std::initializer_list<const char*> allowed) {
     if (!j.is_object()) return std::string("expected ") + what + " {…}, found " + describe_json(j);
-    std::vector<std::string> names(allowed.begin(), allowed.end());
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool known = false;
-        for (const auto& n : names) known |= it.key() == n;
+        for (const char* n : allowed) known |= it.key() == n;
         if (known) continue;
+        // The list of names is made for the message only: clips and states are read by the
+        // hundred on every scene load.
+        const std::vector<std::string> names(allowed.begin(), allowed.end());
         std::string near = nearest_name(it.key(), names);
         return "unknown member \"" + it.key() + "\" in " + what +
                (near.empty() ? "" : "; did you mean \"" + near + "\"?");

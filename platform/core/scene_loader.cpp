@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/core/json_reader.hpp"
@@ -104,6 +105,37 @@ struct SourceFile {
     ~SourceFile() { free_json(root); }  // the quick way: every load frees its whole scene's JSON
 };
 
+/// Where an object definition stands in its file ("objects[3] child [0] (template 'pen')"): a
+/// chain of parts on the loader's stack, spelt out only for a message. A scene holds thousands
+/// of objects; making each one's place as text would cost more than building most of them.
+class Where {
+  public:
+    /// The parts: `head`, then `name`, then `index` (when not negative), then `tail`, after `up`.
+    explicit Where(const char* head, std::string_view name = {}, long index = -1, const char* tail = "",
+                   const Where* up = nullptr)
+        : up_(up), head_(head), name_(name), index_(index), tail_(tail) {}
+    Where child(long index) const { return Where(" child [", {}, index, "]", this); }
+    Where in_template(std::string_view id) const { return Where(" (template '", id, -1, "')", this); }
+
+    std::string str() const {
+        std::string out = up_ ? up_->str() : std::string();
+        out += head_;
+        out += name_;
+        if (index_ >= 0) out += std::to_string(index_);
+        out += tail_;
+        return out;
+    }
+    operator std::string() const { return str(); }
+    friend std::string operator+(const Where& w, std::string_view more) { return w.str().append(more); }
+
+  private:
+    const Where* up_;
+    const char* head_;
+    std::string_view name_;
+    long index_;
+    const char* tail_;
+};
+
 struct FieldJob {
     std::size_t file;
     SceneObject* object;
@@ -145,7 +177,8 @@ class Loader : public LoadContext {
         auto objs = root.find("objects");
         if (objs == root.end() || !objs->is_array()) fail_file("\"objects\" must be a list of objects");
         for (std::size_t i = 0; i < objs->size(); ++i)
-            build_object((*objs)[i], nullptr, "", "objects[" + std::to_string(i) + "]", result_.objects);
+            build_object((*objs)[i], nullptr, "", Where("objects[", {}, static_cast<long>(i), "]"),
+                         result_.objects);
         // Fields after every object exists, so references may point forwards. Jobs may grow while
         // this runs (a field that names a spawn template builds it).
         // Template overrides come after the template's own fields. Building a template appends to
@@ -195,7 +228,7 @@ class Loader : public LoadContext {
         if (auto it = built_templates_.find(key); it != built_templates_.end()) return it->second;
         std::vector<std::unique_ptr<SceneObject>> staged;
         Json instance = {{"template", std::string(id)}};
-        SceneObject* o = build_object(instance, nullptr, "", "template '" + std::string(id) + "'", staged,
+        SceneObject* o = build_object(instance, nullptr, "", Where("template '", id, -1, "'"), staged,
                                       "#template:" + key + "/");
         built_templates_[key] = o;
         for (auto& s : staged) result_.templates.push_back(std::move(s));
@@ -211,7 +244,7 @@ class Loader : public LoadContext {
         if (p.is_absolute() || path.find("..") != std::string_view::npos) {
             verdict = "asset paths are relative to the assets folder and stay inside it: \"" +
                       std::string(path) + "\"";
-        } else {
+        } else if (!listed(path)) {
             std::error_code ec;
             if (!std::filesystem::exists(std::filesystem::path(options_.assets_dir) / p, ec))
                 verdict =
@@ -221,6 +254,36 @@ class Loader : public LoadContext {
         return verdict;
     }
     const TypeRegistry& registry() const override { return registry_; }
+
+    /// True when the asset's folder lists it as a plain file or folder (not a link). Each folder
+    /// is read once per load, which is far cheaper than asking the disk about each of a scene's
+    /// hundred-odd assets; anything not found this way (a link, an odd path, a missing file) is
+    /// asked about on its own, so the verdict is the one the disk gives.
+    bool listed(std::string_view path) {
+        const auto slash = path.rfind('/');
+        const std::string_view folder =
+            slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+        const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+        if (name.empty() || name == "." || folder.find("//") != std::string_view::npos ||
+            folder.find("./") != std::string_view::npos || (!folder.empty() && folder.back() == '.'))
+            return false;
+        auto it = folders_.find(folder);
+        if (it == folders_.end()) {
+            std::set<std::string, std::less<>> names;
+            std::error_code ec;
+            for (std::filesystem::directory_iterator
+                     entries(std::filesystem::path(options_.assets_dir) / folder, ec),
+                 end;
+                 !ec && entries != end; entries.increment(ec)) {
+                const auto type = entries->symlink_status(ec).type();
+                if (!ec && (type == std::filesystem::file_type::regular ||
+                            type == std::filesystem::file_type::directory))
+                    names.insert(entries->path().filename().string());
+            }
+            it = folders_.emplace(std::string(folder), std::move(names)).first;
+        }
+        return it->second.count(name) > 0;
+    }
 
   private:
     [[noreturn]] void fail_file(const std::string& what) {
@@ -247,10 +310,16 @@ class Loader : public LoadContext {
         std::size_t saved_;
     };
 
-    std::string resolve_path(const std::string& relative) const {
+    /// The canonical path of an asset path, for "included twice" and the shared files' identity.
+    /// Each asset path is resolved once per load: every level names its shared template files,
+    /// and resolving walks the folders on disk.
+    const std::string& resolve_path(const std::string& relative) {
+        if (auto known = resolved_paths_.find(relative); known != resolved_paths_.end()) return known->second;
         std::error_code ec;
         auto p = std::filesystem::weakly_canonical(std::filesystem::path(options_.assets_dir) / relative, ec);
-        return ec ? (std::filesystem::path(options_.assets_dir) / relative).string() : p.string();
+        std::string resolved =
+            ec ? (std::filesystem::path(options_.assets_dir) / relative).string() : p.string();
+        return resolved_paths_.emplace(relative, std::move(resolved)).first->second;
     }
 
     /// Reads a level file or shared template file named by an asset path; "" or a message.
@@ -335,7 +404,7 @@ class Loader : public LoadContext {
     }
 
     /// {"include": "levels/NAME.json"}: the level file's root object is built here.
-    SceneObject* include_level(const Json& def, SceneObject* parent, const std::string& where,
+    SceneObject* include_level(const Json& def, SceneObject* parent, const Where& where,
                                std::vector<std::unique_ptr<SceneObject>>& out) {
         for (auto it = def.begin(); it != def.end(); ++it)
             if (it.key() != "include")
@@ -373,7 +442,7 @@ class Loader : public LoadContext {
         auto obj = root.find("object");
         if (obj == root.end() || !obj->is_object())
             fail_file("a level file needs its root object: \"object\": {\"name\": \"Env_N\", …}");
-        return build_object(*obj, parent, "", "object", out);
+        return build_object(*obj, parent, "", Where("object"), out);
     }
 
     static void collect_ids(const Json& def, std::set<std::string>& ids) {
@@ -387,7 +456,7 @@ class Loader : public LoadContext {
     /// as in the editor) and are also kept with the loaded scene, so `fruitroll check` fails on them.
     void validate_component(SceneObject& o, Component& c, std::vector<std::string>& errors) {
         // Editor ranges first, so validate() derives its values from numbers inside them.
-        const TypeDesc* desc = registry_.find(typeid(c));
+        const TypeDesc* desc = desc_of(c);
         if (desc && desc->component_to_object)
             apply_field_ranges(*desc, desc->component_to_object(&c), o.name());
         errors.clear();
@@ -398,10 +467,32 @@ class Loader : public LoadContext {
                                                 ": " + e);
     }
 
+    /// A registered type by its name in level data. The registry's own lookup copies the name
+    /// into a key; a scene names the same few dozen types thousands of times.
+    const TypeDesc* desc_named(const std::string& type) {
+        if (auto known = descs_by_name_.find(type); known != descs_by_name_.end()) return known->second;
+        const TypeDesc* desc = registry_.find(type);
+        descs_by_name_.emplace(type, desc);
+        return desc;
+    }
+
+    /// The registered type of a component. The registry finds it by the type's name (hashed
+    /// in full); the same few dozen types come back thousands of times, by the address of
+    /// their type information.
+    const TypeDesc* desc_of(const Component& c) {
+        const std::type_info* type = &typeid(c);
+        if (auto known = descs_.find(type); known != descs_.end()) return known->second;
+        const TypeDesc* desc = registry_.find(*type);
+        descs_.emplace(type, desc);
+        return desc;
+    }
+
     /// The file that defined the object (a level file, a template file, the scene).
     const std::string& file_of(const SceneObject& o) const {
-        auto it = object_file_.find(&o);
-        return files_[it == object_file_.end() ? 0 : it->second]->label;
+        // Looked up only for a message: a list in creation order is cheaper to fill than a map.
+        for (const auto& [object, file] : object_files_)
+            if (object == &o) return files_[file]->label;
+        return files_[0]->label;
     }
 
     static std::string object_path(const SceneObject& o) {
@@ -439,7 +530,7 @@ class Loader : public LoadContext {
 
     // ------------------------------------------------------------ pass 1
     SceneObject* build_object(const Json& def, SceneObject* parent, const std::string& scope,
-                              const std::string& where, std::vector<std::unique_ptr<SceneObject>>& out,
+                              const Where& where, std::vector<std::unique_ptr<SceneObject>>& out,
                               std::string template_scope = {}) {
         if (!def.is_object()) fail_file(where + ": expected an object definition {…}");
         const ObjectMembers m(def);
@@ -470,7 +561,7 @@ class Loader : public LoadContext {
             {
                 // The template's contents are read in its own file (its templates, its messages).
                 InFile in(*this, found.file);
-                o = build_object(*found.def, parent, inner_scope, where + " (template '" + tid + "')", out);
+                o = build_object(*found.def, parent, inner_scope, where.in_template(tid), out);
             }
             active_templates_.erase(key);
             // The template's root id is replaced by the instance id.
@@ -484,9 +575,9 @@ class Loader : public LoadContext {
         if (m.set) fail_object(where, name, local_id, "\"set\" is only for template instances");
 
         auto owned = std::make_unique<SceneObject>(
-            world_, name.empty() ? (local_id.empty() ? "Object" : local_id) : name);
+            world_, name.empty() ? (local_id.empty() ? std::string("Object") : local_id) : name);
         o = owned.get();
-        object_file_[o] = file_;
+        object_files_.emplace_back(o, file_);
         if (parent) {
             o->transform().set_parent(&parent->transform(), false);
         }
@@ -498,8 +589,7 @@ class Loader : public LoadContext {
         return o;
     }
 
-    void register_id(const std::string& id, SceneObject* o, const std::string& where,
-                     const std::string& name) {
+    void register_id(const std::string& id, SceneObject* o, const Where& where, const std::string& name) {
         auto [it, added] = ids_.emplace(id, IdEntry{o, file_});
         if (added) return;
         fail_object(where, name, id,
@@ -509,12 +599,14 @@ class Loader : public LoadContext {
                                                         "; ids are shared by a scene and its level files)"));
     }
 
-    void apply_object_settings(const ObjectMembers& def, SceneObject& o, const std::string& where,
+    void apply_object_settings(const ObjectMembers& def, SceneObject& o, const Where& where,
                                const std::string& name, const std::string& id) {
         auto need = [&](const char* key, bool ok, const char* expected) {
             if (!ok) fail_object(where, name, id, std::string("\"") + key + "\" must be " + expected);
         };
-        if (const Json* v = def.name) o.set_name(v->get<std::string>());
+        // A new object was made with its name already; a template instance takes its own.
+        if (const Json* v = def.name)
+            if (const auto& n = v->get_ref<const std::string&>(); o.name() != n) o.set_name(n);
         if (const Json* v = def.tag) {
             need("tag", v->is_string(), "a string");
             o.set_tag(v->get<std::string>());
@@ -548,7 +640,7 @@ class Loader : public LoadContext {
     }
 
     void add_components(const ObjectMembers& def, SceneObject& o, const std::string& id,
-                        const std::string& scope, const std::string& where) {
+                        const std::string& scope, const Where& where) {
         const Json* list = def.components;
         if (!list) return;
         if (!list->is_array()) fail_object(where, o.name(), id, "\"components\" must be a list");
@@ -559,7 +651,7 @@ class Loader : public LoadContext {
                 fail_object(where, o.name(), id,
                             "component [" + std::to_string(i) + "]: needs \"type\": \"<component type>\"");
             const std::string& type = type_member->get_ref<const std::string&>();
-            const TypeDesc* d = registry_.find(type);
+            const TypeDesc* d = desc_named(type);
             if (!d || !d->is_component) {
                 std::string near = registry_.nearest(type);
                 fail_object(where, o.name(), id,
@@ -581,13 +673,13 @@ class Loader : public LoadContext {
         }
     }
 
-    void add_children(const ObjectMembers& def, SceneObject& o, const std::string& scope,
-                      const std::string& where, std::vector<std::unique_ptr<SceneObject>>& out) {
+    void add_children(const ObjectMembers& def, SceneObject& o, const std::string& scope, const Where& where,
+                      std::vector<std::unique_ptr<SceneObject>>& out) {
         const Json* list = def.children;
         if (!list) return;
         if (!list->is_array()) fail_object(where, o.name(), "", "\"children\" must be a list of objects");
         for (std::size_t i = 0; i < list->size(); ++i)
-            build_object((*list)[i], &o, scope, where + " child [" + std::to_string(i) + "]", out);
+            build_object((*list)[i], &o, scope, where.child(static_cast<long>(i)), out);
     }
 
     // ------------------------------------------------------------ pass 2
@@ -670,7 +762,11 @@ class Loader : public LoadContext {
     std::unordered_map<std::string, IdEntry, NameHash, std::equal_to<>> ids_;
     std::map<std::string, std::string, std::less<>> checked_assets_;  // asset path -> "" or why not
     std::set<std::string> left_out_ids_;
-    std::unordered_map<const SceneObject*, std::size_t> object_file_;
+    std::vector<std::pair<const SceneObject*, std::size_t>> object_files_;  // creation order
+    std::map<std::string, std::string, std::less<>> resolved_paths_;        // asset path -> canonical
+    std::unordered_map<const std::type_info*, const TypeDesc*> descs_;      // see desc_of
+    std::unordered_map<std::string, const TypeDesc*, NameHash, std::equal_to<>> descs_by_name_;  // desc_named
+    std::map<std::string, std::set<std::string, std::less<>>, std::less<>> folders_;             // see listed
     std::map<std::string, SceneObject*> built_templates_;
     std::set<std::string> active_templates_;
     std::deque<FieldJob> field_jobs_;  // deques: a job runs in place while jobs are added

@@ -244,3 +244,40 @@ TEST_F(LevelFilesTest, OneLevelIsCheckedInItsSceneWithoutTheOthers) {
         << error;
     EXPECT_FALSE(load(k_scene)) << "the whole scene holds the broken level";
 }
+
+TEST_F(LevelFilesTest, AnAssetIsFoundExactlyWhenTheDiskHasIt) {
+    // Folders are read once per load; links and odd spellings of a path are asked about on
+    // their own, so every verdict is the disk's.
+    const char* level = R"({"object": {"name": "L", "components": [{"type": "Pickup"}]}})";
+    write({{"materials/sky.json", level}, {"materials/deep/other.json", level}});
+    std::filesystem::create_symlink(dir / "materials/sky.json", dir / "materials/linked.json");
+    std::filesystem::create_symlink(dir / "materials/gone.json", dir / "materials/dangling.json");
+    std::filesystem::create_directory_symlink(dir / "materials/deep", dir / "materials/shortcut");
+    struct Case {
+        const char* path;
+        bool found;
+    } cases[] = {
+        {"materials/sky.json", true},       {"materials/deep/other.json", true},
+        {"materials/linked.json", true},    {"materials/shortcut/other.json", true},
+        {"materials/./sky.json", true},     {"materials//sky.json", true},
+        {"materials/dangling.json", false}, {"materials/Sky.json", false},
+        {"materials/none.json", false},     {"materials/deep/none.json", false},
+        {"nowhere/sky.json", false},        {"sky.json", false},
+    };
+    for (const auto& c : cases) {
+        // Alone, and as a level file after its folder was read for the sky in the same load.
+        const std::string alone = std::string(R"({"scene": {"sky": ")") + c.path + R"("}, "objects": []})";
+        const std::string after =
+            std::string(R"({"scene": {"sky": "materials/sky.json"}, "objects": [{"include": ")") + c.path +
+            R"("}]})";
+        for (const std::string& scene : {alone, after}) {
+            EXPECT_EQ(bool(load(scene)), c.found) << c.path << ": " << error;
+            if (!c.found) {
+                EXPECT_NE(error.find(std::string("missing asset \"") + c.path + "\""), std::string::npos)
+                    << c.path << ": " << error;
+            }
+        }
+    }
+    // A folder is an asset that is there (a sky names a file, but the check is the disk's).
+    EXPECT_TRUE(load(R"({"scene": {"sky": "materials/deep"}, "objects": []})")) << error;
+}
