@@ -312,13 +312,23 @@ class Loader : public LoadContext {
 
     /// The canonical path of an asset path, for "included twice" and the shared files' identity.
     /// Each asset path is resolved once per load: every level names its shared template files,
-    /// and resolving walks the folders on disk.
+    /// and resolving asks the disk about every folder on the way. A plain file that its folder
+    /// lists (see listed) is its folder's canonical path and its name, so only the folder is
+    /// resolved, once; anything else is resolved in full.
     const std::string& resolve_path(const std::string& relative) {
         if (auto known = resolved_paths_.find(relative); known != resolved_paths_.end()) return known->second;
-        std::error_code ec;
-        auto p = std::filesystem::weakly_canonical(std::filesystem::path(options_.assets_dir) / relative, ec);
-        std::string resolved =
-            ec ? (std::filesystem::path(options_.assets_dir) / relative).string() : p.string();
+        std::string resolved;
+        if (listed(relative)) {
+            const auto slash = relative.rfind('/');
+            const std::string folder = slash == std::string::npos ? std::string() : relative.substr(0, slash);
+            const std::string& base = resolve_path(folder.empty() ? std::string(".") : folder);
+            resolved = (std::filesystem::path(base) / relative.substr(slash + 1)).string();
+        } else {
+            std::error_code ec;
+            auto p =
+                std::filesystem::weakly_canonical(std::filesystem::path(options_.assets_dir) / relative, ec);
+            resolved = ec ? (std::filesystem::path(options_.assets_dir) / relative).string() : p.string();
+        }
         return resolved_paths_.emplace(relative, std::move(resolved)).first->second;
     }
 

@@ -281,3 +281,22 @@ TEST_F(LevelFilesTest, AnAssetIsFoundExactlyWhenTheDiskHasIt) {
     // A folder is an asset that is there (a sky names a file, but the check is the disk's).
     EXPECT_TRUE(load(R"({"scene": {"sky": "materials/deep"}, "objects": []})")) << error;
 }
+
+TEST_F(LevelFilesTest, ALevelNamedTwoWaysIsStillIncludedTwice) {
+    // The same file reached by another spelling or through a link is the same level.
+    write({{"levels/a.json", R"({"object": {"name": "A"}})"}});
+    std::filesystem::create_symlink(dir / "levels/a.json", dir / "levels/linked.json");
+    std::filesystem::create_directory_symlink(dir / "levels", dir / "shortcut");
+    const char* second[] = {"levels/./a.json", "levels//a.json", "levels/linked.json", "shortcut/a.json"};
+    for (const char* path : second)
+        for (const bool path_first : {false, true}) {
+            const std::string a = R"({"include": "levels/a.json"})";
+            const std::string b = std::string(R"({"include": ")") + path + R"("})";
+            const std::string scene = R"({"objects": [)" + (path_first ? b + ", " + a : a + ", " + b) + "]}";
+            EXPECT_FALSE(load(scene)) << path;
+            EXPECT_NE(error.find("is included twice"), std::string::npos) << path << ": " << error;
+        }
+    write({{"levels/b.json", R"({"object": {"name": "B"}})"}});
+    EXPECT_TRUE(load(R"({"objects": [{"include": "levels/a.json"}, {"include": "levels/b.json"}]})"))
+        << error;
+}
