@@ -13,6 +13,9 @@
 //   p95_fraction                p95_ms / 16.67
 //   draw_calls, triangles       per frame (the median frame's counts)
 //   prepass_batches             opaque batches whose depth was drawn first (the median frame's)
+//   cached_casters              shadow casters whose depth came from the still casters' cache
+//                               (the median frame's)
+//   cache_builds                frames that drew the still casters' cache afresh (of the run)
 //   slow_frames                 frames over 16.67 ms
 //   cpu_ms_per_frame            processor time of every thread (llvmpipe's included) per frame:
 //                               the work a frame takes, steadier than wall time on a busy machine
@@ -79,6 +82,8 @@ struct FrameTimes {
     std::vector<int> draw_calls;
     std::vector<long long> triangles;
     std::vector<int> prepass_batches;
+    std::vector<int> cached_casters;
+    int cache_builds = 0;
 
     void report(benchmark::State& state) const {
         if (ms.empty()) return;
@@ -95,6 +100,8 @@ struct FrameTimes {
         state.counters["draw_calls"] = draw_calls[median];
         state.counters["triangles"] = static_cast<double>(triangles[median]);
         state.counters["prepass_batches"] = prepass_batches[median];
+        state.counters["cached_casters"] = cached_casters[median];
+        state.counters["cache_builds"] = cache_builds;
         state.counters["slow_frames"] = static_cast<double>(
             std::count_if(ms.begin(), ms.end(), [](double v) { return v > k_budget_ms; }));
         state.counters["cpu_ms_per_frame"] = cpu_ms / static_cast<double>(ms.size());
@@ -162,6 +169,10 @@ void draw_frames(benchmark::State& state, const Run& run) {
 
     FrameTimes times;
     times.ms.reserve(4096);
+    times.draw_calls.reserve(4096);
+    times.triangles.reserve(4096);
+    times.prepass_batches.reserve(4096);
+    times.cached_casters.reserve(4096);
     const double cpu0 = process_cpu_ms();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -172,6 +183,8 @@ void draw_frames(benchmark::State& state, const Run& run) {
         times.draw_calls.push_back(stats.draw_calls);
         times.triangles.push_back(stats.triangles);
         times.prepass_batches.push_back(stats.prepass_batches);
+        times.cached_casters.push_back(stats.cached_casters);
+        times.cache_builds += stats.shadow_cache_builds;
     }
     times.cpu_ms = process_cpu_ms() - cpu0;
     times.report(state);

@@ -193,6 +193,11 @@ void GlDevice::shutdown() {
     shadow_fbo_ = shadow_map_ = 0;
     shadow_size_ = 0;
     shadow_failed_ = false;
+    if (cache_fbo_) glDeleteFramebuffers(1, &cache_fbo_);
+    if (cache_map_) glDeleteTextures(1, &cache_map_);
+    cache_fbo_ = cache_map_ = 0;
+    cache_size_ = 0;
+    cache_failed_ = false;
     shadow_ = {};
     state_ = {};
     ready_ = false;
@@ -433,6 +438,7 @@ unsigned GlDevice::texture(const std::string& asset_path, bool repeat) {
 void GlDevice::begin_frame(int width, int height) {
     draw_calls_ = 0;
     triangles_ = 0;
+    copied_texels_ = 0;
     state_changes_ = 0;
     state_ = {};
     glViewport(0, 0, width, height);
@@ -601,73 +607,6 @@ void GlDevice::draw_mesh(const GpuMesh& mesh, const MeshLook& d, const MeshInsta
     triangles_ += static_cast<long long>(mesh.index_count / 3) * count;
 }
 
-bool GlDevice::begin_shadow_pass(int size, const Mat4& light_vp) {
-    if (shadow_failed_) return false;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &saved_fbo_);
-    glGetIntegerv(GL_VIEWPORT, saved_viewport_);
-    if (!shadow_map_ || shadow_size_ != size) {
-        if (!shadow_map_) glGenTextures(1, &shadow_map_);
-        bind_texture(1, shadow_map_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        if (!shadow_fbo_) glGenFramebuffers(1, &shadow_fbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_map_, 0);
-        const GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-        shadow_size_ = size;
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            log::error("renderer: this GL cannot draw a shadow map; shadows are off");
-            shadow_failed_ = true;
-            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(saved_fbo_));
-            glDeleteFramebuffers(1, &shadow_fbo_);
-            if (state_.texture1 == shadow_map_) state_.texture1 = -1;
-            glDeleteTextures(1, &shadow_map_);
-            shadow_fbo_ = shadow_map_ = 0;
-            return false;
-        }
-    }
-    // The map is drawn into: it must not stay bound for sampling meanwhile.
-    bind_texture(1, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-    glViewport(0, 0, size, size);
-    set_depth_mask(true);
-    glClearDepthf(1.0f);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    set_depth_test(true);
-    glDepthFunc(GL_LEQUAL);
-    set_blend(false);
-    // Only the faces turned away from the light are drawn: half the fill of a software
-    // rasteriser, and the depth stored is the far side's, so lit faces never shadow themselves.
-    // A single-sided plane (the ground) then casts nothing, which is what ground should do. The
-    // small offset covers thin parts where the two sides meet.
-    set_cull(true);
-    glCullFace(GL_FRONT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
-    use_program(depth_program_.id);
-    glUniformMatrix4fv(depth_program_.light_vp, 1, GL_FALSE, light_vp.m);
-    return true;
-}
-
-void GlDevice::draw_shadow_casters(const GpuMesh& mesh, const MeshInstance* instances, int count,
-                                   bool mirrored) {
-    if (mesh.index_count == 0 || count <= 0) return;
-    set_front_face_clockwise(!mirrored);
-    bind_vao(mesh.vao);
-    upload_instances(instances, count);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr, count);
-    ++draw_calls_;
-    triangles_ += static_cast<long long>(mesh.index_count / 3) * count;
-}
-
 void GlDevice::begin_depth_prepass(const Mat4& view_projection) {
     set_depth_test(true);
     set_depth_mask(true);
@@ -684,13 +623,6 @@ void GlDevice::draw_depth(const GpuMesh& mesh, const MeshInstance* instances, in
 
 void GlDevice::end_depth_prepass() {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-}
-
-void GlDevice::end_shadow_pass() {
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glCullFace(GL_BACK);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(saved_fbo_));
-    glViewport(saved_viewport_[0], saved_viewport_[1], saved_viewport_[2], saved_viewport_[3]);
 }
 
 void GlDevice::draw_sprites(const std::vector<SpriteVertex>& vertices, std::size_t first, std::size_t count,

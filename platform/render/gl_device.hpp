@@ -55,6 +55,11 @@ struct LightState {
     Color ambient{0.45f, 0.47f, 0.52f, 1};
 };
 
+/// Texels [x0, x1) × [y0, y1) of a map.
+struct TexelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
 /// The shadow map meshes are drawn against (this frame's, from the shadow pass).
 struct ShadowState {
     bool enabled = false;
@@ -119,7 +124,17 @@ class GlDevice {
     /// Starts drawing depth into the shadow map (made or resized to size² texels): binds it,
     /// clears it and remembers the framebuffer and viewport to return to. False when this GL
     /// cannot make the map (shadows are then skipped; one error is logged).
-    bool begin_shadow_pass(int size, const Mat4& light_vp);
+    /// With the cache of still casters (shadow_cache.hpp): `from_cache` starts the map as a copy
+    /// of the cache instead of cleared — false, with nothing bound, unless the cache holds a map
+    /// of this size; with `restore`, the map already holds the cache but in those rectangles,
+    /// and only they are copied. `into_cache` draws into the cache (made or resized, and
+    /// cleared) until copy_shadow_cache() — false, with nothing bound, when this GL cannot make
+    /// it (one error logged; ask again for a cleared map).
+    enum class ShadowStart { cleared, from_cache, into_cache };
+    bool begin_shadow_pass(int size, const Mat4& light_vp, ShadowStart start = ShadowStart::cleared,
+                           const std::vector<TexelRect>* restore = nullptr);
+    /// Copies the cache into the map; the casters that follow go into the map.
+    void copy_shadow_cache();
     /// Draws a mesh's depth into the shadow map: the faces turned away from the light (closed
     /// meshes cast by their far side, which keeps lit surfaces clear of their own shadow and
     /// halves the fill); `mirrored` for a negative scale, whose winding flips.
@@ -149,6 +164,8 @@ class GlDevice {
                       const Mat4& matrix, unsigned texture, SpriteTexture kind, bool depth_test);
 
     int draw_calls() const { return draw_calls_; }
+    /// Shadow-map texels copied from the still casters' cache this frame.
+    long long copied_texels() const { return copied_texels_; }
     long long triangles() const { return triangles_; }
     /// GL state changes made this frame (program, buffers, textures, switches); the ones a draw
     /// would have repeated are skipped and not counted.
@@ -189,6 +206,11 @@ class GlDevice {
     /// attributes at them.
     void upload_instances(const MeshInstance* instances, int count);
     MeshProgram& mesh_program(unsigned variant);
+    /// Binds `fbo` drawing into a new depth texture of size² texels (remade at another size);
+    /// `compare` makes it a map the mesh shader samples. False when the framebuffer is incomplete.
+    bool make_depth_target(unsigned& fbo, unsigned& texture, int size, bool compare);
+    /// The pass's state for drawing casters into the bound framebuffer.
+    void start_shadow_casters(int size, const Mat4& light_vp);
     void fill_sky_lut(const SkyDraw& sky);
 
     void use_program(unsigned id);
@@ -210,6 +232,9 @@ class GlDevice {
     unsigned shadow_fbo_ = 0, shadow_map_ = 0;
     int shadow_size_ = 0;
     bool shadow_failed_ = false;
+    unsigned cache_fbo_ = 0, cache_map_ = 0;  // the still casters' depth (shadow_cache.hpp)
+    int cache_size_ = 0;
+    bool cache_failed_ = false;
     int saved_fbo_ = 0, saved_viewport_[4] = {};
     ShadowState shadow_;
     unsigned light_serial_ = 1, shadow_serial_ = 1, view_serial_ = 1;
@@ -235,6 +260,7 @@ class GlDevice {
     LightState light_;
     int draw_calls_ = 0;
     long long triangles_ = 0;
+    long long copied_texels_ = 0;
     int state_changes_ = 0;
 };
 

@@ -14,6 +14,7 @@ void MeshRenderer::describe(TypeInfo<MeshRenderer>& t) {
     t.state("textureOffset", [](const MeshRenderer& r) {
         return const_cast<MeshRenderer&>(r).shared_material()->main_texture_offset();
     });
+    t.state("shadowCached", [](const MeshRenderer& r) { return r.shadow_track.cached_in != 0; });
 }
 
 void MeshRenderer::validate() {

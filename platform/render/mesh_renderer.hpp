@@ -15,11 +15,14 @@
 //   set_material(a)    draws the shared material of file `a` from now on (drops an own copy).
 // Drawing happens only while the component runs (enabled, object active in hierarchy), in the
 // cameras whose culling mask holds the object's layer.
+// Run-time state: "shadowCached" — its shadow is drawn from the cache of casters that stand
+// still (shadow_cache.hpp) rather than every frame; it leaves the cache when it moves.
 
 #include <memory>
 
 #include "platform/core/component.hpp"
 #include "platform/core/type_info.hpp"
+#include "platform/render/caster_track.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
 
@@ -47,6 +50,9 @@ class MeshRenderer : public Component {
     void set_shared_material(std::shared_ptr<Material> material);
     /// True once material() made this renderer its own copy.
     bool has_own_material() const { return own_; }
+
+    /// The shadow pass's note of this caster (caster_track.hpp).
+    CasterTrack shadow_track;
 
   private:
     std::shared_ptr<Material> current_;

@@ -333,6 +333,7 @@ std::shared_ptr<const Model> ModelLibrary::get(const std::string& asset_path) {
 
 void ModelRenderer::describe(TypeInfo<ModelRenderer>& t) {
     t.field("model", &ModelRenderer::model);
+    t.state("shadowCached", [](const ModelRenderer& r) { return r.shadow_track.cached_in != 0; });
 }
 
 const Model* ModelRenderer::loaded() {

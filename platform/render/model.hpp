@@ -35,6 +35,7 @@
 #include "platform/core/world_system.hpp"
 #include "platform/math/color.hpp"
 #include "platform/math/quat.hpp"
+#include "platform/render/caster_track.hpp"
 #include "platform/render/mesh.hpp"
 #include "platform/render/texture.hpp"
 
@@ -99,6 +100,8 @@ class ModelRenderer : public Component {
     static void describe(TypeInfo<ModelRenderer>& t);
     /// The loaded model (nullptr when the file is missing or broken).
     const Model* loaded();
+    /// The shadow pass's note of this caster, all its primitives together (caster_track.hpp).
+    CasterTrack shadow_track;
 
   private:
     std::shared_ptr<const Model> loaded_;

@@ -65,6 +65,11 @@ void queue_model_casters(Renderer::Impl& r, const Frustum& light_volume) {
             r.stats.culled_casters += static_cast<int>(model->primitives.size());
             continue;
         }
+        // The whole model is one caster for the cache: its nodes never move within it.
+        ShadowCache::Role role;
+        Batcher<CasterBatchKey>& batches =
+            caster_batcher(r, mr->shadow_track, object, model, model->bounds_min, model->bounds_max, role);
+        long long triangles = 0;
         for (const ModelNode& node : model->nodes) {
             if (node.primitives.empty()) continue;
             const Mat4 world = object * node.to_model;
@@ -76,12 +81,14 @@ void queue_model_casters(Renderer::Impl& r, const Frustum& light_volume) {
                     ++r.stats.culled_casters;
                     continue;
                 }
-                const CasterBatchKey k{
-                    &r.gpu.keyed_mesh(model_key(*model, static_cast<std::size_t>(p)), prim.mesh), mirrored};
-                r.caster_batches.add(k, instance, r.batching);
+                const GpuMesh& mesh =
+                    r.gpu.keyed_mesh(model_key(*model, static_cast<std::size_t>(p)), prim.mesh);
+                batches.add({&mesh, mirrored}, instance, r.batching);
+                triangles += mesh.index_count / 3;
                 ++r.stats.casters;
             }
         }
+        r.shadow_cache.add_triangles(role, triangles);
     }
 }
 

@@ -233,7 +233,14 @@ void Renderer::set_depth_prepass(bool on) {
     impl_->depth_prepass = on;
 }
 
+void Renderer::set_shadow_cache(bool on) {
+    // Off leaves the cache as it is: passes without it note nothing, and a caster that moved
+    // meanwhile differs from its note when the cache is back on.
+    impl_->shadow_caching = on;
+}
+
 void Renderer::release() {
+    impl_->shadow_cache.drop();   // its depth goes with the device's textures
     impl_->particle_texture = 0;  // deleted with the device's textures below
     if (impl_->gpu.ready()) {
         for (auto& [serial, t] : impl_->atlas_textures) impl_->gpu.delete_texture(t.texture);
@@ -309,6 +316,7 @@ bool Renderer::draw(World& world, int width, int height) {
     r.stats.draw_calls = r.gpu.draw_calls();
     r.stats.state_changes = r.gpu.state_changes();
     r.stats.triangles = r.gpu.triangles();
+    r.stats.shadow_texels_copied = r.gpu.copied_texels();
     return true;
 }
 

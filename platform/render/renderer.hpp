@@ -14,12 +14,15 @@
 // they are in front (a depth pre-pass, depth_prepass.hpp), so overlapping meshes — a hill under
 // the track — cost one shaded layer.
 // Lighting: the scene's first running Light and RenderSettings (light.hpp), with the light's
-// shadow map drawn for each camera before its meshes, or blob shadows (shadow_pass.cpp).
+// shadow map drawn for each camera before its meshes, or blob shadows (shadow_pass.cpp). Casters
+// that stand still under a still camera are kept in a cache of the map and not drawn again
+// (shadow_cache.hpp).
 //
 // Ownership and threads: a Renderer belongs to one GL context and must be used (and destroyed, or
 // release()d) while that context is current, on the thread that runs the World. It caches GPU
 // meshes, textures and glyph atlases; materials stay with the World (MaterialLibrary). It never
-// changes the World.
+// changes the World's state; it only notes on each shadow caster what its shadow pass saw
+// (caster_track.hpp).
 //
 // DrawSystem hooks a Renderer into the World's frame (step 8, draw), so that what is drawn is the
 // state after late updates and before end-of-frame destructions. The window and the screenshot
@@ -43,11 +46,14 @@ struct FrameStats {
     int cameras = 0;  ///< cameras drawn (hidden ones not counted)
     int meshes = 0;   ///< meshes and model nodes drawn by the cameras (instances, not calls)
     int particles = 0;
-    int culled = 0;           ///< meshes and model primitives left out: wholly outside a camera's view
-    int casters = 0;          ///< meshes and model primitives drawn into the shadow map
-    int culled_casters = 0;   ///< shadow casters left out: wholly outside the light's volume
-    int state_changes = 0;    ///< GL state changes (see GlDevice::state_changes)
-    int prepass_batches = 0;  ///< opaque batches whose depth was drawn first (depth_prepass.hpp)
+    int culled = 0;               ///< meshes and model primitives left out: wholly outside a camera's view
+    int casters = 0;              ///< meshes and model primitives drawn into the shadow map
+    int culled_casters = 0;       ///< shadow casters left out: wholly outside the light's volume
+    int state_changes = 0;        ///< GL state changes (see GlDevice::state_changes)
+    int prepass_batches = 0;      ///< opaque batches whose depth was drawn first (depth_prepass.hpp)
+    int cached_casters = 0;       ///< casters of `casters` whose depth came from the still casters' cache
+    int shadow_cache_builds = 0;  ///< times the still casters' cache was drawn afresh
+    long long shadow_texels_copied = 0;  ///< shadow-map texels copied from that cache
 };
 
 class Renderer {
@@ -70,6 +76,10 @@ class Renderer {
     /// once (on by default: under a software rasteriser shading costs far more than depth; off
     /// draws the same pixels).
     void set_depth_prepass(bool on);
+    /// Casters that stand still keep their depth in a cache copied into the shadow map, and
+    /// only the moving ones are drawn each frame (on by default; off draws the same map from
+    /// scratch every frame — shadow_cache.hpp).
+    void set_shadow_cache(bool on);
     /// Frees every GL object now (the context must be current); the next draw() rebuilds them.
     void release();
 

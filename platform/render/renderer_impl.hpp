@@ -16,6 +16,7 @@
 #include "platform/render/model.hpp"
 #include "platform/render/outline_ring.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/render/shadow_cache.hpp"
 #include "platform/render/sprite_runs.hpp"
 #include "platform/view/camera.hpp"
 
@@ -49,7 +50,14 @@ struct Renderer::Impl {
     bool depth_prepass = true;
     Batcher<MeshBatchKey> mesh_batches;      // opaque meshes, then models, of one camera
     std::vector<float> batch_pixels;         // per mesh batch: the screen area its instances can cover
-    Batcher<CasterBatchKey> caster_batches;  // the shadow map's casters
+    Batcher<CasterBatchKey> caster_batches;  // the shadow map's casters that move
+    // The cache of still casters (shadow_cache.hpp): its casters, and the still ones not yet in
+    // it, of this pass; the tracks of both, which a rebuild puts in the cache.
+    bool shadow_caching = true;
+    ShadowCache shadow_cache;
+    Batcher<CasterBatchKey> cached_casters, still_casters;
+    std::vector<CasterTrack*> cache_tracks;
+    std::vector<TexelRect> restore_rects;
     std::vector<SpriteVertex> sprites;
     SpriteRuns interface_runs;  // the interface's sprites of this frame (interface_pass.cpp)
 
@@ -107,6 +115,10 @@ void queue_models(Renderer::Impl& r, const CameraView& view);
 /// The same models' primitives that reach into the light's volume, added to the shadow map's
 /// caster batches (model_pass.cpp).
 void queue_model_casters(Renderer::Impl& r, const Frustum& light_volume);
+/// Where a caster's instances go this pass, by what the cache makes of it (shadow_pass.cpp):
+/// noted in the cache, its track kept for a rebuild when it may join one.
+Batcher<CasterBatchKey>& caster_batcher(Renderer::Impl& r, CasterTrack& track, const Mat4& to_world,
+                                        const void* shape, Vec3 lo, Vec3 hi, ShadowCache::Role& role);
 /// The scene's running RenderSettings, or nullptr (shadow_pass.cpp).
 const RenderSettings* active_render_settings(const World& world);
 /// The scene's shadow mode (Blob without a RenderSettings).

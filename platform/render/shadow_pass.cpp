@@ -28,7 +28,68 @@ Vec3 focus_point(const CameraView& v, float distance) {
     return v.position + v.forward * (distance * 0.5f);
 }
 
+void draw_batches(Renderer::Impl& r, Batcher<CasterBatchKey>& batches) {
+    batches.flush([&r](const CasterBatchKey& k, const MeshInstance* first, int count) {
+        r.gpu.draw_shadow_casters(*k.mesh, first, count, k.mirrored);
+    });
+}
+
+/// Draws the pass's casters into the map, with the cache as it plans; false when no map can be made.
+bool draw_casters(Renderer::Impl& r, int size, const Mat4& light_vp) {
+    using Start = GlDevice::ShadowStart;
+    ShadowCache& cache = r.shadow_cache;
+    const ShadowCache::Plan plan = r.shadow_caching ? cache.plan() : ShadowCache::Plan::uncached;
+    if (plan == ShadowCache::Plan::use) {
+        // Whole when the map was drawn otherwise since; else only where casters went over it.
+        const bool restore = cache.map_holds_cache();
+        if (restore) cache.restore_rects(r.restore_rects);
+        if (r.gpu.begin_shadow_pass(size, light_vp, Start::from_cache,
+                                    restore ? &r.restore_rects : nullptr)) {
+            r.stats.cached_casters = cache.cached_casters();
+            draw_batches(r, r.still_casters);
+            draw_batches(r, r.caster_batches);
+            cache.map_drawn(ShadowCache::Plan::use);
+            return true;
+        }
+    }
+    if (plan != ShadowCache::Plan::uncached && r.gpu.begin_shadow_pass(size, light_vp, Start::into_cache)) {
+        draw_batches(r, r.cached_casters);
+        draw_batches(r, r.still_casters);
+        r.gpu.copy_shadow_cache();
+        cache.rebuilt(r.cache_tracks);
+        ++r.stats.shadow_cache_builds;
+        draw_batches(r, r.caster_batches);
+        cache.map_drawn(ShadowCache::Plan::rebuild);
+        return true;
+    }
+    if (r.shadow_caching) cache.drop();
+    cache.map_drawn(
+        ShadowCache::Plan::uncached);  // the map no longer begins as the cache (even with caching off)
+    if (!r.gpu.begin_shadow_pass(size, light_vp)) return false;
+    draw_batches(r, r.cached_casters);
+    draw_batches(r, r.still_casters);
+    draw_batches(r, r.caster_batches);
+    return true;
+}
+
 }  // namespace
+
+Batcher<CasterBatchKey>& caster_batcher(Renderer::Impl& r, CasterTrack& track, const Mat4& to_world,
+                                        const void* shape, Vec3 lo, Vec3 hi, ShadowCache::Role& role) {
+    role = r.shadow_caching ? r.shadow_cache.classify(track, to_world, shape, lo, hi)
+                            : ShadowCache::Role::moving;
+    switch (role) {
+        case ShadowCache::Role::cached:
+            r.cache_tracks.push_back(&track);
+            return r.cached_casters;
+        case ShadowCache::Role::still:
+            r.cache_tracks.push_back(&track);
+            return r.still_casters;
+        case ShadowCache::Role::moving:
+            break;
+    }
+    return r.caster_batches;
+}
 
 const RenderSettings* active_render_settings(const World& world) {
     const auto* s = world.find_component<RenderSettings>();
@@ -77,11 +138,14 @@ ShadowState draw_shadow_map(Renderer::Impl& r, World& world, const CameraView& v
     projection.at(2, 3) = -(far_clip + near_clip) / (far_clip - near_clip);
     const Mat4 light_vp = projection * view;
 
-    if (!r.gpu.begin_shadow_pass(size, light_vp)) return {};
     // Only what lies in the light's volume can leave a mark in the map: a caster out of the
     // camera's view but inside the volume still shadows what the camera sees.
     const Frustum volume = Frustum::from_view_projection(light_vp);
+    if (r.shadow_caching) r.shadow_cache.begin_pass(light_vp, size);
     r.caster_batches.clear();
+    r.cached_casters.clear();
+    r.still_casters.clear();
+    r.cache_tracks.clear();
     for (MeshRenderer* m : r.renderers) {
         if (!m->is_active_and_enabled() || m->mesh == PrimitiveMesh::none || !m->cast_shadows) continue;
         const MaterialSettings& s = m->shared_material()->settings();
@@ -92,14 +156,15 @@ ShadowState draw_shadow_map(Renderer::Impl& r, World& world, const CameraView& v
             ++r.stats.culled_casters;
             continue;
         }
-        r.caster_batches.add({&r.gpu.primitive(m->mesh), is_mirrored(model)}, make_instance(model),
-                             r.batching);
+        const GpuMesh& mesh = r.gpu.primitive(m->mesh);
+        ShadowCache::Role role;
+        caster_batcher(r, m->shadow_track, model, &mesh, shape.bounds_min, shape.bounds_max, role)
+            .add({&mesh, is_mirrored(model)}, make_instance(model), r.batching);
+        r.shadow_cache.add_triangles(role, mesh.index_count / 3);
         ++r.stats.casters;
     }
     queue_model_casters(r, volume);
-    r.caster_batches.flush([&r](const CasterBatchKey& k, const MeshInstance* first, int count) {
-        r.gpu.draw_shadow_casters(*k.mesh, first, count, k.mirrored);
-    });
+    if (!draw_casters(r, size, light_vp)) return {};
     r.gpu.end_shadow_pass();
 
     // Clip space (−1..1) → map coordinates (0..1), depth included.
