@@ -1,5 +1,6 @@
 #include "platform/core/scene_loader.hpp"
 
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -206,6 +207,7 @@ class Loader : public LoadContext {
 
     // --- LoadContext
     SceneObject* object_by_id(std::string_view id) override {
+        ++context_uses_;
         if (!current_scope_.empty()) {
             auto local = ids_.find(current_scope_ + std::string(id));
             if (local != ids_.end()) return local->second.object;
@@ -220,8 +222,12 @@ class Loader : public LoadContext {
             return nullptr;
         return it->second.object;
     }
-    bool left_out(std::string_view id) const override { return left_out_ids_.count(std::string(id)) > 0; }
+    bool left_out(std::string_view id) const override {
+        ++context_uses_;
+        return left_out_ids_.count(std::string(id)) > 0;
+    }
     SceneObject* template_by_id(std::string_view id) override {
+        ++context_uses_;
         auto found = find_template(std::string(id));
         if (!found.def) return nullptr;
         const std::string key = template_key(found.file, std::string(id));
@@ -235,6 +241,7 @@ class Loader : public LoadContext {
         return o;
     }
     std::string check_asset(std::string_view path) override {
+        ++context_uses_;
         if (path.rfind("builtin:", 0) == 0) return {};
         // A scene names the same few models, sounds and materials hundreds of times: each path
         // is looked up on disk once per load (a file cannot appear or vanish mid-load for us).
@@ -253,7 +260,10 @@ class Loader : public LoadContext {
         checked_assets_.emplace(std::string(path), verdict);
         return verdict;
     }
-    const TypeRegistry& registry() const override { return registry_; }
+    const TypeRegistry& registry() const override {
+        ++context_uses_;
+        return registry_;
+    }
 
     /// True when the asset's folder lists it as a plain file or folder (not a link). Each folder
     /// is read once per load, which is far cheaper than asking the disk about each of a scene's
@@ -693,7 +703,12 @@ class Loader : public LoadContext {
     }
 
     // ------------------------------------------------------------ pass 2
-    void read_field(const FieldJob& job, const std::string& field, const Json& value) {
+    /// Reads one field. `own` is a component's own field in its definition (not a template
+    /// override): such a value that reads without asking the loader anything (no reference, no
+    /// template, no asset) is the same for every component that the same definition makes, so
+    /// the copies of a template after the first copy it from the first instead of reading the
+    /// JSON again. A template's clips, numbers, colours and lists are read once per load.
+    void read_field(const FieldJob& job, const std::string& field, const Json& value, bool own = false) {
         const FieldDesc* f = job.desc->field(field);
         if (!f)
             fail_object("", job.object->name(), job.object_id,
@@ -703,19 +718,34 @@ class Loader : public LoadContext {
             fail_object("", job.object->name(), job.object_id,
                         "component " + job.desc->name + ": \"" + field +
                             "\" is run-time state, read-only; level data cannot set it");
+        void* target = job.desc->component_to_object(job.component);
+        const PlainRead key{f, &value};
+        if (own) {
+            if (auto known = plain_reads_.find(key);
+                known != plain_reads_.end() &&
+                (overridden_.empty() || !overridden_.count({known->second, f}))) {
+                f->copy(target, known->second);
+                return;
+            }
+        } else {
+            // An override changes a field that later copies might have copied: they read it.
+            overridden_.insert({target, f});
+        }
+        const std::uint64_t uses = context_uses_;
         current_scope_ = job.scope;
-        std::string err = f->read(job.desc->component_to_object(job.component), value, *this);
+        std::string err = f->read(target, value, *this);
         current_scope_.clear();
         if (!err.empty())
             fail_object("", job.object->name(), job.object_id,
                         "component " + job.desc->name + ", field \"" + field + "\": " + err);
+        if (own && uses == context_uses_) plain_reads_.emplace(key, target);
     }
 
     void read_fields(const FieldJob& job) {
         file_ = job.file;
         for (auto it = job.fields->begin(); it != job.fields->end(); ++it) {
             if (it.key() == "type" || it.key() == "enabled") continue;
-            read_field(job, it.key(), it.value());
+            read_field(job, it.key(), it.value(), true);
         }
     }
 
@@ -783,6 +813,21 @@ class Loader : public LoadContext {
     std::deque<OverrideJob> override_jobs_;
     std::string current_scope_;
     int anonymous_ = 0;
+    /// Own field values read without the loader's help, by field and JSON value: the first
+    /// component read. See read_field.
+    struct PlainRead {
+        const FieldDesc* field;
+        const Json* value;
+        bool operator==(const PlainRead&) const = default;
+    };
+    struct PlainReadHash {
+        std::size_t operator()(const PlainRead& r) const {
+            return std::hash<const void*>{}(r.field) * 31 + std::hash<const void*>{}(r.value);
+        }
+    };
+    std::unordered_map<PlainRead, void*, PlainReadHash> plain_reads_;
+    std::set<std::pair<const void*, const FieldDesc*>> overridden_;  // fields a template override set
+    mutable std::uint64_t context_uses_ = 0;  // calls of the LoadContext (see read_field)
 };
 
 }  // namespace

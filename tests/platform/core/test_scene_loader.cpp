@@ -235,6 +235,57 @@ TEST_F(LoaderTest, TemplatesAreReusedWithOverridesAndKeptForSpawning) {
     EXPECT_EQ(cw->home.get(), &copy.transform().child(0)->object());
 }
 
+TEST_F(LoaderTest, EveryCopyOfATemplateHasItsValuesItsOwnReferencesAndOnlyItsOwnOverrides) {
+    // The copies after the first take the template's plain values from the first copy; an
+    // override of the first (here applied before the spawn template is built from the same
+    // template) must not reach the others, and references stay inside each copy.
+    auto scene = load(R"({
+      "templates": [
+        {"id": "walker", "name": "Walker",
+         "components": [{"type": "Walker", "number": 1, "speed": 2.5, "clip": "stroll", "target": [1, 2, 3],
+                         "tint": "#ff0000", "mood": "angry", "steps": [3, 1, 2], "home": {"ref": "feet"}}],
+         "children": [{"id": "feet", "name": "Feet", "components": [{"type": "Walker", "number": 9}]}]}
+      ],
+      "objects": [
+        {"template": "walker", "id": "w1", "name": "First",
+         "set": {"Walker.number": 4, "Walker.steps": [7], "Feet:Walker.number": 8,
+                 "Walker.spawn": {"template": "walker"}}},
+        {"template": "walker", "id": "w2", "name": "Second"},
+        {"template": "walker", "id": "w3", "name": "Third", "set": {"Walker.clip": "run"}}
+      ]})");
+    ASSERT_TRUE(scene) << error;
+    ASSERT_EQ(scene->objects.size(), 6u);
+    ASSERT_EQ(scene->templates.size(), 2u);
+    struct Want {
+        const SceneObject* copy;
+        int number;
+        std::vector<int> steps;
+        const char* clip;
+        int feet_number;
+    } wants[] = {
+        {scene->objects[0].get(), 4, {7}, "stroll", 8},
+        {scene->objects[2].get(), 1, {3, 1, 2}, "stroll", 9},
+        {scene->objects[4].get(), 1, {3, 1, 2}, "run", 9},
+        {scene->templates[0].get(), 1, {3, 1, 2}, "stroll", 9},  // built after the first's overrides
+    };
+    for (const auto& w : wants) {
+        SCOPED_TRACE(w.copy->name());
+        const auto* walker = w.copy->get_component<Walker>();
+        ASSERT_NE(walker, nullptr);
+        EXPECT_EQ(walker->number, w.number);
+        EXPECT_EQ(walker->steps, w.steps);
+        EXPECT_EQ(walker->clip, w.clip);
+        EXPECT_FLOAT_EQ(walker->speed, 2.5f);
+        EXPECT_EQ(walker->target, (Vec3{1, 2, 3}));
+        EXPECT_EQ(walker->tint, Color::red());
+        EXPECT_EQ(walker->mood, Mood::angry);
+        ASSERT_EQ(w.copy->transform().child_count(), 1);
+        const SceneObject& feet = w.copy->transform().child(0)->object();
+        EXPECT_EQ(walker->home.get(), &feet) << "each copy's reference is to its own child";
+        EXPECT_EQ(feet.get_component<Walker>()->number, w.feet_number);
+    }
+}
+
 TEST_F(LoaderTest, AFieldThatBuildsALargeSpawnTemplateKeepsReadingItsOwnFieldsAfterIt) {
     // Naming a spawn template builds it while fields are read, adding a field job for each of its
     // components and an override job for each instance inside it; the fields after the reference
