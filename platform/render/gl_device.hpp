@@ -135,6 +135,9 @@ class GlDevice {
                            const std::vector<TexelRect>* restore = nullptr);
     /// Copies the cache into the map; the casters that follow go into the map.
     void copy_shadow_cache();
+    /// Copies those rectangles of the cache into the map, outside a shadow pass (the bound
+    /// framebuffer stays bound).
+    void restore_shadow_map(const std::vector<TexelRect>& rects);
     /// Draws a mesh's depth into the shadow map: the faces turned away from the light (closed
     /// meshes cast by their far side, which keeps lit surfaces clear of their own shadow and
     /// halves the fill); `mirrored` for a negative scale, whose winding flips.
@@ -209,6 +212,8 @@ class GlDevice {
     /// Binds `fbo` drawing into a new depth texture of size² texels (remade at another size);
     /// `compare` makes it a map the mesh shader samples. False when the framebuffer is incomplete.
     bool make_depth_target(unsigned& fbo, unsigned& texture, int size, bool compare);
+    /// Copies rectangles of the cache into the map (binds both; leaves them bound).
+    void blit_from_cache(const std::vector<TexelRect>& rects);
     /// The pass's state for drawing casters into the bound framebuffer.
     void start_shadow_casters(int size, const Mat4& light_vp);
     void fill_sky_lut(const SkyDraw& sky);

@@ -72,13 +72,7 @@ bool GlDevice::begin_shadow_pass(int size, const Mat4& light_vp, ShadowStart sta
     bind_texture(1, 0);
     set_depth_mask(true);
     if (start == ShadowStart::from_cache && restore) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, cache_fbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadow_fbo_);
-        for (const TexelRect& t : *restore) {
-            glBlitFramebuffer(t.x0, t.y0, t.x1, t.y1, t.x0, t.y0, t.x1, t.y1, GL_DEPTH_BUFFER_BIT,
-                              GL_NEAREST);
-            copied_texels_ += static_cast<long long>(t.x1 - t.x0) * (t.y1 - t.y0);
-        }
+        blit_from_cache(*restore);
         glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
     } else if (start == ShadowStart::from_cache) {
         copy_shadow_cache();  // every texel is overwritten: no clear
@@ -89,6 +83,25 @@ bool GlDevice::begin_shadow_pass(int size, const Mat4& light_vp, ShadowStart sta
     }
     start_shadow_casters(size, light_vp);
     return true;
+}
+
+void GlDevice::blit_from_cache(const std::vector<TexelRect>& rects) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, cache_fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadow_fbo_);
+    for (const TexelRect& t : rects) {
+        glBlitFramebuffer(t.x0, t.y0, t.x1, t.y1, t.x0, t.y0, t.x1, t.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        copied_texels_ += static_cast<long long>(t.x1 - t.x0) * (t.y1 - t.y0);
+    }
+}
+
+void GlDevice::restore_shadow_map(const std::vector<TexelRect>& rects) {
+    if (rects.empty() || !cache_map_ || !shadow_map_ || cache_size_ != shadow_size_) return;
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    bind_texture(1, 0);  // the map is written: not bound for sampling meanwhile
+    set_depth_mask(true);
+    blit_from_cache(rects);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
 }
 
 void GlDevice::copy_shadow_cache() {

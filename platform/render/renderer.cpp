@@ -269,6 +269,13 @@ bool Renderer::draw(World& world, int width, int height) {
     }
     r.stats = {};
     r.gpu.begin_frame(width, height);
+    // The shadow map gets its copy of the still casters' cache back before anything else is
+    // drawn: a copy made once drawing has begun waits for the rasteriser to finish it first.
+    if (r.shadow_caching && r.shadow_cache.map_holds_cache()) {
+        r.shadow_cache.restore_rects(r.restore_rects);
+        r.gpu.restore_shadow_map(r.restore_rects);
+        r.shadow_cache.map_restored();
+    }
     const Color black = Color::black();
     r.gpu.clear(&black, true);
     r.gpu.set_light(scene_light(world));

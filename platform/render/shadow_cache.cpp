@@ -103,6 +103,10 @@ void ShadowCache::restore_rects(std::vector<TexelRect>& out) const {
         }
 }
 
+void ShadowCache::map_restored() {
+    std::fill(std::begin(dirty_), std::end(dirty_), 0u);
+}
+
 void ShadowCache::map_drawn(Plan plan) {
     map_generation_ = plan != Plan::uncached && valid_ ? generation_ : 0;
     for (int y = 0; y < k_tiles; ++y) dirty_[y] = moving_[y] | (plan == Plan::use ? still_[y] : 0u);

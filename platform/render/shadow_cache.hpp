@@ -24,7 +24,9 @@
 // copied whole only when the cache is new: after that the map differs from the cache only where
 // the last pass drew casters on top, and only those texels are copied back. They are kept as
 // tiles of a 32 × 32 grid over the map, marked from each drawn caster's bounds as the light sees
-// them (a triangle's fragments never leave the box round its corners).
+// them (a triangle's fragments never leave the box round its corners). The renderer copies them
+// back first thing in the frame, before anything is drawn: a copy made once drawing has begun
+// waits for the rasteriser to finish what came before it.
 //
 // The cache knows its casters by a CasterTrack each one carries (MeshRenderer, ModelRenderer):
 // the matrix and mesh its last pass saw, how many passes they held, and the cache generation it
@@ -79,6 +81,8 @@ class ShadowCache {
     bool map_holds_cache() const { return valid_ && map_generation_ == generation_; }
     /// The texels the last pass drew over the cache, as rectangles (in `out`, replaced).
     void restore_rects(std::vector<TexelRect>& out) const;
+    /// Those texels were copied back: the map is the cache again.
+    void map_restored();
     /// The pass was drawn as `plan` says (the casters marked: the still ones drawn over the
     /// cache by Plan::use, the moving ones whenever the map began as the cache).
     void map_drawn(Plan plan);
