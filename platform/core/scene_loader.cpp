@@ -285,9 +285,11 @@ class Loader : public LoadContext {
                      entries(std::filesystem::path(options_.assets_dir) / folder, ec),
                  end;
                  !ec && entries != end; entries.increment(ec)) {
-                const auto type = entries->symlink_status(ec).type();
-                if (!ec && (type == std::filesystem::file_type::regular ||
-                            type == std::filesystem::file_type::directory))
+                // The entry's kind comes with the listing on most file systems (no further
+                // question to the disk); where it does not, these ask.
+                std::error_code kind;
+                if (!entries->is_symlink(kind) && !kind &&
+                    (entries->is_regular_file(kind) || entries->is_directory(kind)) && !kind)
                     names.insert(entries->path().filename().string());
             }
             it = folders_.emplace(std::string(folder), std::move(names)).first;
