@@ -706,10 +706,11 @@ class Loader : public LoadContext {
 
     // ------------------------------------------------------------ pass 2
     /// Reads one field. `own` is a component's own field in its definition (not a template
-    /// override): such a value that reads without asking the loader anything (no reference, no
-    /// template, no asset) is the same for every component that the same definition makes, so
-    /// the copies of a template after the first copy it from the first instead of reading the
-    /// JSON again. A template's clips, numbers, colours and lists are read once per load.
+    /// override): such a list or object that reads without asking the loader anything (no
+    /// reference, no template, no asset) is the same for every component that the same
+    /// definition makes, so the copies of a template after the first copy it from the first
+    /// instead of reading the JSON again. A template's clips, vectors and lists are read once per
+    /// load.
     void read_field(const FieldJob& job, const std::string& field, const Json& value, bool own = false) {
         const FieldDesc* f = job.desc->field(field);
         if (!f)
@@ -722,14 +723,16 @@ class Loader : public LoadContext {
                             "\" is run-time state, read-only; level data cannot set it");
         void* target = job.desc->component_to_object(job.component);
         const PlainRead key{f, &value};
-        if (own) {
+        // Lists and objects only: a number, flag or name reads faster than it is looked up.
+        const bool memo = own && value.is_structured();
+        if (memo) {
             if (auto known = plain_reads_.find(key);
                 known != plain_reads_.end() &&
                 (overridden_.empty() || !overridden_.count({known->second, f}))) {
                 f->copy(target, known->second);
                 return;
             }
-        } else {
+        } else if (!own) {
             // An override changes a field that later copies might have copied: they read it.
             overridden_.insert({target, f});
         }
@@ -740,7 +743,7 @@ class Loader : public LoadContext {
         if (!err.empty())
             fail_object("", job.object->name(), job.object_id,
                         "component " + job.desc->name + ", field \"" + field + "\": " + err);
-        if (own && uses == context_uses_) plain_reads_.emplace(key, target);
+        if (memo && uses == context_uses_) plain_reads_.emplace(key, target);
     }
 
     void read_fields(const FieldJob& job) {
