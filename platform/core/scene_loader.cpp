@@ -9,6 +9,7 @@
 #include <sstream>
 #include <typeinfo>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/json_reader.hpp"
 #include "platform/core/log.hpp"
@@ -140,11 +141,11 @@ class Where {
 struct FieldJob {
     std::size_t file;
     SceneObject* object;
-    std::string object_id;
+    const std::string* object_id;  // kept by the loader for the whole load (see Loader::kept)
     Component* component;
     const TypeDesc* desc;
-    const Json* fields;  // the component's JSON object (reserved keys skipped)
-    std::string scope;   // id prefix for references inside a template instance
+    const Json* fields;        // the component's JSON object (reserved keys skipped)
+    const std::string* scope;  // id prefix for references inside a template instance; kept
 };
 
 struct OverrideJob {
@@ -498,6 +499,19 @@ class Loader : public LoadContext {
         return desc;
     }
 
+    /// A string that lives as long as the loader, for the field jobs: a scene has thousands of
+    /// components, and most share their object's id (kept already as the key of its entry) or
+    /// the scope of their template copy, which is kept once here.
+    const std::string* kept(const std::string& text) {
+        static const std::string none;
+        if (text.empty()) return &none;
+        return &*kept_.insert(text).first;
+    }
+    const std::string* kept_id(const std::string& id) {
+        if (auto known = ids_.find(id); known != ids_.end()) return &known->first;
+        return kept(id);
+    }
+
     /// The registered type of a component. The registry finds it by the type's name (hashed
     /// in full); the same few dozen types come back thousands of times, by the address of
     /// their type information.
@@ -557,8 +571,11 @@ class Loader : public LoadContext {
         if (!def.is_object()) fail_file(where + ": expected an object definition {…}");
         const ObjectMembers m(def);
         if (m.include) return include_level(def, parent, where, out);
-        std::string name = m.name && m.name->is_string() ? m.name->get<std::string>() : "";
-        std::string local_id = m.id && m.id->is_string() ? m.id->get<std::string>() : "";
+        // The definition's own strings, read in place (the document outlives the load).
+        static const std::string none;
+        const std::string& name =
+            m.name && m.name->is_string() ? m.name->get_ref<const std::string&>() : none;
+        const std::string& local_id = m.id && m.id->is_string() ? m.id->get_ref<const std::string&>() : none;
         if (m.unknown) fail_object(where, name, local_id, unknown_key("member", *m.unknown, k_object_keys));
         if (m.id && !m.id->is_string()) fail_object(where, name, "", "\"id\" must be a string");
         if (m.name && !m.name->is_string()) fail_object(where, "", local_id, "\"name\" must be a string");
@@ -567,7 +584,7 @@ class Loader : public LoadContext {
         std::string full_id = local_id.empty() ? "" : scope + local_id;
         if (const Json* t = m.template_id) {
             if (!t->is_string()) fail_object(where, name, local_id, "\"template\" must be a template id");
-            std::string tid = t->get<std::string>();
+            const std::string& tid = t->get_ref<const std::string&>();
             const FoundTemplate found = find_template(tid);
             if (!found.def)
                 fail_object(where, name, local_id,
@@ -691,7 +708,7 @@ class Loader : public LoadContext {
                 made->set_enabled(e->get<bool>());
             }
             Component& comp = o.attach_component(std::move(made));
-            field_jobs_.push_back({file_, &o, id, &comp, d, &c, scope});
+            field_jobs_.push_back({file_, &o, kept_id(id), &comp, d, &c, kept(scope)});
         }
     }
 
@@ -714,11 +731,11 @@ class Loader : public LoadContext {
     void read_field(const FieldJob& job, const std::string& field, const Json& value, bool own = false) {
         const FieldDesc* f = job.desc->field(field);
         if (!f)
-            fail_object("", job.object->name(), job.object_id,
+            fail_object("", job.object->name(), *job.object_id,
                         "component " + job.desc->name + ": " +
                             unknown_key("field", field, job.desc->level_data_names()));
         if (f->read_only)
-            fail_object("", job.object->name(), job.object_id,
+            fail_object("", job.object->name(), *job.object_id,
                         "component " + job.desc->name + ": \"" + field +
                             "\" is run-time state, read-only; level data cannot set it");
         void* target = job.desc->component_to_object(job.component);
@@ -737,11 +754,11 @@ class Loader : public LoadContext {
             overridden_.insert({target, f});
         }
         const std::uint64_t uses = context_uses_;
-        current_scope_ = job.scope;
+        current_scope_ = *job.scope;
         std::string err = f->read(target, value, *this);
         current_scope_.clear();
         if (!err.empty())
-            fail_object("", job.object->name(), job.object_id,
+            fail_object("", job.object->name(), *job.object_id,
                         "component " + job.desc->name + ", field \"" + field + "\": " + err);
         if (memo && uses == context_uses_) plain_reads_.emplace(key, target);
     }
@@ -783,7 +800,7 @@ class Loader : public LoadContext {
             if (!comp)
                 fail_object("", job.root->name(), job.root_id,
                             "\"set\": object \"" + target->name() + "\" has no " + type + " component");
-            FieldJob fj{job.file, target, job.root_id, comp, registry_.find(type), nullptr, job.scope};
+            FieldJob fj{job.file, target, &job.root_id, comp, registry_.find(type), nullptr, &job.scope};
             read_field(fj, field, it.value());
         }
     }
@@ -832,6 +849,7 @@ class Loader : public LoadContext {
     };
     std::unordered_map<PlainRead, void*, PlainReadHash> plain_reads_;
     std::set<std::pair<const void*, const FieldDesc*>> overridden_;  // fields a template override set
+    std::unordered_set<std::string> kept_;                           // see kept (stable addresses)
     mutable std::uint64_t context_uses_ = 0;  // calls of the LoadContext (see read_field)
 };
 
