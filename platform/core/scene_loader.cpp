@@ -11,8 +11,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/core/asset_folder.hpp"
 #include "platform/core/json_reader.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/object_definition.hpp"
 #include "platform/core/type_info.hpp"
 #include "platform/core/world.hpp"
 
@@ -29,54 +31,6 @@ const std::vector<std::string> k_scene_keys = {"sky"};
 const std::vector<std::string> k_object_keys = {"id",         "name",     "tag",      "layer",
                                                 "active",     "position", "rotation", "scale",
                                                 "components", "children", "template", "set"};
-
-/// The members of one object definition, found in one walk over it (a level file holds
-/// thousands of objects; looking each member up by name would walk every object a dozen times).
-struct ObjectMembers {
-    const Json* id = nullptr;
-    const Json* name = nullptr;
-    const Json* tag = nullptr;
-    const Json* layer = nullptr;
-    const Json* active = nullptr;
-    const Json* position = nullptr;
-    const Json* rotation = nullptr;
-    const Json* scale = nullptr;
-    const Json* components = nullptr;
-    const Json* children = nullptr;
-    const Json* template_id = nullptr;
-    const Json* set = nullptr;
-    const Json* include = nullptr;
-    const std::string* unknown = nullptr;  // the first member that is none of these
-
-    explicit ObjectMembers(const Json& def) {
-        const std::pair<std::string_view, const Json * ObjectMembers::*> known[] = {
-            {"id", &ObjectMembers::id},
-            {"name", &ObjectMembers::name},
-            {"tag", &ObjectMembers::tag},
-            {"layer", &ObjectMembers::layer},
-            {"active", &ObjectMembers::active},
-            {"position", &ObjectMembers::position},
-            {"rotation", &ObjectMembers::rotation},
-            {"scale", &ObjectMembers::scale},
-            {"components", &ObjectMembers::components},
-            {"children", &ObjectMembers::children},
-            {"template", &ObjectMembers::template_id},
-            {"set", &ObjectMembers::set},
-            {"include", &ObjectMembers::include},
-        };
-        for (auto it = def.begin(); it != def.end(); ++it) {
-            const std::string& key = it.key();
-            bool found = false;
-            for (const auto& [member, slot] : known)
-                if (key == member) {
-                    this->*slot = &it.value();
-                    found = true;
-                    break;
-                }
-            if (!found && !unknown) unknown = &key;
-        }
-    }
-};
 
 /// Thrown inside the loader only, to unwind to the entry point with one message.
 struct LoadFailure {
@@ -105,37 +59,6 @@ struct SourceFile {
     SourceFile(const SourceFile&) = delete;
     SourceFile& operator=(const SourceFile&) = delete;
     ~SourceFile() { free_json(root); }  // the quick way: every load frees its whole scene's JSON
-};
-
-/// Where an object definition stands in its file ("objects[3] child [0] (template 'pen')"): a
-/// chain of parts on the loader's stack, spelt out only for a message. A scene holds thousands
-/// of objects; making each one's place as text would cost more than building most of them.
-class Where {
-  public:
-    /// The parts: `head`, then `name`, then `index` (when not negative), then `tail`, after `up`.
-    explicit Where(const char* head, std::string_view name = {}, long index = -1, const char* tail = "",
-                   const Where* up = nullptr)
-        : up_(up), head_(head), name_(name), index_(index), tail_(tail) {}
-    Where child(long index) const { return Where(" child [", {}, index, "]", this); }
-    Where in_template(std::string_view id) const { return Where(" (template '", id, -1, "')", this); }
-
-    std::string str() const {
-        std::string out = up_ ? up_->str() : std::string();
-        out += head_;
-        out += name_;
-        if (index_ >= 0) out += std::to_string(index_);
-        out += tail_;
-        return out;
-    }
-    operator std::string() const { return str(); }
-    friend std::string operator+(const Where& w, std::string_view more) { return w.str().append(more); }
-
-  private:
-    const Where* up_;
-    const char* head_;
-    std::string_view name_;
-    long index_;
-    const char* tail_;
 };
 
 struct FieldJob {
@@ -179,7 +102,7 @@ class Loader : public LoadContext {
         auto objs = root.find("objects");
         if (objs == root.end() || !objs->is_array()) fail_file("\"objects\" must be a list of objects");
         for (std::size_t i = 0; i < objs->size(); ++i)
-            build_object((*objs)[i], nullptr, "", Where("objects[", {}, static_cast<long>(i), "]"),
+            build_object((*objs)[i], nullptr, "", DefinitionPlace("objects[", {}, static_cast<long>(i), "]"),
                          result_.objects);
         // Fields after every object exists, so references may point forwards. Jobs may grow while
         // this runs (a field that names a spawn template builds it).
@@ -235,8 +158,8 @@ class Loader : public LoadContext {
         if (auto it = built_templates_.find(key); it != built_templates_.end()) return it->second;
         std::vector<std::unique_ptr<SceneObject>> staged;
         Json instance = {{"template", std::string(id)}};
-        SceneObject* o = build_object(instance, nullptr, "", Where("template '", id, -1, "'"), staged,
-                                      "#template:" + key + "/");
+        SceneObject* o = build_object(instance, nullptr, "", DefinitionPlace("template '", id, -1, "'"),
+                                      staged, "#template:" + key + "/");
         built_templates_[key] = o;
         for (auto& s : staged) result_.templates.push_back(std::move(s));
         return o;
@@ -244,58 +167,11 @@ class Loader : public LoadContext {
     std::string check_asset(std::string_view path) override {
         ++context_uses_;
         if (path.rfind("builtin:", 0) == 0) return {};
-        // A scene names the same few models, sounds and materials hundreds of times: each path
-        // is looked up on disk once per load (a file cannot appear or vanish mid-load for us).
-        if (auto known = checked_assets_.find(path); known != checked_assets_.end()) return known->second;
-        std::string verdict;
-        std::filesystem::path p(path);
-        if (p.is_absolute() || path.find("..") != std::string_view::npos) {
-            verdict = "asset paths are relative to the assets folder and stay inside it: \"" +
-                      std::string(path) + "\"";
-        } else if (!listed(path)) {
-            std::error_code ec;
-            if (!std::filesystem::exists(std::filesystem::path(options_.assets_dir) / p, ec))
-                verdict =
-                    "missing asset \"" + std::string(path) + "\" (looked in " + options_.assets_dir + ")";
-        }
-        checked_assets_.emplace(std::string(path), verdict);
-        return verdict;
+        return assets_.check(path);
     }
     const TypeRegistry& registry() const override {
         ++context_uses_;
         return registry_;
-    }
-
-    /// True when the asset's folder lists it as a plain file or folder (not a link). Each folder
-    /// is read once per load, which is far cheaper than asking the disk about each of a scene's
-    /// hundred-odd assets; anything not found this way (a link, an odd path, a missing file) is
-    /// asked about on its own, so the verdict is the one the disk gives.
-    bool listed(std::string_view path) {
-        const auto slash = path.rfind('/');
-        const std::string_view folder =
-            slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
-        const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-        if (name.empty() || name == "." || folder.find("//") != std::string_view::npos ||
-            folder.find("./") != std::string_view::npos || (!folder.empty() && folder.back() == '.'))
-            return false;
-        auto it = folders_.find(folder);
-        if (it == folders_.end()) {
-            std::set<std::string, std::less<>> names;
-            std::error_code ec;
-            for (std::filesystem::directory_iterator
-                     entries(std::filesystem::path(options_.assets_dir) / folder, ec),
-                 end;
-                 !ec && entries != end; entries.increment(ec)) {
-                // The entry's kind comes with the listing on most file systems (no further
-                // question to the disk); where it does not, these ask.
-                std::error_code kind;
-                if (!entries->is_symlink(kind) && !kind &&
-                    (entries->is_regular_file(kind) || entries->is_directory(kind)) && !kind)
-                    names.insert(entries->path().filename().string());
-            }
-            it = folders_.emplace(std::string(folder), std::move(names)).first;
-        }
-        return it->second.count(name) > 0;
     }
 
   private:
@@ -324,26 +200,7 @@ class Loader : public LoadContext {
     };
 
     /// The canonical path of an asset path, for "included twice" and the shared files' identity.
-    /// Each asset path is resolved once per load: every level names its shared template files,
-    /// and resolving asks the disk about every folder on the way. A plain file that its folder
-    /// lists (see listed) is its folder's canonical path and its name, so only the folder is
-    /// resolved, once; anything else is resolved in full.
-    const std::string& resolve_path(const std::string& relative) {
-        if (auto known = resolved_paths_.find(relative); known != resolved_paths_.end()) return known->second;
-        std::string resolved;
-        if (listed(relative)) {
-            const auto slash = relative.rfind('/');
-            const std::string folder = slash == std::string::npos ? std::string() : relative.substr(0, slash);
-            const std::string& base = resolve_path(folder.empty() ? std::string(".") : folder);
-            resolved = (std::filesystem::path(base) / relative.substr(slash + 1)).string();
-        } else {
-            std::error_code ec;
-            auto p =
-                std::filesystem::weakly_canonical(std::filesystem::path(options_.assets_dir) / relative, ec);
-            resolved = ec ? (std::filesystem::path(options_.assets_dir) / relative).string() : p.string();
-        }
-        return resolved_paths_.emplace(relative, std::move(resolved)).first->second;
-    }
+    const std::string& resolve_path(const std::string& relative) { return assets_.canonical(relative); }
 
     /// Reads a level file or shared template file named by an asset path; "" or a message.
     std::string read_source(const std::string& relative, Json& out, std::string& label) {
@@ -427,7 +284,7 @@ class Loader : public LoadContext {
     }
 
     /// {"include": "levels/NAME.json"}: the level file's root object is built here.
-    SceneObject* include_level(const Json& def, SceneObject* parent, const Where& where,
+    SceneObject* include_level(const Json& def, SceneObject* parent, const DefinitionPlace& where,
                                std::vector<std::unique_ptr<SceneObject>>& out) {
         for (auto it = def.begin(); it != def.end(); ++it)
             if (it.key() != "include")
@@ -465,7 +322,7 @@ class Loader : public LoadContext {
         auto obj = root.find("object");
         if (obj == root.end() || !obj->is_object())
             fail_file("a level file needs its root object: \"object\": {\"name\": \"Env_N\", …}");
-        return build_object(*obj, parent, "", Where("object"), out);
+        return build_object(*obj, parent, "", DefinitionPlace("object"), out);
     }
 
     static void collect_ids(const Json& def, std::set<std::string>& ids) {
@@ -566,7 +423,7 @@ class Loader : public LoadContext {
 
     // ------------------------------------------------------------ pass 1
     SceneObject* build_object(const Json& def, SceneObject* parent, const std::string& scope,
-                              const Where& where, std::vector<std::unique_ptr<SceneObject>>& out,
+                              const DefinitionPlace& where, std::vector<std::unique_ptr<SceneObject>>& out,
                               std::string template_scope = {}) {
         if (!def.is_object()) fail_file(where + ": expected an object definition {…}");
         const ObjectMembers m(def);
@@ -628,7 +485,8 @@ class Loader : public LoadContext {
         return o;
     }
 
-    void register_id(const std::string& id, SceneObject* o, const Where& where, const std::string& name) {
+    void register_id(const std::string& id, SceneObject* o, const DefinitionPlace& where,
+                     const std::string& name) {
         auto [it, added] = ids_.emplace(id, IdEntry{o, file_});
         if (added) return;
         fail_object(where, name, id,
@@ -638,7 +496,7 @@ class Loader : public LoadContext {
                                                         "; ids are shared by a scene and its level files)"));
     }
 
-    void apply_object_settings(const ObjectMembers& def, SceneObject& o, const Where& where,
+    void apply_object_settings(const ObjectMembers& def, SceneObject& o, const DefinitionPlace& where,
                                const std::string& name, const std::string& id) {
         auto need = [&](const char* key, bool ok, const char* expected) {
             if (!ok) fail_object(where, name, id, std::string("\"") + key + "\" must be " + expected);
@@ -679,7 +537,7 @@ class Loader : public LoadContext {
     }
 
     void add_components(const ObjectMembers& def, SceneObject& o, const std::string& id,
-                        const std::string& scope, const Where& where) {
+                        const std::string& scope, const DefinitionPlace& where) {
         const Json* list = def.components;
         if (!list) return;
         if (!list->is_array()) fail_object(where, o.name(), id, "\"components\" must be a list");
@@ -712,8 +570,8 @@ class Loader : public LoadContext {
         }
     }
 
-    void add_children(const ObjectMembers& def, SceneObject& o, const std::string& scope, const Where& where,
-                      std::vector<std::unique_ptr<SceneObject>>& out) {
+    void add_children(const ObjectMembers& def, SceneObject& o, const std::string& scope,
+                      const DefinitionPlace& where, std::vector<std::unique_ptr<SceneObject>>& out) {
         const Json* list = def.children;
         if (!list) return;
         if (!list->is_array()) fail_object(where, o.name(), "", "\"children\" must be a list of objects");
@@ -815,6 +673,7 @@ class Loader : public LoadContext {
     };
     LoadedScene result_;
     std::vector<std::unique_ptr<SourceFile>> files_;  // [0] the scene; stable addresses for the JSON
+    AssetFolder assets_{options_.assets_dir};         // paths checked, resolved and listed once a load
     std::size_t file_ = 0;                            // the file being read
     /// Hashes names as views, so a reference is looked up without copying its id.
     struct NameHash {
@@ -822,13 +681,10 @@ class Loader : public LoadContext {
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
     };
     std::unordered_map<std::string, IdEntry, NameHash, std::equal_to<>> ids_;
-    std::map<std::string, std::string, std::less<>> checked_assets_;  // asset path -> "" or why not
     std::set<std::string> left_out_ids_;
     std::vector<std::pair<const SceneObject*, std::size_t>> object_files_;  // creation order
-    std::map<std::string, std::string, std::less<>> resolved_paths_;        // asset path -> canonical
     std::unordered_map<const std::type_info*, const TypeDesc*> descs_;      // see desc_of
     std::unordered_map<std::string, const TypeDesc*, NameHash, std::equal_to<>> descs_by_name_;  // desc_named
-    std::map<std::string, std::set<std::string, std::less<>>, std::less<>> folders_;             // see listed
     std::map<std::string, SceneObject*> built_templates_;
     std::set<std::string> active_templates_;
     std::deque<FieldJob> field_jobs_;  // deques: a job runs in place while jobs are added
