@@ -46,13 +46,15 @@ struct FrameStats {
     int cameras = 0;  ///< cameras drawn (hidden ones not counted)
     int meshes = 0;   ///< meshes and model nodes drawn by the cameras (instances, not calls)
     int particles = 0;
-    int culled = 0;               ///< meshes and model primitives left out: wholly outside a camera's view
-    int casters = 0;              ///< meshes and model primitives drawn into the shadow map
-    int culled_casters = 0;       ///< shadow casters left out: wholly outside the light's volume
-    int state_changes = 0;        ///< GL state changes (see GlDevice::state_changes)
-    int prepass_batches = 0;      ///< opaque batches whose depth was drawn first (depth_prepass.hpp)
-    int cached_casters = 0;       ///< casters of `casters` whose depth came from the still casters' cache
-    int shadow_cache_builds = 0;  ///< times the still casters' cache was drawn afresh
+    int culled = 0;           ///< meshes and model primitives left out: wholly outside a camera's view
+    int casters = 0;          ///< meshes and model primitives in the shadow map (drawn, or kept in its cache)
+    int culled_casters = 0;   ///< shadow casters left out: wholly outside the light's volume
+    int state_changes = 0;    ///< GL state changes (see GlDevice::state_changes)
+    int prepass_batches = 0;  ///< opaque batches whose depth was drawn first (depth_prepass.hpp)
+    /// Mesh and model renderers (a model counts once) whose depth came from the cache of still
+    /// casters instead of being drawn (shadow_cache.hpp).
+    int cached_casters = 0;
+    int shadow_cache_builds = 0;         ///< times the still casters' cache was drawn afresh
     long long shadow_texels_copied = 0;  ///< shadow-map texels copied from that cache
 };
 
