@@ -16,6 +16,9 @@
 //   cached_casters              shadow casters whose depth came from the still casters' cache
 //                               (the median frame's)
 //   cache_builds                frames that drew the still casters' cache afresh (of the run)
+//   late_allocs                 operator new calls in the second half of the frames, drawing
+//                               included (steady play; log lines and the game's own count too:
+//                               bench_levels holds the game to 0 without drawing)
 //   slow_frames                 frames over 16.67 ms
 //   cpu_ms_per_frame            processor time of every thread (llvmpipe's included) per frame:
 //                               the work a frame takes, steadier than wall time on a busy machine
@@ -35,12 +38,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/input_map_file.hpp"
 #include "app/input_script.hpp"
 #include "app/register_types.hpp"
+#include "bench/common/alloc_counter.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/prefs.hpp"
 #include "platform/core/random.hpp"
@@ -84,6 +89,7 @@ struct FrameTimes {
     std::vector<int> prepass_batches;
     std::vector<int> cached_casters;
     int cache_builds = 0;
+    std::uint64_t late_allocs = 0;
 
     void report(benchmark::State& state) const {
         if (ms.empty()) return;
@@ -102,6 +108,7 @@ struct FrameTimes {
         state.counters["prepass_batches"] = prepass_batches[median];
         state.counters["cached_casters"] = cached_casters[median];
         state.counters["cache_builds"] = cache_builds;
+        state.counters["late_allocs"] = static_cast<double>(late_allocs);
         state.counters["slow_frames"] = static_cast<double>(
             std::count_if(ms.begin(), ms.end(), [](double v) { return v > k_budget_ms; }));
         state.counters["cpu_ms_per_frame"] = cpu_ms / static_cast<double>(ms.size());
@@ -175,8 +182,14 @@ void draw_frames(benchmark::State& state, const Run& run) {
     times.cached_casters.reserve(4096);
     const double cpu0 = process_cpu_ms();
     for (auto _ : state) {
+        const bool late = times.ms.size() * 2 >= static_cast<std::size_t>(state.max_iterations);
+        const std::uint64_t allocs_before = bench::allocations();
         const auto t0 = std::chrono::steady_clock::now();
-        frame();
+        {
+            std::optional<bench::AllocationTrace> trace;
+            if (late) trace.emplace();
+            frame();
+        }
         times.ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         const auto& stats = view.renderer().last_frame();
@@ -185,6 +198,7 @@ void draw_frames(benchmark::State& state, const Run& run) {
         times.prepass_batches.push_back(stats.prepass_batches);
         times.cached_casters.push_back(stats.cached_casters);
         times.cache_builds += stats.shadow_cache_builds;
+        if (late) times.late_allocs += bench::allocations() - allocs_before;
     }
     times.cpu_ms = process_cpu_ms() - cpu0;
     times.report(state);

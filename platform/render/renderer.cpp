@@ -51,14 +51,12 @@ void skip_covered_cameras(std::vector<view::Camera*>& cameras) {
 
 // ---------------------------------------------------------------- lighting and sky
 
-LightState scene_light(const World& world) {
+LightState scene_light(const World& world, const Light* l) {
     LightState s;
     if (const RenderSettings* settings = active_render_settings(world)) s.ambient = settings->ambient_light;
-    for (Light* l : world.find_components<Light>()) {
-        if (!l->is_active_and_enabled()) continue;
+    if (l) {
         s.towards_light = -l->direction().normalized();
         s.light = {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1};
-        break;
     }
     return s;
 }
@@ -278,7 +276,15 @@ bool Renderer::draw(World& world, int width, int height) {
     }
     const Color black = Color::black();
     r.gpu.clear(&black, true);
-    r.gpu.set_light(scene_light(world));
+    r.lights.clear();
+    world.find_components(r.lights);
+    r.light = nullptr;
+    for (Light* l : r.lights)
+        if (l->is_active_and_enabled()) {
+            r.light = l;
+            break;
+        }
+    r.gpu.set_light(scene_light(world, r.light));
 
     r.cameras.clear();
     world.find_components(r.cameras);

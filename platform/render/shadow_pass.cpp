@@ -104,12 +104,7 @@ ShadowMode shadow_mode(const World& world) {
 ShadowState draw_shadow_map(Renderer::Impl& r, World& world, const CameraView& v) {
     const RenderSettings* settings = active_render_settings(world);
     if (!settings || settings->shadows != ShadowMode::map) return {};
-    const Light* light = nullptr;
-    for (const Light* l : world.find_components<Light>())
-        if (l->is_active_and_enabled()) {
-            light = l;
-            break;
-        }
+    const Light* light = r.light;
     if (!light || light->intensity <= 0) return {};
 
     const float distance = settings->shadow_distance;
