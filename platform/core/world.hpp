@@ -158,6 +158,12 @@ class World {
         find_components(out, include_inactive);
         return out;
     }
+    /// Each template tree's root (what add_template keeps), in the order they were added: for
+    /// caches that look ahead at what play can spawn. Scene queries never find these.
+    template <class F>
+    void for_each_template(F&& f) const {
+        for (const auto& t : templates_) f(*t);
+    }
     /// Every object of the scene (not templates), in creation order.
     std::size_t object_count() const { return objects_.size(); }
     template <class F>

@@ -18,7 +18,9 @@ void BlobShadow::describe(TypeInfo<BlobShadow>& t) {
 void draw_blob_shadows(Renderer::Impl& r, World& world, const CameraView& v) {
     const ShadowSystem* shadows = world.find_system<ShadowSystem>();
     if (!shadows || !shadows->ground_probe()) return;
-    std::vector<BlobShadow*> blobs = world.find_components<BlobShadow>();
+    std::vector<BlobShadow*>& blobs = r.blobs;
+    blobs.clear();
+    world.find_components(blobs);
     if (blobs.empty()) return;
     const std::size_t first = r.sprites.size();
     for (const BlobShadow* b : blobs) {

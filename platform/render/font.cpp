@@ -156,6 +156,12 @@ float FontAtlas::kerning(char32_t a, char32_t b) const {
 
 std::u32string decode_utf8(std::string_view s) {
     std::u32string out;
+    decode_utf8(s, out);
+    return out;
+}
+
+void decode_utf8(std::string_view s, std::u32string& out) {
+    out.clear();
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
@@ -183,7 +189,6 @@ std::u32string decode_utf8(std::string_view s) {
         out.push_back(cp);
         i += static_cast<std::size_t>(extra) + 1;
     }
-    return out;
 }
 
 }  // namespace fr::render

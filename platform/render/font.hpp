@@ -77,5 +77,7 @@ class Font {
 
 /// Decodes UTF-8; malformed bytes become U+FFFD.
 std::u32string decode_utf8(std::string_view text);
+/// The same into `out` (its old contents replaced), reusing its room.
+void decode_utf8(std::string_view text, std::u32string& out);
 
 }  // namespace fr::render

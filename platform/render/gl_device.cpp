@@ -156,9 +156,11 @@ void GlDevice::shutdown() {
             glDeleteBuffers(1, &primitives_[i].ibo);
             primitive_made_[i] = false;
         }
-    for (auto& [path, t] : textures_)
-        if (t != white_) glDeleteTextures(1, &t);
-    textures_.clear();
+    for (auto& textures : textures_) {
+        for (auto& [path, t] : textures)
+            if (t != white_) glDeleteTextures(1, &t);
+        textures.clear();
+    }
     for (auto& [hash, shared] : meshes_by_content_) {
         glDeleteVertexArrays(1, &shared.gpu.vao);
         glDeleteBuffers(1, &shared.gpu.vbo);
@@ -400,11 +402,12 @@ void GlDevice::upload_alpha_rows(unsigned texture, int y, int w, int h, const st
 
 void GlDevice::delete_texture(unsigned texture) {
     if (!texture || texture == white_) return;
-    for (auto it = textures_.begin(); it != textures_.end(); ++it)
-        if (it->second == texture) {
-            textures_.erase(it);
-            break;
-        }
+    for (auto& textures : textures_)
+        for (auto it = textures.begin(); it != textures.end(); ++it)
+            if (it->second == texture) {
+                textures.erase(it);
+                break;
+            }
     texture_sizes_.erase(texture);
     if (state_.texture0 == texture) state_.texture0 = -1;  // GL unbinds a deleted texture
     if (state_.texture1 == texture) state_.texture1 = -1;
@@ -419,17 +422,17 @@ Vec2 GlDevice::texture_size(unsigned texture) const {
 
 unsigned GlDevice::texture(const std::string& asset_path, bool repeat) {
     if (asset_path.empty()) return white_;
-    const std::string key = repeat ? asset_path : asset_path + "\n(clamped)";
-    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+    auto& textures = textures_[repeat ? 1 : 0];
+    if (auto it = textures.find(asset_path); it != textures.end()) return it->second;
     Image image;
     std::string error;
     unsigned t = white_;
     if (load_image(assets_dir_ / asset_path, image, error)) {
         t = upload_rgba(0, image, repeat);
-    } else if (!textures_.count(repeat ? asset_path + "\n(clamped)" : asset_path)) {
+    } else if (!textures_[repeat ? 0 : 1].count(asset_path)) {
         log::error("texture " + asset_path + ": " + error);  // once per file, whichever use comes first
     }
-    textures_.emplace(key, t);
+    textures.emplace(asset_path, t);
     return t;
 }
 

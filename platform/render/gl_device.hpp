@@ -252,7 +252,9 @@ class GlDevice {
     unsigned white_ = 0;
     GpuMesh primitives_[7];
     bool primitive_made_[7] = {};
-    std::unordered_map<std::string, unsigned> textures_;
+    /// Texture files by asset path: [0] clamped at the edges, [1] repeating (apart, so a look-up
+    /// by path makes no key).
+    std::unordered_map<std::string, unsigned> textures_[2];
     struct SharedMesh {
         std::vector<Vertex> vertices;
         std::vector<std::uint32_t> indices;

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/core/scene_object.hpp"
+#include "platform/core/short_sort.hpp"
 #include "platform/core/world.hpp"
 #include "platform/render/renderer_impl.hpp"
 #include "platform/render/text_layout.hpp"
@@ -142,7 +143,8 @@ void draw_text(Renderer::Impl& r, SpriteRuns& batch, const ui::TextLabel& label,
     const int px = std::max(1, static_cast<int>(std::lround(label.font_size * node.scale_factor())));
     const FontAtlas& atlas = font->atlas(px);
     TextBox box{rect.min, rect.max, h_align(label.alignment), v_align(label.alignment), true};
-    TextBlock block = layout_text(atlas, label.text, box);
+    TextBlock& block = r.text_block;
+    layout_text(atlas, label.text, box, block, r.text_scratch);
     // The widget's tint (pressed, disabled) fades the ring and the shadow with the text.
     const float s = node.scale_factor();
     const bool outlined = label.outline_color.a > 0 && label.outline_width > 0;
@@ -224,10 +226,12 @@ void draw_object(Renderer::Impl& r, SpriteRuns& batch, const World& world, const
 }  // namespace
 
 void draw_interface(Renderer::Impl& r, World& world, int width, int height) {
-    std::vector<ui::Canvas*> canvases = world.find_components<ui::Canvas>();
+    std::vector<ui::Canvas*>& canvases = r.canvases;
+    canvases.clear();
+    world.find_components(canvases);
     std::erase_if(canvases, [](ui::Canvas* c) { return !c->is_active_and_enabled(); });
     if (canvases.empty()) return;
-    std::stable_sort(canvases.begin(), canvases.end(), [](const ui::Canvas* a, const ui::Canvas* b) {
+    stable_sort_short(canvases.begin(), canvases.end(), [](const ui::Canvas* a, const ui::Canvas* b) {
         return a->sorting_order < b->sorting_order;
     });
     Mat4 pixels;

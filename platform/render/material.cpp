@@ -236,15 +236,14 @@ std::shared_ptr<Material> MaterialLibrary::fallback() {
 
 std::shared_ptr<Material> MaterialLibrary::get(std::string_view path) {
     if (path.empty()) return nullptr;
-    std::string key(path);
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    if (auto it = cache_.find(path); it != cache_.end()) return it->second;
     std::string error;
     std::shared_ptr<Material> m = load_file(run_.assets_dir(), path, error);
     if (!m) {
         log::error(error);
         m = fallback();
     }
-    cache_.emplace(std::move(key), m);
+    cache_.emplace(std::string(path), m);
     return m;
 }
 

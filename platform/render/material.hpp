@@ -135,7 +135,12 @@ class MaterialLibrary : public WorldSystem {
 
   private:
     const RunContext& run_;
-    std::unordered_map<std::string, std::shared_ptr<Material>> cache_;
+    /// Hashes paths as views, so that a look-up (the sky's, every frame) copies no path.
+    struct PathHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+    };
+    std::unordered_map<std::string, std::shared_ptr<Material>, PathHash, std::equal_to<>> cache_;
     std::shared_ptr<Material> fallback_;
 };
 

@@ -329,6 +329,18 @@ std::shared_ptr<const Model> ModelLibrary::get(const std::string& asset_path) {
     return model;
 }
 
+void ModelLibrary::load_all_once(const World& world) {
+    if (loaded_all_) return;
+    loaded_all_ = true;
+    const auto load = [this](ModelRenderer& r) {
+        get(r.model.path);
+        return false;  // every one
+    };
+    world.visit_components<ModelRenderer>(load, true);
+    world.for_each_template(
+        [&](const SceneObject& t) { t.visit_components_in_children<ModelRenderer>(load, true); });
+}
+
 // ---------------------------------------------------------------- renderer
 
 void ModelRenderer::describe(TypeInfo<ModelRenderer>& t) {
@@ -338,7 +350,9 @@ void ModelRenderer::describe(TypeInfo<ModelRenderer>& t) {
 
 const Model* ModelRenderer::loaded() {
     if (!resolved_) {
-        loaded_ = world().system<ModelLibrary>().get(model.path);
+        ModelLibrary& library = world().system<ModelLibrary>();
+        library.load_all_once(world());
+        loaded_ = library.get(model.path);
         resolved_ = true;
     }
     return loaded_.get();

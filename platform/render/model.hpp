@@ -87,9 +87,14 @@ class ModelLibrary : public WorldSystem {
     /// The model of a file under the run's assets folder (loaded on first use); nullptr, with one error
     /// logged per file, when it cannot be read.
     std::shared_ptr<const Model> get(const std::string& asset_path);
+    /// On the first call only: loads the model of every ModelRenderer the world holds, hidden
+    /// ones and templates' included, so the files are read when the first model is drawn and not
+    /// in the frame of play where a runner or a finish arch first shows.
+    void load_all_once(const World& world);
 
   private:
     const RunContext& run_;
+    bool loaded_all_ = false;
     std::unordered_map<std::string, std::shared_ptr<const Model>> cache_;
 };
 

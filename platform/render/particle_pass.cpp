@@ -36,7 +36,9 @@ unsigned soft_dot_texture(Renderer::Impl& r) {
 }
 
 void draw_particles(Renderer::Impl& r, World& world, const CameraView& v) {
-    std::vector<anim::ParticleEffect*> effects = world.find_components<anim::ParticleEffect>();
+    std::vector<anim::ParticleEffect*>& effects = r.effects;
+    effects.clear();
+    world.find_components(effects);
     if (effects.empty()) return;
     soft_dot_texture(r);
     const std::size_t first = r.sprites.size();

@@ -7,6 +7,7 @@
 
 #include "platform/core/log.hpp"
 #include "platform/core/scene_object.hpp"
+#include "platform/core/short_sort.hpp"
 #include "platform/core/world.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/renderer_impl.hpp"
@@ -125,16 +126,19 @@ void queue_meshes(Renderer::Impl& r, const CameraView& v) {
         }
         Material* mat = m->shared_material().get();
         float depth = dot(m->transform().position() - v.position, v.forward);
-        if (mat->settings().mode == BlendMode::transparent || mat->settings().color.a < 1.0f)
-            r.transparent.push_back({m, mat, depth});
-        else
-            r.opaque.push_back({m, mat, depth});
+        auto& queue = mat->settings().mode == BlendMode::transparent || mat->settings().color.a < 1.0f
+                          ? r.transparent
+                          : r.opaque;
+        queue.push_back({m, mat, depth, static_cast<std::uint32_t>(queue.size())});
     }
-    // Near to far for opaque (early depth rejection), far to near for blending.
-    std::stable_sort(r.opaque.begin(), r.opaque.end(),
-                     [](const auto& a, const auto& b) { return a.depth < b.depth; });
-    std::stable_sort(r.transparent.begin(), r.transparent.end(),
-                     [](const auto& a, const auto& b) { return a.depth > b.depth; });
+    // Near to far for opaque (early depth rejection), far to near for blending; meshes at one
+    // depth in the order they were queued (what a stable sort gives, without its heap buffer).
+    std::sort(r.opaque.begin(), r.opaque.end(), [](const auto& a, const auto& b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
+    });
+    std::sort(r.transparent.begin(), r.transparent.end(), [](const auto& a, const auto& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+    });
 }
 
 MeshBatchKey batch_key(Renderer::Impl& r, const Renderer::Impl::Queued& q, const Mat4& model, bool blend) {
@@ -289,8 +293,8 @@ bool Renderer::draw(World& world, int width, int height) {
     r.cameras.clear();
     world.find_components(r.cameras);
     std::erase_if(r.cameras, [](view::Camera* c) { return !c->is_active_and_enabled(); });
-    std::stable_sort(r.cameras.begin(), r.cameras.end(),
-                     [](view::Camera* a, view::Camera* b) { return a->depth < b->depth; });
+    stable_sort_short(r.cameras.begin(), r.cameras.end(),
+                      [](view::Camera* a, view::Camera* b) { return a->depth < b->depth; });
     skip_covered_cameras(r.cameras);
     r.renderers.clear();
     world.find_components(r.renderers);

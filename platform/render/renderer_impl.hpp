@@ -2,6 +2,7 @@
 // Internal to fr_render: the state a Renderer keeps between frames, shared by its passes
 // (renderer.cpp: cameras, sky and meshes; the other *_pass.cpp files: text, particles, interface).
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -18,9 +19,20 @@
 #include "platform/render/renderer.hpp"
 #include "platform/render/shadow_cache.hpp"
 #include "platform/render/sprite_runs.hpp"
+#include "platform/render/text_layout.hpp"
 #include "platform/view/camera.hpp"
 
+namespace fr::anim {
+class ParticleEffect;
+}
+namespace fr::ui {
+class Canvas;
+class TextLabel3D;
+}  // namespace fr::ui
+
 namespace fr::render {
+
+class BlobShadow;
 
 /// One camera's matrices for this frame.
 struct CameraView {
@@ -46,6 +58,7 @@ struct Renderer::Impl {
         MeshRenderer* renderer;
         Material* material;
         float depth;
+        std::uint32_t order;  // its place in the queue, for ties of depth
     };
     std::vector<Queued> opaque, transparent;
     bool batching = true;
@@ -62,6 +75,14 @@ struct Renderer::Impl {
     std::vector<TexelRect> restore_rects;
     std::vector<SpriteVertex> sprites;
     SpriteRuns interface_runs;  // the interface's sprites of this frame (interface_pass.cpp)
+    // The passes' lists of this frame's components, and the text layout's buffers (one label at
+    // a time), kept so that a steady frame allocates nothing.
+    std::vector<BlobShadow*> blobs;
+    std::vector<ui::Canvas*> canvases;
+    std::vector<anim::ParticleEffect*> effects;
+    std::vector<ui::TextLabel3D*> world_labels;
+    TextBlock text_block;
+    TextLayoutScratch text_scratch;
 
     // Text: the game's font, and one GL texture per glyph atlas in use.
     std::shared_ptr<Font> font;

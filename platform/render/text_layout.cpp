@@ -5,30 +5,37 @@
 namespace fr::render {
 namespace {
 
-/// Splits a paragraph into lines no wider than `max_width` (when > 0), at spaces.
-void wrap_paragraph(const FontAtlas& atlas, std::u32string_view para, float max_width,
-                    std::vector<std::u32string>& out) {
-    if (max_width <= 0 || line_width(atlas, para) <= max_width) {
-        out.emplace_back(para);
+using LineRanges = std::vector<std::pair<std::size_t, std::size_t>>;
+
+/// Splits the paragraph text[begin, end) into lines no wider than `max_width` (when > 0), at
+/// spaces. A line is a stretch of the paragraph from its first word to its last: the space where
+/// it breaks belongs to neither line, spaces before a line's first word are dropped, and the
+/// spaces inside a line are kept as they stand.
+void wrap_paragraph(const FontAtlas& atlas, std::u32string_view text, std::size_t begin, std::size_t end,
+                    float max_width, LineRanges& out) {
+    const auto width = [&](std::size_t from, std::size_t to) {
+        return line_width(atlas, text.substr(from, to - from));
+    };
+    if (max_width <= 0 || width(begin, end) <= max_width) {
+        out.emplace_back(begin, end);
         return;
     }
-    std::u32string line;
-    std::size_t i = 0;
-    while (i < para.size()) {
-        std::size_t space = para.find(U' ', i);
-        std::u32string_view word =
-            para.substr(i, space == std::u32string_view::npos ? std::u32string_view::npos : space - i);
-        std::u32string candidate = line.empty() ? std::u32string(word) : line + U' ' + std::u32string(word);
-        if (!line.empty() && line_width(atlas, candidate) > max_width) {
-            out.push_back(line);
-            line = std::u32string(word);
-        } else {
-            line = std::move(candidate);
+    std::size_t line_begin = begin, line_end = begin;  // the line so far (empty: none yet)
+    std::size_t i = begin;
+    while (i < end) {
+        std::size_t space = text.find(U' ', i);
+        if (space == std::u32string_view::npos || space > end) space = end;
+        if (line_end == line_begin) {
+            line_begin = i;  // the word starts the line
+        } else if (width(line_begin, space) > max_width) {
+            out.emplace_back(line_begin, line_end);  // the word would cross the edge: a new line
+            line_begin = i;
         }
-        if (space == std::u32string_view::npos) break;
+        line_end = space;
+        if (space == end) break;
         i = space + 1;
     }
-    out.push_back(line);
+    out.emplace_back(line_begin, line_end);
 }
 
 }  // namespace
@@ -44,15 +51,24 @@ float line_width(const FontAtlas& atlas, std::u32string_view line) {
 
 TextBlock layout_text(const FontAtlas& atlas, std::string_view utf8, const TextBox& box) {
     TextBlock block;
-    const std::u32string text = decode_utf8(utf8);
-    std::vector<std::u32string> lines;
+    TextLayoutScratch scratch;
+    layout_text(atlas, utf8, box, block, scratch);
+    return block;
+}
+
+void layout_text(const FontAtlas& atlas, std::string_view utf8, const TextBox& box, TextBlock& block,
+                 TextLayoutScratch& scratch) {
+    block.glyphs.clear();
+    decode_utf8(utf8, scratch.text);
+    const std::u32string& text = scratch.text;
+    LineRanges& lines = scratch.lines;
+    lines.clear();
     const float box_width = box.max.x - box.min.x;
     std::size_t start = 0;
     while (true) {
-        std::size_t nl = text.find(U'\n', start);
-        std::u32string_view para(text.data() + start,
-                                 (nl == std::u32string::npos ? text.size() : nl) - start);
-        wrap_paragraph(atlas, para, box.wrap ? box_width : 0.0f, lines);
+        const std::size_t nl = text.find(U'\n', start);
+        const std::size_t para_end = nl == std::u32string::npos ? text.size() : nl;
+        wrap_paragraph(atlas, text, start, para_end, box.wrap ? box_width : 0.0f, lines);
         if (nl == std::u32string::npos) break;
         start = nl + 1;
     }
@@ -68,7 +84,7 @@ TextBlock layout_text(const FontAtlas& atlas, std::string_view utf8, const TextB
     block.max.x = box.min.x;
 
     for (std::size_t li = 0; li < lines.size(); ++li) {
-        const std::u32string& line = lines[li];
+        const std::u32string_view line(text.data() + lines[li].first, lines[li].second - lines[li].first);
         const float w = line_width(atlas, line);
         float x = box.min.x;
         if (box.h == HAlign::center) x = (box.min.x + box.max.x - w) * 0.5f;
@@ -95,7 +111,6 @@ TextBlock layout_text(const FontAtlas& atlas, std::string_view utf8, const TextB
         }
     }
     if (lines.empty() || block.min.x > block.max.x) block.min.x = block.max.x = box.min.x;
-    return block;
 }
 
 }  // namespace fr::render

@@ -8,7 +8,10 @@
 // may overflow the box (it is not clipped). Glyph boxes are snapped to whole pixels, which keeps
 // text crisp since the atlas has one texel per pixel.
 
+#include <cstddef>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/math/vec.hpp"
@@ -37,8 +40,18 @@ struct TextBox {
     bool wrap = true;
 };
 
+/// The buffers a layout works in. A pass that lays text out every frame keeps one (and its
+/// TextBlock), so that its steady frames allocate nothing once these have grown.
+struct TextLayoutScratch {
+    std::u32string text;                                     // the decoded text
+    std::vector<std::pair<std::size_t, std::size_t>> lines;  // [begin, end) of each line in `text`
+};
+
 /// Lays a UTF-8 text out in a box with an atlas's metrics.
 TextBlock layout_text(const FontAtlas& atlas, std::string_view utf8, const TextBox& box);
+/// The same into `out` (its old glyphs replaced), working in `scratch`.
+void layout_text(const FontAtlas& atlas, std::string_view utf8, const TextBox& box, TextBlock& out,
+                 TextLayoutScratch& scratch);
 
 /// The width of one line of text in pixels (no breaks).
 float line_width(const FontAtlas& atlas, std::u32string_view line);

@@ -67,7 +67,9 @@ TextBox anchor_box(ui::TextAlignment a) {
 }  // namespace
 
 void draw_world_text(Renderer::Impl& r, World& world, const CameraView& v, Vec2 screen) {
-    std::vector<ui::TextLabel3D*> labels = world.find_components<ui::TextLabel3D>();
+    std::vector<ui::TextLabel3D*>& labels = r.world_labels;
+    labels.clear();
+    world.find_components(labels);
     if (labels.empty()) return;
     Font* font = r.text_font();
     if (!font) return;
@@ -90,7 +92,8 @@ void draw_world_text(Renderer::Impl& r, World& world, const CameraView& v, Vec2 
         if (line_pixels < 2.0f) continue;  // too small to read
         const int px = std::min(256, quantise_pixels(line_pixels / line_per_em));
         const FontAtlas& atlas = font->atlas(px);
-        TextBlock block = layout_text(atlas, label->text, anchor_box(label->alignment));
+        TextBlock& block = r.text_block;
+        layout_text(atlas, label->text, anchor_box(label->alignment), block, r.text_scratch);
         const float metres_per_pixel = label->character_size / atlas.line_height();
         const Vec3 right = v.right * metres_per_pixel, up = v.up * metres_per_pixel;
         const Color c = label->color;

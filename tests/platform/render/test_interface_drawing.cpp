@@ -351,3 +351,37 @@ TEST(TextLayout, LinesBreakAtNewlinesAndBeforeWordsThatWouldOverflow) {
     }
     EXPECT_EQ(decode_utf8("a€\xff"), (std::u32string{U'a', U'€', 0xFFFD}));
 }
+
+TEST(TextLayout, ALayoutIntoKeptBuffersEqualsAFreshOneWhateverCameBefore) {
+    // The interface and world text lay every label out into one kept block a frame.
+    std::string error;
+    auto font = Font::load_default(FR_SOURCE_DIR "/assets", error);
+    ASSERT_TRUE(font) << error;
+    const FontAtlas& a = font->atlas(20);
+    const float w = line_width(a, U"Tap to");
+    const TextBox narrow{{0, 0}, {w + 1, 100}, HAlign::left, VAlign::upper, true};
+    const TextBox wide{{0, 0}, {1000, 100}, HAlign::right, VAlign::lower, true};
+    struct Case {
+        const char* text;
+        TextBox box;
+    } cases[] = {
+        {"Tap to start the level now", narrow}, {"ab", wide},     {"", narrow},
+        {"  Tap   to  start ", narrow},         {"x\n\ny", wide}, {"Tap to\nstart", narrow},
+    };
+    TextBlock kept;
+    TextLayoutScratch scratch;
+    for (const auto& c : cases) {
+        layout_text(a, c.text, c.box, kept, scratch);
+        const TextBlock fresh = layout_text(a, c.text, c.box);
+        EXPECT_EQ(kept.lines, fresh.lines) << c.text;
+        EXPECT_EQ(kept.min.x, fresh.min.x) << c.text;
+        EXPECT_EQ(kept.max.y, fresh.max.y) << c.text;
+        ASSERT_EQ(kept.glyphs.size(), fresh.glyphs.size()) << c.text;
+        for (std::size_t g = 0; g < kept.glyphs.size(); ++g)
+            EXPECT_EQ(kept.glyphs[g].min.x, fresh.glyphs[g].min.x);
+    }
+    // Spaces: inside a line they stay, before a wrapped line's first word they go.
+    layout_text(a, "  Tap   to  start ", narrow, kept, scratch);
+    EXPECT_EQ(kept.lines, 3);
+    EXPECT_EQ(kept.glyphs.front().min.x, layout_text(a, "Tap", narrow).glyphs.front().min.x);
+}

@@ -251,3 +251,31 @@ TEST(Model, IsDrawnWhereItsObjectPutsIt) {
     const auto nothing = pixel(img, static_cast<int>(empty.x), static_cast<int>(empty.y));
     EXPECT_EQ(nothing.r + nothing.g + nothing.b, 0) << "nothing on the other side";
 }
+
+TEST(Model, TheFirstModelDrawnLoadsEveryModelTheSceneCanShowHiddenAndTemplatesIncluded) {
+    // So that no frame of play reads a file when a hidden runner shows or a template is copied.
+    World world;
+    world.run().set_assets_dir(k_assets);
+    auto& shown = world.create_object("Coin").add_component<ModelRenderer>();
+    shown.model.path = "models/Coin.glb";
+    SceneObject& hidden = world.create_object("Hidden");
+    hidden.add_component<ModelRenderer>().model.path = "models/Missing_Hidden.glb";
+    hidden.set_active(false);
+    auto owned = std::make_unique<SceneObject>(world, "Spawned");
+    owned->add_component<ModelRenderer>().model.path = "models/Missing_Template.glb";
+    world.add_template(std::move(owned));
+
+    log::LogCapture logs;
+    ASSERT_TRUE(shown.loaded());
+    const auto reported = [&](const std::string& path) {
+        const std::vector<std::string> texts = logs.texts();
+        return std::count_if(texts.begin(), texts.end(), [&](const std::string& t) {
+            return t.find("model " + path) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(reported("models/Missing_Hidden.glb"), 1);
+    EXPECT_EQ(reported("models/Missing_Template.glb"), 1);
+    hidden.set_active(true);
+    EXPECT_FALSE(hidden.get_component<ModelRenderer>()->loaded());
+    EXPECT_EQ(reported("models/Missing_Hidden.glb"), 1) << "read once, at the first draw";
+}
