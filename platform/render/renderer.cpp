@@ -280,14 +280,12 @@ bool Renderer::draw(World& world, int width, int height) {
     }
     const Color black = Color::black();
     r.gpu.clear(&black, true);
-    r.lights.clear();
-    world.find_components(r.lights);
     r.light = nullptr;
-    for (Light* l : r.lights)
-        if (l->is_active_and_enabled()) {
-            r.light = l;
-            break;
-        }
+    world.visit_components<Light>([&r](Light& l) {
+        if (!l.is_active_and_enabled()) return false;
+        r.light = &l;
+        return true;
+    });
     r.gpu.set_light(scene_light(world, r.light));
 
     r.cameras.clear();

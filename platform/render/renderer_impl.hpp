@@ -52,7 +52,6 @@ struct Renderer::Impl {
     std::vector<view::Camera*> cameras;
     std::vector<MeshRenderer*> renderers;
     std::vector<ModelRenderer*> models;
-    std::vector<Light*> lights;
     Light* light = nullptr;  // the scene's first running light this frame (it lights and casts)
     struct Queued {
         MeshRenderer* renderer;
