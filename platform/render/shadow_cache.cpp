@@ -13,6 +13,11 @@ bool same_bits(const Mat4& a, const Mat4& b) {
     return std::memcmp(a.m, b.m, sizeof a.m) == 0;
 }
 
+/// The bits of `count` tiles of a row from tile `first` on (count 1..32).
+std::uint32_t tile_run(int first, int count) {
+    return (count == 32 ? ~0u : ((1u << count) - 1u)) << first;
+}
+
 }  // namespace
 
 std::atomic<std::uint64_t> ShadowCache::next_generation_{1};
@@ -79,8 +84,7 @@ void ShadowCache::mark(Tiles& tiles, const Mat4& to_world, Vec3 lo, Vec3 hi) con
         first[axis] = static_cast<int>(std::max(from, 0.0f)) / tile;
         last[axis] = std::min(static_cast<int>(std::min(to, texels - 1.0f)) / tile, k_tiles - 1);
     }
-    const std::uint32_t columns = (last[0] - first[0] == 31 ? ~0u : ((1u << (last[0] - first[0] + 1)) - 1u))
-                                  << first[0];
+    const std::uint32_t columns = tile_run(first[0], last[0] - first[0] + 1);
     for (int y = first[1]; y <= last[1]; ++y) tiles[y] |= columns;
 }
 
@@ -96,7 +100,7 @@ void ShadowCache::restore_rects(std::vector<TexelRect>& out) const {
             const int x0 = std::countr_zero(left[y]);
             int x1 = x0;
             while (x1 < k_tiles && (left[y] >> x1 & 1u)) ++x1;
-            const std::uint32_t run = (x1 - x0 == 32 ? ~0u : ((1u << (x1 - x0)) - 1u)) << x0;
+            const std::uint32_t run = tile_run(x0, x1 - x0);
             int y1 = y;
             while (y1 < k_tiles && (left[y1] & run) == run) left[y1++] &= ~run;
             out.push_back({x0 * tile, y * tile, std::min(x1 * tile, size_), std::min(y1 * tile, size_)});
