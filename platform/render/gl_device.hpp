@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -213,7 +214,7 @@ class GlDevice {
     /// `compare` makes it a map the mesh shader samples. False when the framebuffer is incomplete.
     bool make_depth_target(unsigned& fbo, unsigned& texture, int size, bool compare);
     /// Copies rectangles of the cache into the map (binds both; leaves them bound).
-    void blit_from_cache(const std::vector<TexelRect>& rects);
+    void blit_from_cache(std::span<const TexelRect> rects);
     /// The pass's state for drawing casters into the bound framebuffer.
     void start_shadow_casters(int size, const Mat4& light_vp);
     void fill_sky_lut(const SkyDraw& sky);

@@ -85,7 +85,7 @@ bool GlDevice::begin_shadow_pass(int size, const Mat4& light_vp, ShadowStart sta
     return true;
 }
 
-void GlDevice::blit_from_cache(const std::vector<TexelRect>& rects) {
+void GlDevice::blit_from_cache(std::span<const TexelRect> rects) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, cache_fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadow_fbo_);
     for (const TexelRect& t : rects) {
@@ -105,11 +105,8 @@ void GlDevice::restore_shadow_map(const std::vector<TexelRect>& rects) {
 }
 
 void GlDevice::copy_shadow_cache() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, cache_fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadow_fbo_);
-    glBlitFramebuffer(0, 0, cache_size_, cache_size_, 0, 0, cache_size_, cache_size_, GL_DEPTH_BUFFER_BIT,
-                      GL_NEAREST);
-    copied_texels_ += static_cast<long long>(cache_size_) * cache_size_;
+    const TexelRect whole{0, 0, cache_size_, cache_size_};
+    blit_from_cache({&whole, 1});
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
 }
 
