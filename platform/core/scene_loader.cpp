@@ -24,6 +24,9 @@
 namespace fr {
 namespace {
 
+/// The empty string the loader points at for a missing name, id or scope.
+const std::string k_no_text;
+
 const std::vector<std::string> k_top_keys = {"scene", "shared_templates", "templates", "objects"};
 const std::vector<std::string> k_level_keys = {"shared_templates", "templates", "object"};
 const std::vector<std::string> k_shared_keys = {"templates"};
@@ -360,8 +363,7 @@ class Loader : public LoadContext {
     /// components, and most share their object's id (kept already as the key of its entry) or
     /// the scope of their template copy, which is kept once here.
     const std::string* kept(const std::string& text) {
-        static const std::string none;
-        if (text.empty()) return &none;
+        if (text.empty()) return &k_no_text;
         return &*kept_.insert(text).first;
     }
     const std::string* kept_id(const std::string& id) {
@@ -429,10 +431,10 @@ class Loader : public LoadContext {
         const ObjectMembers m(def);
         if (m.include) return include_level(def, parent, where, out);
         // The definition's own strings, read in place (the document outlives the load).
-        static const std::string none;
         const std::string& name =
-            m.name && m.name->is_string() ? m.name->get_ref<const std::string&>() : none;
-        const std::string& local_id = m.id && m.id->is_string() ? m.id->get_ref<const std::string&>() : none;
+            m.name && m.name->is_string() ? m.name->get_ref<const std::string&>() : k_no_text;
+        const std::string& local_id =
+            m.id && m.id->is_string() ? m.id->get_ref<const std::string&>() : k_no_text;
         if (m.unknown) fail_object(where, name, local_id, unknown_key("member", *m.unknown, k_object_keys));
         if (m.id && !m.id->is_string()) fail_object(where, name, "", "\"id\" must be a string");
         if (m.name && !m.name->is_string()) fail_object(where, "", local_id, "\"name\" must be a string");
